@@ -1,0 +1,92 @@
+#include "core/game_launch.h"
+
+#include "core/emulator_paths.h"
+#include "core/messages.h"
+#include "core/settings_store.h"
+#include "platform/file_system.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tarvello {
+
+namespace {
+
+// A missing emulator folder has a message of its own; every other failure shows its number.
+void ReportLaunchError(LaunchUi &ui, const platform::RunTimeError &error)
+{
+    if (error.number == platform::ErrorNumber::PathNotFound)
+        ui.ShowMessage(Messages::LaunchInvalidPath);
+    else
+        ui.ShowMessage(error.message());
+}
+
+} // namespace
+
+platform::CommandLine PlainLaunchCommand(const QString &exeDir, const QString &shortname)
+{
+    return {JoinFolder(exeDir, EmulatorProgramName), {shortname}};
+}
+
+QString CheatOptions(const QString &code1, const QString &code2, const QString &code3)
+{
+    QString options;
+    if (!code1.isEmpty()) {
+        options = u"-cheat "_s + code1;
+        if (!code2.isEmpty()) {
+            options += u" -cheat "_s + code2;
+            if (!code3.isEmpty())
+                options += u" -cheat "_s + code3;
+        }
+    }
+    return options;
+}
+
+platform::CommandLine CheatLaunchCommand(const QString &folder, const QString &options,
+                                         const QString &shortname)
+{
+    return {JoinFolder(folder, EmulatorProgramName), {options, shortname}};
+}
+
+void LaunchGame(LaunchUi &ui, LaunchValues &values, const QString &folder, const QString &fileName)
+{
+    if (fileName.isEmpty()) {
+        ui.ShowMessage(Messages::PleaseSelectGame);
+        return;
+    }
+    values.ExeDir = ReadSetting(Keys::VgbFolder);
+
+    // Every step from here on stops at its first failure and reports it.
+    if (const Outcome changed = platform::changeDirectory(values.ExeDir); !changed)
+        return ReportLaunchError(ui, changed.error());
+    values.SelectedFile = JoinFolder(folder, fileName);
+    values.Shortname = GetShortPath(values.SelectedFile);
+
+    if (ReadSetting(Keys::Cheat) != u"1"_s) {
+        if (const Outcome started = platform::startProgram(PlainLaunchCommand(values.ExeDir, values.Shortname));
+            !started)
+            ReportLaunchError(ui, started.error());
+        return;
+    }
+
+    if (const Outcome stored = WriteSetting(Keys::Shortname, values.Shortname); !stored)
+        return ReportLaunchError(ui, stored.error());
+    ui.ShowCheatWindow();
+    if (const Outcome removed = RemoveSetting(Keys::Shortname); !removed)
+        ReportLaunchError(ui, removed.error());
+}
+
+void LaunchWithCheats(LaunchUi &ui, const QString &code1, const QString &code2, const QString &code3)
+{
+    const QString options = CheatOptions(code1, code2, code3);
+    const QString folder = ReadSetting(Keys::VgbFolder);
+    const QString shortname = ReadSetting(Keys::Shortname);
+    if (shortname.isEmpty()) {
+        ui.ShowMessage(Messages::NoFilenameGiven);
+        return;
+    }
+    // A failed start is told to the user just as LaunchGame tells it, never left unhandled.
+    if (const Outcome started = platform::startProgram(CheatLaunchCommand(folder, options, shortname)); !started)
+        ReportLaunchError(ui, started.error());
+}
+
+} // namespace tarvello

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/settings_keys.h"
+#include "platform/runtime_error.h"
+
+#include <QString>
+
+namespace tarvello {
+
+using platform::Outcome;
+
+/// The application and section under which every value is kept.
+inline constexpr QLatin1String ApplicationName("Tarvello");
+inline constexpr QLatin1String SettingsSection("settings");
+
+/// The folder that holds the running program file; it ends in a separator only at a root.
+QString ProgramFolder();
+
+/// The value a key reads as while it has never been written.
+QString DefaultOf(const SettingKey &key);
+
+/// The stored value, or the key's default when the key does not exist. An empty stored value
+/// reads as the empty text, not as the default.
+QString ReadSetting(const SettingKey &key);
+
+/// Stores the value under the key, on disk before it returns.
+Outcome WriteSetting(const SettingKey &key, const QString &value);
+
+/// Removes the key, so that it reads as its default again.
+Outcome RemoveSetting(const SettingKey &key);
+
+/// Where the store keeps its values, for the user's information.
+QString SettingsLocation();
+
+} // namespace tarvello

@@ -1,0 +1,70 @@
+#include "process.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tarvello::platform {
+
+QString CommandLine::text() const
+{
+    QString line = program;
+    for (const QString &field : fields)
+        line += u' ' + field;
+    return line;
+}
+
+QStringList CommandLine::arguments() const
+{
+    QStringList words;
+    for (qsizetype i = 0; i + 1 < fields.size(); ++i)
+        words += splitCommandLineWords(fields.at(i));
+    // The last field is a path that may hold blanks; an empty one gives no argument, just as the
+    // blank it would follow gives none on a command line.
+    if (!fields.isEmpty() && !fields.last().isEmpty())
+        words += fields.last();
+    return words;
+}
+
+QStringList splitCommandLineWords(const QString &text)
+{
+    QStringList words;
+    QString word;
+    bool inWord = false;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\\') {
+            qsizetype slashes = 0;
+            while (i < text.size() && text.at(i) == u'\\') {
+                ++slashes;
+                ++i;
+            }
+            inWord = true;
+            if (i < text.size() && text.at(i) == u'"') {
+                word += QString(slashes / 2, u'\\');
+                if (slashes % 2 == 1)
+                    word += u'"';
+                else
+                    quoted = !quoted;
+            } else {
+                word += QString(slashes, u'\\');
+                --i;
+            }
+        } else if (c == u'"') {
+            inWord = true;
+            quoted = !quoted;
+        } else if ((c == u' ' || c == u'\t') && !quoted) {
+            if (inWord)
+                words += word;
+            word.clear();
+            inWord = false;
+        } else {
+            inWord = true;
+            word += c;
+        }
+    }
+    if (inWord)
+        words += word;
+    return words;
+}
+
+} // namespace tarvello::platform

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "runtime_error.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tarvello::platform {
+
+/// A program to start and the text that follows it on its command line, kept apart so that
+/// nothing in a field can ever name another program.
+struct CommandLine
+{
+    QString program;
+    /// The fields after the program, joined by single blanks. Every field but the last is split
+    /// into words as a C runtime splits a command line; the last one is a path, passed whole.
+    QStringList fields;
+
+    /// The command line as one text: the program, then each field after one blank.
+    QString text() const;
+
+    /// The arguments the started program receives, in order, its own name not included.
+    QStringList arguments() const;
+};
+
+/// Splits a command-line text into words as the Microsoft C runtime does: blanks and tabs
+/// separate words, double quotes group them, and backslashes escape only a double quote.
+QStringList splitCommandLineWords(const QString &text);
+
+/// Starts the program in the current folder and returns at once, without waiting for it and
+/// without leaving a finished child behind. A missing program file is error 53.
+Outcome startProgram(const CommandLine &command);
+
+/// Opens a text file in the desktop's text viewer and returns at once.
+Outcome openTextFile(const QString &path);
+
+} // namespace tarvello::platform

@@ -1,0 +1,118 @@
+#include "process.h"
+
+#include <QFile>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <csignal>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace tarvello::platform {
+
+namespace {
+
+int readReport(int fd)
+{
+    int code = 0;
+    char *at = reinterpret_cast<char *>(&code);
+    size_t left = sizeof code;
+    while (left > 0) {
+        const ssize_t got = ::read(fd, at, left);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return left == sizeof code ? 0 : EIO;
+        at += got;
+        left -= static_cast<size_t>(got);
+    }
+    return code;
+}
+
+[[noreturn]] void reportAndExit(int fd, int code)
+{
+    [[maybe_unused]] const ssize_t ignored = ::write(fd, &code, sizeof code);
+    ::_exit(127);
+}
+
+// Runs in the forked child: only async-signal-safe calls from here on.
+[[noreturn]] void runDetached(const char *program, char *const argv[], int reportFd)
+{
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::signal(SIGPIPE, SIG_DFL);
+
+    const pid_t grandchild = ::fork();
+    if (grandchild < 0)
+        reportAndExit(reportFd, errno);
+    if (grandchild > 0)
+        ::_exit(0); // the grandchild is adopted by init, which reaps it when it ends
+    ::setsid();
+    ::execv(program, argv);
+    reportAndExit(reportFd, errno);
+}
+
+} // namespace
+
+Outcome startProgram(const CommandLine &command)
+{
+    const QByteArray program = QFile::encodeName(command.program);
+    struct stat st {};
+    if (program.isEmpty() || ::stat(program.constData(), &st) != 0)
+        return runTimeErrorFromSystem(program.isEmpty() ? ENOENT : errno, ErrorSubject::ProgramFile);
+    if (S_ISDIR(st.st_mode))
+        return runTimeErrorFromSystem(EISDIR, ErrorSubject::ProgramFile);
+
+    // Everything the child needs is prepared here: it may not allocate after the fork.
+    std::vector<QByteArray> words{program};
+    for (const QString &argument : command.arguments())
+        words.push_back(argument.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return runTimeErrorFromSystem(errno, ErrorSubject::ProgramFile);
+
+    const pid_t child = ::fork();
+    if (child < 0) {
+        const int code = errno;
+        ::close(report[0]);
+        ::close(report[1]);
+        return runTimeErrorFromSystem(code, ErrorSubject::ProgramFile);
+    }
+    if (child == 0) {
+        ::close(report[0]);
+        runDetached(program.constData(), argv.data(), report[1]);
+    }
+
+    ::close(report[1]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    // The report pipe closes without a word when exec succeeded.
+    const int code = readReport(report[0]);
+    ::close(report[0]);
+    if (code != 0)
+        return runTimeErrorFromSystem(code, ErrorSubject::ProgramFile);
+    return {};
+}
+
+Outcome openTextFile(const QString &path)
+{
+    const QString viewer = QStandardPaths::findExecutable(u"xdg-open"_s);
+    if (viewer.isEmpty())
+        return RunTimeError{ErrorNumber::FileNotFound, u"File not found: no text viewer (xdg-open)"_s};
+    return startProgram({viewer, {path}});
+}
+
+} // namespace tarvello::platform

@@ -1,0 +1,42 @@
+#include "runtime_error.h"
+
+#include <windows.h>
+
+namespace tarvello::platform {
+
+RunTimeError runTimeErrorFromSystem(int code, ErrorSubject subject)
+{
+    switch (static_cast<DWORD>(code)) {
+    case ERROR_FILE_NOT_FOUND:
+        return runTimeError(subject == ErrorSubject::ProgramFile ? ErrorNumber::FileNotFound
+                                                                 : ErrorNumber::PathNotFound);
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_BAD_NETPATH:
+        return runTimeError(ErrorNumber::PathNotFound);
+    case ERROR_GEN_FAILURE:
+    case ERROR_CRC:
+        return runTimeError(ErrorNumber::DeviceIoError);
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return runTimeError(ErrorNumber::DiskFull);
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return runTimeError(ErrorNumber::TooManyFiles);
+    case ERROR_NOT_READY:
+        return runTimeError(ErrorNumber::DeviceUnavailable);
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+        return runTimeError(ErrorNumber::PermissionDenied);
+    case ERROR_SHARING_VIOLATION:
+        return runTimeError(ErrorNumber::PathFileAccessError);
+    default: {
+        wchar_t *text = nullptr;
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+        QString description = text ? QString::fromWCharArray(text).trimmed() : QString::number(code);
+        LocalFree(text);
+        return {ErrorNumber::PathFileAccessError, description};
+    }
+    }
+}
+
+} // namespace tarvello::platform

@@ -1,0 +1,102 @@
+#include "user_settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <functional>
+
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace tarvello::platform {
+
+namespace {
+
+QSettings::Format storeFormat()
+{
+#ifdef Q_OS_WIN
+    return QSettings::NativeFormat;
+#else
+    return QSettings::IniFormat;
+#endif
+}
+
+// QSettings only says that it could not write; the user needs to be told why.
+RunTimeError whyNotWritten(const QString &filePath)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(filePath);
+    return runTimeError(ErrorNumber::PermissionDenied);
+#else
+    const QFileInfo info(filePath);
+    QDir().mkpath(info.absolutePath());
+    const QByteArray file = QFile::encodeName(filePath);
+    int fd = ::open(file.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return runTimeErrorFromSystem(errno, ErrorSubject::File);
+    ::close(fd);
+    const QByteArray probe = QFile::encodeName(info.absolutePath() + u"/.tarvello-write-probe"_s);
+    fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return runTimeErrorFromSystem(errno, ErrorSubject::File);
+    const char byte = 0;
+    const bool written = ::write(fd, &byte, 1) == 1 && ::fsync(fd) == 0;
+    const int code = errno;
+    ::close(fd);
+    ::unlink(probe.constData());
+    if (!written)
+        return runTimeErrorFromSystem(code, ErrorSubject::File);
+    return runTimeError(ErrorNumber::PermissionDenied);
+#endif
+}
+
+Outcome change(const QString &application, const QString &section,
+               const std::function<void(QSettings &)> &edit)
+{
+    QSettings settings(storeFormat(), QSettings::UserScope, application, application);
+    settings.beginGroup(section);
+    edit(settings);
+    settings.endGroup();
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        return whyNotWritten(settings.fileName());
+    return {};
+}
+
+} // namespace
+
+std::optional<QString> UserSettings::read(const QString &section, const QString &key) const
+{
+    QSettings settings(storeFormat(), QSettings::UserScope, m_application, m_application);
+    settings.beginGroup(section);
+    if (!settings.contains(key))
+        return std::nullopt;
+    const QVariant value = settings.value(key);
+    // A hand-edited line with commas in it reads as a list; it still is one text.
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(u", "_s);
+    return value.toString();
+}
+
+Outcome UserSettings::write(const QString &section, const QString &key, const QString &value) const
+{
+    return change(m_application, section, [&](QSettings &s) { s.setValue(key, value); });
+}
+
+Outcome UserSettings::remove(const QString &section, const QString &key) const
+{
+    return change(m_application, section, [&](QSettings &s) { s.remove(key); });
+}
+
+QString UserSettings::location() const
+{
+    return QSettings(storeFormat(), QSettings::UserScope, m_application, m_application).fileName();
+}
+
+} // namespace tarvello::platform

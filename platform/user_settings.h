@@ -1,0 +1,30 @@
+#pragma once
+
+#include "runtime_error.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace tarvello::platform {
+
+/// The per-user store that keeps values between runs, addressed by application, section and key.
+/// Every write reaches the disk before it returns.
+class UserSettings
+{
+public:
+    explicit UserSettings(QString application) : m_application(std::move(application)) {}
+
+    /// The stored value, or nothing when the key does not exist. An empty value is a value.
+    std::optional<QString> read(const QString &section, const QString &key) const;
+    Outcome write(const QString &section, const QString &key, const QString &value) const;
+    Outcome remove(const QString &section, const QString &key) const;
+
+    /// Where the values live: a file path, or the name of the system's own store.
+    QString location() const;
+
+private:
+    QString m_application;
+};
+
+} // namespace tarvello::platform

@@ -1,0 +1,24 @@
+# Installs the Debian packages that are missing from the list given; sourced by the scripts.
+# apt-get runs only when something is missing, through sudo when not run as root.
+ensure_packages() {
+    missing=""
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+            missing="$missing $package"
+        fi
+    done
+    [ -z "$missing" ] && return 0
+    echo "Installing:$missing"
+    if [ "$(id -u)" -eq 0 ]; then
+        as_root=""
+    else
+        as_root="sudo"
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    $as_root apt-get update -q
+    # shellcheck disable=SC2086
+    $as_root apt-get install -y -q --no-install-recommends $missing
+}
+
+# What building and testing Tarvello needs on a fresh Debian 12.
+BUILD_PACKAGES="cmake make g++ qt6-base-dev fonts-dejavu-core"

@@ -1,0 +1,152 @@
+#include "test_support.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QThread>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace tarvello::test {
+
+ScopedSettingsLocation::ScopedSettingsLocation()
+{
+    m_hadXdg = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    m_oldXdg = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
+    // QSettings works its folders out once per process; this tells it the new one.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
+}
+
+ScopedSettingsLocation::~ScopedSettingsLocation()
+{
+    if (m_hadXdg)
+        qputenv("XDG_CONFIG_HOME", m_oldXdg);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+}
+
+QString ScopedSettingsLocation::settingsFile() const
+{
+    return m_dir.path() + u"/Tarvello/Tarvello.ini"_s;
+}
+
+StandInProgram::StandInProgram(const QString &folder, const QString &name)
+    : m_path(folder + u'/' + name), m_record(folder + u'/' + name + u".record"_s)
+{
+    const QByteArray record = QFile::encodeName(m_record);
+    const QByteArray script = "#!/bin/sh\n"
+                              "{ pwd -P; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '"
+                              + record + ".part' && mv '" + record + ".part' '" + record + "'\n";
+    writeFile(m_path, script);
+    QFile::setPermissions(m_path, QFile::permissions(m_path) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+}
+
+bool StandInProgram::hasStarted() const
+{
+    return QFile::exists(m_record);
+}
+
+void StandInProgram::forgetStart() const
+{
+    QFile::remove(m_record);
+}
+
+StartRecord StandInProgram::waitForStart() const
+{
+    QDeadlineTimer deadline(20000);
+    while (!hasStarted() && !deadline.hasExpired())
+        QThread::msleep(10);
+    StartRecord record;
+    QStringList lines = QString::fromLocal8Bit(readFile(m_record)).split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    if (!lines.isEmpty())
+        record.workingFolder = lines.takeFirst();
+    record.arguments = lines;
+    return record;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool runningAsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+QStringList hiddenEntries(const QString &folder)
+{
+    QStringList hidden;
+    const QStringList names =
+        QDir(folder).entryList(QDir::Hidden | QDir::Files | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        if (name.startsWith(u'.'))
+            hidden << name;
+    }
+    return hidden;
+}
+
+SmallVolume::SmallVolume(const QString &mountPoint, int kilobytes) : m_mountPoint(mountPoint)
+{
+    if (!runningAsRoot()) {
+        m_why = u"mounting a small volume needs root"_s;
+        return;
+    }
+    const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k";
+    if (::mount("tarvello-test", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, options.constData()) != 0) {
+        m_why = u"cannot mount a tmpfs here: "_s + QString::fromLocal8Bit(std::strerror(errno));
+        return;
+    }
+    m_mounted = true;
+}
+
+SmallVolume::~SmallVolume()
+{
+    if (m_mounted)
+        ::umount2(QFile::encodeName(m_mountPoint).constData(), MNT_DETACH);
+}
+
+bool SmallVolume::fill()
+{
+    const QByteArray filler = QFile::encodeName(m_mountPoint + u"/filler"_s);
+    const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (fd < 0)
+        return false;
+    const QByteArray block(4096, 'x');
+    while (::write(fd, block.constData(), static_cast<size_t>(block.size())) > 0) {
+    }
+    // Byte by byte for the last partial block, so that not even one byte fits any more.
+    while (::write(fd, "x", 1) == 1) {
+    }
+    const bool full = errno == ENOSPC;
+    ::close(fd);
+    return full;
+}
+
+bool SmallVolume::remountReadOnly()
+{
+    return ::mount("tarvello-test", QFile::encodeName(m_mountPoint).constData(), "tmpfs",
+                   MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
+} // namespace tarvello::test

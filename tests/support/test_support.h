@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace tarvello::test {
+
+/// Points the per-user settings store at a fresh temporary folder for the life of the object,
+/// so that no test ever reads or writes the real user's settings.
+class ScopedSettingsLocation
+{
+public:
+    ScopedSettingsLocation();
+    ~ScopedSettingsLocation();
+
+    QString configFolder() const { return m_dir.path(); }
+    /// The file the store writes: <config folder>/Tarvello/Tarvello.ini
+    QString settingsFile() const;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldXdg;
+    bool m_hadXdg = false;
+};
+
+/// What a stand-in program was started with.
+struct StartRecord
+{
+    QString workingFolder;
+    QStringList arguments;
+};
+
+/// A stand-in for a program in a folder: a shell script that records its working folder and
+/// its arguments, one per line, then ends.
+class StandInProgram
+{
+public:
+    StandInProgram(const QString &folder, const QString &name);
+
+    QString path() const { return m_path; }
+    /// Waits (up to a generous limit) for the program to have run, and returns what it got.
+    StartRecord waitForStart() const;
+    /// True when the program has run (it records as its very last step).
+    bool hasStarted() const;
+    void forgetStart() const;
+
+private:
+    QString m_path;
+    QString m_record;
+};
+
+/// Writes a file with the given bytes; the test fails at the call site's QVERIFY when it cannot.
+bool writeFile(const QString &path, const QByteArray &bytes);
+QByteArray readFile(const QString &path);
+
+bool runningAsRoot();
+
+/// Files in the folder whose names begin with "." (temporary files that a writer left behind).
+QStringList hiddenEntries(const QString &folder);
+
+/// A small tmpfs mounted on a folder for the life of the object (needs root); lets a test make
+/// a full disk or a read-only folder that root's file modes cannot make.
+class SmallVolume
+{
+public:
+    explicit SmallVolume(const QString &mountPoint, int kilobytes);
+    ~SmallVolume();
+
+    bool mounted() const { return m_mounted; }
+    QString why() const { return m_why; }
+    /// Fills the volume until the next write fails for lack of space.
+    bool fill();
+    bool remountReadOnly();
+
+private:
+    QString m_mountPoint;
+    bool m_mounted = false;
+    QString m_why;
+};
+
+} // namespace tarvello::test

@@ -1,0 +1,237 @@
+// VGB-DOS.CFG: every line under its condition, byte for byte on disk, and a previous file that
+// survives every failed write.
+
+#include "core/emulator_config.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+using namespace tarvello;
+using tarvello::test::hiddenEntries;
+using tarvello::test::readFile;
+using tarvello::test::writeFile;
+
+using OptionsEdit = std::function<void(EmulatorOptions &)>;
+Q_DECLARE_METATYPE(OptionsEdit)
+
+namespace {
+
+QByteArray dosText(const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += line.toUtf8() + "\r\n";
+    return bytes;
+}
+
+const QStringList kWorkedExample{
+    u"-video 0"_s,  u"-sound 1"_s, u"-stereo 1"_s, u"-volume 10"_s, u"-joystick 1"_s, u"-swapbuttons 0"_s,
+    u"-autoa 0"_s,  u"-autob 0"_s, u"-ifreq 60"_s, u"-delay"_s,     u"-crc"_s,        u"-verbose 0"_s,
+};
+
+} // namespace
+
+class TestEmulatorConfig : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void lines_data();
+    void lines();
+    void configPath_data();
+    void configPath();
+    void writesTheWorkedExampleByteForByte();
+    void rootFolderTextWithTrailingSeparator();
+    void secondWriteReplacesTheWholeFile();
+    void missingFolderCreatesNothing();
+    void failedWriteKeepsThePreviousFile_data();
+    void failedWriteKeepsThePreviousFile();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestEmulatorConfig::lines_data()
+{
+    QTest::addColumn<OptionsEdit>("edit");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString gif = m_dir.path() + u"/Back Ground.gif"_s;
+    QVERIFY(writeFile(gif, "GIF89a"));
+
+    QTest::newRow("worked example: every default") << OptionsEdit([](EmulatorOptions &) {}) << kWorkedExample;
+    QTest::newRow("sound off: no stereo, no volume")
+        << OptionsEdit([](EmulatorOptions &o) { o.soundOn = 0; })
+        << QStringList{u"-video 0"_s, u"-sound 0"_s, u"-joystick 1"_s, u"-swapbuttons 0"_s, u"-autoa 0"_s,
+                       u"-autob 0"_s, u"-ifreq 60"_s, u"-delay"_s, u"-crc"_s, u"-verbose 0"_s};
+    QTest::newRow("every optional line absent: 10 lines")
+        << OptionsEdit([](EmulatorOptions &o) {
+               o.soundOn = 0;
+               o.videoMode = 5;
+               o.joystickOn = 0;
+               o.fireButtons = 4;
+               o.refreshDelay = 0;
+               o.crcCheck = 0;
+               o.silentStart = 0;
+               o.interruptFrequency = u"30"_s;
+           })
+        << QStringList{u"-video 5"_s, u"-sound 0"_s, u"-joystick 0"_s, u"-swapbuttons 4"_s, u"-autoa 0"_s,
+                       u"-autob 0"_s, u"-ifreq 30"_s, u"-nodelay"_s, u"-nocrc"_s, u"-verbose 1"_s};
+    QTest::newRow("every optional line present: 16 lines")
+        << OptionsEdit([gif](EmulatorOptions &o) {
+               o.soundOutput = 2;
+               o.volume = u"15"_s;
+               o.autofireA = 1;
+               o.autofireB = 1;
+               o.interruptFrequency = u"90"_s;
+               o.autosave = 1;
+               o.adjustVperiod = 1;
+               o.vperiod = u"70000"_s;
+               o.adjustUperiod = 1;
+               o.uperiod = u"3"_s;
+               o.background = gif;
+           })
+        << QStringList{u"-video 0"_s,   u"-sound 1"_s,        u"-stereo 2"_s,        u"-volume 15"_s,
+                       u"-joystick 1"_s, u"-swapbuttons 0"_s, u"-autoa 1"_s,        u"-autob 1"_s,
+                       u"-ifreq 90"_s,  u"-autosave"_s,       u"-delay"_s,          u"-crc"_s,
+                       u"-verbose 0"_s, u"-vperiod 70000"_s,  u"-uperiod 3"_s,      u"-background "_s + gif};
+    QTest::newRow("Uperiod at its lowest")
+        << OptionsEdit([](EmulatorOptions &o) {
+               o.adjustUperiod = 1;
+               o.uperiod = u"-1"_s;
+           })
+        << kWorkedExample + QStringList{u"-uperiod -1"_s};
+    QTest::newRow("Vperiod of letters, written as typed")
+        << OptionsEdit([](EmulatorOptions &o) {
+               o.adjustVperiod = 1;
+               o.vperiod = u"abc"_s;
+           })
+        << kWorkedExample + QStringList{u"-vperiod abc"_s};
+    QTest::newRow("Vperiod text without its box ticked")
+        << OptionsEdit([](EmulatorOptions &o) { o.vperiod = u"123"_s; }) << kWorkedExample;
+    QTest::newRow("background that does not exist")
+        << OptionsEdit([](EmulatorOptions &o) { o.background = u"/no/such/picture.gif"_s; })
+        << kWorkedExample + QStringList{u"-background "_s};
+}
+
+void TestEmulatorConfig::lines()
+{
+    QFETCH(OptionsEdit, edit);
+    QFETCH(QStringList, expected);
+    EmulatorOptions options;
+    edit(options);
+    QCOMPARE(EmulatorConfigLines(options), expected);
+}
+
+void TestEmulatorConfig::configPath_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("folder") << u"/games/vgb"_s << u"/games/vgb/VGB-DOS.CFG"_s;
+    QTest::newRow("folder with separator: two in a row") << u"/games/vgb/"_s << u"/games/vgb//VGB-DOS.CFG"_s;
+    QTest::newRow("root folder") << u"/"_s << u"//VGB-DOS.CFG"_s;
+    QTest::newRow("empty text: the root") << QString() << u"/VGB-DOS.CFG"_s;
+}
+
+void TestEmulatorConfig::configPath()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, path);
+    QCOMPARE(EmulatorConfigPath(folder), path);
+}
+
+void TestEmulatorConfig::writesTheWorkedExampleByteForByte()
+{
+    const QString folder = m_dir.path() + u"/worked"_s;
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(WriteEmulatorConfig(folder, EmulatorOptions{}));
+    QCOMPARE(readFile(folder + u"/VGB-DOS.CFG"_s), dosText(kWorkedExample));
+    QCOMPARE(hiddenEntries(folder), QStringList());
+}
+
+void TestEmulatorConfig::rootFolderTextWithTrailingSeparator()
+{
+    // A folder text ending in the separator, as a drive's root does, still reaches the file.
+    const QString folder = m_dir.path() + u"/trailing"_s;
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(WriteEmulatorConfig(folder + u'/', EmulatorOptions{}));
+    QCOMPARE(readFile(folder + u"/VGB-DOS.CFG"_s), dosText(kWorkedExample));
+}
+
+void TestEmulatorConfig::secondWriteReplacesTheWholeFile()
+{
+    const QString folder = m_dir.path() + u"/rewrite"_s;
+    QVERIFY(QDir().mkpath(folder));
+    EmulatorOptions options;
+    options.autosave = 1;
+    QVERIFY(WriteEmulatorConfig(folder, options));
+    QVERIFY(readFile(folder + u"/VGB-DOS.CFG"_s).contains("-autosave\r\n"));
+
+    options.autosave = 0;
+    QVERIFY(WriteEmulatorConfig(folder, options));
+    QCOMPARE(readFile(folder + u"/VGB-DOS.CFG"_s), dosText(kWorkedExample));
+}
+
+void TestEmulatorConfig::missingFolderCreatesNothing()
+{
+    const QString folder = m_dir.path() + u"/not here"_s;
+    const platform::Outcome outcome = WriteEmulatorConfig(folder, EmulatorOptions{});
+    QVERIFY(!outcome.ok());
+    QCOMPARE(outcome.error().number, 76);
+    QVERIFY(!QFileInfo::exists(folder));
+}
+
+void TestEmulatorConfig::failedWriteKeepsThePreviousFile_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("number");
+    QTest::newRow("disk full") << u"full"_s << 61;
+    QTest::newRow("read-only folder") << u"read-only"_s << 70;
+}
+
+void TestEmulatorConfig::failedWriteKeepsThePreviousFile()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, number);
+
+    const QString folder = m_dir.path() + u'/' + fault;
+    QVERIFY(QDir().mkpath(folder));
+    const QByteArray previous = "-video 3\r\n-sound 0\r\n(the user's own file)\r\n";
+
+    // Root ignores file modes, so root makes the fault on a small volume of its own.
+    tarvello::test::SmallVolume volume(folder, 64);
+    if (tarvello::test::runningAsRoot() && !volume.mounted())
+        QSKIP(qPrintable(volume.why()));
+    QVERIFY(writeFile(folder + u"/VGB-DOS.CFG"_s, previous));
+
+    if (fault == u"full"_s) {
+        if (!volume.mounted())
+            QSKIP("a full disk can only be made by root on a volume of its own");
+        QVERIFY(volume.fill());
+    } else if (volume.mounted()) {
+        QVERIFY(volume.remountReadOnly());
+    } else {
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    }
+
+    EmulatorOptions options;
+    options.background = u"/a/long/path/that/makes/the/file/longer.gif"_s;
+    const platform::Outcome outcome = WriteEmulatorConfig(folder, options);
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+
+    QVERIFY(!outcome.ok());
+    QCOMPARE(outcome.error().number, number);
+    QCOMPARE(readFile(folder + u"/VGB-DOS.CFG"_s), previous);
+    QCOMPARE(hiddenEntries(folder), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestEmulatorConfig)
+#include "tst_emulator_config.moc"

@@ -1,0 +1,345 @@
+// Both launches: the exact command-line texts, the arguments and working folder that a real
+// started program receives, the GameGenie hand-off through "Shortname", and every message.
+
+#include "core/game_launch.h"
+#include "core/messages.h"
+#include "core/settings_store.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace tarvello;
+using tarvello::test::StandInProgram;
+using tarvello::test::StartRecord;
+
+namespace {
+
+/// Stands in for the windows: records every message, and plays the GameGenie window's part.
+class RecordingUi final : public LaunchUi
+{
+public:
+    void ShowMessage(const QString &text) override { messages << text; }
+    void ShowCheatWindow() override
+    {
+        ++cheatWindows;
+        if (whileCheatWindowShown)
+            whileCheatWindowShown();
+    }
+
+    QStringList messages;
+    int cheatWindows = 0;
+    std::function<void()> whileCheatWindowShown;
+};
+
+} // namespace
+
+class TestGameLaunch : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void commandTexts_data();
+    void commandTexts();
+    void plainLaunch_data();
+    void plainLaunch();
+    void cheatLaunch_data();
+    void cheatLaunch();
+    void shortnameExistsOnlyWhileCheatWindowIsShown_data();
+    void shortnameExistsOnlyWhileCheatWindowIsShown();
+    void launchMessages_data();
+    void launchMessages();
+    void vanishedCartridge();
+    void failedStartInCheatLaunchIsReported();
+
+private:
+    bool storedShortnameExists() const;
+
+    std::unique_ptr<tarvello::test::ScopedSettingsLocation> m_settings;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<StandInProgram> m_vgb;
+    QString m_emulatorFolder;
+    QString m_romFolder;
+    QString m_startFolder;
+};
+
+void TestGameLaunch::init()
+{
+    m_startFolder = QDir::currentPath();
+    m_settings = std::make_unique<tarvello::test::ScopedSettingsLocation>();
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_emulatorFolder = m_dir->path() + u"/VGB emulator"_s;
+    m_romFolder = m_dir->path() + u"/My Roms"_s;
+    QVERIFY(QDir().mkpath(m_emulatorFolder));
+    QVERIFY(QDir().mkpath(m_romFolder));
+    QVERIFY(tarvello::test::writeFile(m_romFolder + u"/Mario Land.gb"_s, "GB"));
+    m_vgb = std::make_unique<StandInProgram>(m_emulatorFolder, u"vgb.exe"_s);
+    QVERIFY(WriteSetting(Keys::VgbFolder, m_emulatorFolder));
+}
+
+void TestGameLaunch::cleanup()
+{
+    QDir::setCurrent(m_startFolder);
+    m_vgb.reset();
+    m_dir.reset();
+    m_settings.reset();
+}
+
+bool TestGameLaunch::storedShortnameExists() const
+{
+    QSettings file(m_settings->settingsFile(), QSettings::IniFormat);
+    return file.contains(u"settings/Shortname"_s);
+}
+
+void TestGameLaunch::commandTexts_data()
+{
+    QTest::addColumn<bool>("withCodes");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<QString>("shortname");
+    QTest::addColumn<QString>("text");
+
+    const QString gb = u"/roms/MARIO.GB"_s;
+    QTest::newRow("plain") << false << u"/vgb"_s << QStringList() << gb << u"/vgb/vgb.exe /roms/MARIO.GB"_s;
+    QTest::newRow("plain, folder ends in separator")
+        << false << u"/games/vgb/"_s << QStringList() << gb << u"/games/vgb/vgb.exe /roms/MARIO.GB"_s;
+    QTest::newRow("plain, root folder") << false << u"/"_s << QStringList() << gb << u"/vgb.exe /roms/MARIO.GB"_s;
+    QTest::newRow("plain, empty short name") << false << u"/vgb"_s << QStringList() << QString() << u"/vgb/vgb.exe "_s;
+    QTest::newRow("no codes: two blanks")
+        << true << u"/vgb"_s << QStringList{QString(), QString(), QString()} << gb << u"/vgb/vgb.exe  /roms/MARIO.GB"_s;
+    QTest::newRow("one code") << true << u"/vgb"_s << QStringList{u"AAA-BBB-CCC"_s, QString(), QString()} << gb
+                              << u"/vgb/vgb.exe -cheat AAA-BBB-CCC /roms/MARIO.GB"_s;
+    QTest::newRow("two codes") << true << u"/vgb/"_s << QStringList{u"A1"_s, u"B2"_s, QString()} << gb
+                               << u"/vgb/vgb.exe -cheat A1 -cheat B2 /roms/MARIO.GB"_s;
+    QTest::newRow("three codes") << true << u"/vgb"_s << QStringList{u"A1"_s, u"B2"_s, u"C3"_s} << gb
+                                 << u"/vgb/vgb.exe -cheat A1 -cheat B2 -cheat C3 /roms/MARIO.GB"_s;
+    QTest::newRow("codes 2 and 3 without 1") << true << u"/vgb"_s << QStringList{QString(), u"B2"_s, u"C3"_s} << gb
+                                             << u"/vgb/vgb.exe  /roms/MARIO.GB"_s;
+    QTest::newRow("codes 1 and 3 without 2") << true << u"/vgb"_s << QStringList{u"A1"_s, QString(), u"C3"_s} << gb
+                                             << u"/vgb/vgb.exe -cheat A1 /roms/MARIO.GB"_s;
+    QTest::newRow("codes as typed") << true << u"/vgb"_s << QStringList{u" a b "_s, u"x"_s, QString()} << gb
+                                    << u"/vgb/vgb.exe -cheat  a b  -cheat x /roms/MARIO.GB"_s;
+}
+
+void TestGameLaunch::commandTexts()
+{
+    QFETCH(bool, withCodes);
+    QFETCH(QString, folder);
+    QFETCH(QStringList, codes);
+    QFETCH(QString, shortname);
+    QFETCH(QString, text);
+    const platform::CommandLine command =
+        withCodes ? CheatLaunchCommand(folder, CheatOptions(codes.at(0), codes.at(1), codes.at(2)), shortname)
+                  : PlainLaunchCommand(folder, shortname);
+    QCOMPARE(command.text(), text);
+}
+
+void TestGameLaunch::plainLaunch_data()
+{
+    QTest::addColumn<bool>("folderEndsInSeparator");
+    QTest::addColumn<bool>("emulatorFolderEndsInSeparator");
+    QTest::addColumn<QString>("cheat"); // "<missing>" leaves the key unwritten
+
+    QTest::newRow("folders as they are") << false << false << u"<missing>"_s;
+    QTest::newRow("file-list folder ends in separator") << true << false << u"0"_s;
+    QTest::newRow("emulator folder ends in separator") << false << true << u"0"_s;
+    QTest::newRow("Cheat empty") << false << false << QString();
+    QTest::newRow("Cheat not exactly 1") << false << false << u" 1"_s;
+    QTest::newRow("Cheat yes") << false << false << u"yes"_s;
+}
+
+void TestGameLaunch::plainLaunch()
+{
+    QFETCH(bool, folderEndsInSeparator);
+    QFETCH(bool, emulatorFolderEndsInSeparator);
+    QFETCH(QString, cheat);
+    if (cheat != u"<missing>"_s)
+        QVERIFY(WriteSetting(Keys::Cheat, cheat));
+    const QString exeDir = m_emulatorFolder + (emulatorFolderEndsInSeparator ? u"/"_s : QString());
+    QVERIFY(WriteSetting(Keys::VgbFolder, exeDir));
+
+    RecordingUi ui;
+    LaunchValues values;
+    LaunchGame(ui, values, m_romFolder + (folderEndsInSeparator ? u"/"_s : QString()), u"Mario Land.gb"_s);
+
+    const QString cartridge = m_romFolder + u"/Mario Land.gb"_s;
+    QCOMPARE(ui.messages, QStringList());
+    QCOMPARE(ui.cheatWindows, 0);
+    QCOMPARE(values.ExeDir, exeDir);
+    QCOMPARE(values.SelectedFile, cartridge);
+    QCOMPARE(values.Shortname, cartridge);
+    const StartRecord record = m_vgb->waitForStart();
+    QCOMPARE(record.workingFolder, QDir(m_emulatorFolder).canonicalPath());
+    QCOMPARE(record.arguments, QStringList{cartridge});
+}
+
+void TestGameLaunch::cheatLaunch_data()
+{
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<QStringList>("arguments"); // before the cartridge path
+
+    QTest::newRow("no codes") << QStringList{QString(), QString(), QString()} << QStringList();
+    QTest::newRow("one code") << QStringList{u"00A-17B-C49"_s, QString(), QString()}
+                              << QStringList{u"-cheat"_s, u"00A-17B-C49"_s};
+    QTest::newRow("three codes") << QStringList{u"1"_s, u"2"_s, u"3"_s}
+                                 << QStringList{u"-cheat"_s, u"1"_s, u"-cheat"_s, u"2"_s, u"-cheat"_s, u"3"_s};
+    QTest::newRow("third code without second") << QStringList{u"1"_s, QString(), u"3"_s}
+                                               << QStringList{u"-cheat"_s, u"1"_s};
+    QTest::newRow("shell text stays text")
+        << QStringList{u";rm -rf ~"_s, u"$(touch P)"_s, u"`touch Q`"_s}
+        << QStringList{u"-cheat"_s, u";rm"_s, u"-rf"_s, u"~"_s, u"-cheat"_s, u"$(touch"_s, u"P)"_s,
+                       u"-cheat"_s, u"`touch"_s, u"Q`"_s};
+}
+
+void TestGameLaunch::cheatLaunch()
+{
+    QFETCH(QStringList, codes);
+    QFETCH(QStringList, arguments);
+    QVERIFY(WriteSetting(Keys::Cheat, u"1"_s));
+
+    RecordingUi ui;
+    ui.whileCheatWindowShown = [&] { LaunchWithCheats(ui, codes.at(0), codes.at(1), codes.at(2)); };
+    LaunchValues values;
+    LaunchGame(ui, values, m_romFolder, u"Mario Land.gb"_s);
+
+    QCOMPARE(ui.messages, QStringList());
+    QCOMPARE(ui.cheatWindows, 1);
+    const StartRecord record = m_vgb->waitForStart();
+    QCOMPARE(record.workingFolder, QDir(m_emulatorFolder).canonicalPath());
+    QCOMPARE(record.arguments, arguments + QStringList{m_romFolder + u"/Mario Land.gb"_s});
+    // Nothing but the emulator ran: no shell made these files.
+    QVERIFY(!QFile::exists(m_emulatorFolder + u"/P)"_s));
+    QVERIFY(!QFile::exists(m_emulatorFolder + u"/P"_s));
+    QVERIFY(!QFile::exists(m_emulatorFolder + u"/Q"_s));
+}
+
+void TestGameLaunch::shortnameExistsOnlyWhileCheatWindowIsShown_data()
+{
+    QTest::addColumn<bool>("pressOK");
+    QTest::newRow("OK") << true;
+    QTest::newRow("Cancel or close box") << false;
+}
+
+void TestGameLaunch::shortnameExistsOnlyWhileCheatWindowIsShown()
+{
+    QFETCH(bool, pressOK);
+    QVERIFY(WriteSetting(Keys::Cheat, u"1"_s));
+    QVERIFY(WriteSetting(Keys::Shortname, u"/left/by/an/abnormal/end.gb"_s));
+
+    RecordingUi ui;
+    QString storedWhileShown;
+    bool existedWhileShown = false;
+    ui.whileCheatWindowShown = [&] {
+        existedWhileShown = storedShortnameExists();
+        storedWhileShown = ReadSetting(Keys::Shortname);
+        if (pressOK)
+            LaunchWithCheats(ui, QString(), QString(), QString());
+    };
+    LaunchValues values;
+    LaunchGame(ui, values, m_romFolder, u"Mario Land.gb"_s);
+
+    QVERIFY(existedWhileShown);
+    QCOMPARE(storedWhileShown, m_romFolder + u"/Mario Land.gb"_s);
+    QVERIFY(!storedShortnameExists());
+    QCOMPARE(ui.messages, QStringList());
+    if (pressOK) {
+        QCOMPARE(m_vgb->waitForStart().arguments, QStringList{storedWhileShown});
+    } else {
+        // Give a wrongly started emulator the time to show itself.
+        QTest::qWait(200);
+        QVERIFY(!m_vgb->hasStarted());
+    }
+}
+
+void TestGameLaunch::launchMessages_data()
+{
+    QTest::addColumn<QString>("vgbFolder"); // relative to the test's folder; "<empty>" stores ""
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("no file selected") << u"no such folder"_s << QString() << QString(Messages::PleaseSelectGame);
+    QTest::newRow("emulator folder missing")
+        << u"no such folder"_s << u"Mario Land.gb"_s << QString(Messages::LaunchInvalidPath);
+    QTest::newRow("emulator folder empty text")
+        << u"<empty>"_s << u"Mario Land.gb"_s << QString(Messages::LaunchInvalidPath);
+    QTest::newRow("vgb.exe missing") << u"My Roms"_s << u"Mario Land.gb"_s << u"Run-Time Error 53 -File not found"_s;
+}
+
+void TestGameLaunch::launchMessages()
+{
+    QFETCH(QString, vgbFolder);
+    QFETCH(QString, fileName);
+    QFETCH(QString, message);
+    QVERIFY(WriteSetting(Keys::VgbFolder, vgbFolder == u"<empty>"_s ? QString() : m_dir->path() + u'/' + vgbFolder));
+    const QString before = QDir::currentPath();
+
+    for (const QString &cheat : {u"0"_s, u"1"_s}) {
+        QVERIFY(WriteSetting(Keys::Cheat, cheat));
+        RecordingUi ui;
+        ui.whileCheatWindowShown = [&] { LaunchWithCheats(ui, QString(), QString(), QString()); };
+        LaunchValues values;
+        LaunchGame(ui, values, m_romFolder, fileName);
+        QCOMPARE(ui.messages, QStringList{message});
+        if (fileName.isEmpty()) {
+            // Nothing was even read: the current folder and the working values are untouched.
+            QCOMPARE(QDir::currentPath(), before);
+            QCOMPARE(values.ExeDir, QString());
+            QCOMPARE(ui.cheatWindows, 0);
+        }
+        QVERIFY(!storedShortnameExists());
+    }
+    QVERIFY(!m_vgb->hasStarted());
+}
+
+void TestGameLaunch::vanishedCartridge()
+{
+    // The plain launch still starts the emulator, with nothing after the blank; the launch with
+    // codes has no short name to give and says so.
+    RecordingUi ui;
+    LaunchValues values;
+    LaunchGame(ui, values, m_romFolder, u"Gone.gb"_s);
+    QCOMPARE(ui.messages, QStringList());
+    QCOMPARE(values.Shortname, QString());
+    QCOMPARE(PlainLaunchCommand(values.ExeDir, values.Shortname).text(), m_emulatorFolder + u"/vgb.exe "_s);
+    QCOMPARE(m_vgb->waitForStart().arguments, QStringList());
+    m_vgb->forgetStart();
+
+    QVERIFY(WriteSetting(Keys::Cheat, u"1"_s));
+    QString storedWhileShown = u"<unset>"_s;
+    ui.whileCheatWindowShown = [&] {
+        storedWhileShown = ReadSetting(Keys::Shortname);
+        LaunchWithCheats(ui, u"A1"_s, QString(), QString());
+    };
+    LaunchGame(ui, values, m_romFolder, u"Gone.gb"_s);
+    QCOMPARE(storedWhileShown, QString());
+    QCOMPARE(ui.messages, QStringList{QString(Messages::NoFilenameGiven)});
+    QTest::qWait(200);
+    QVERIFY(!m_vgb->hasStarted());
+}
+
+void TestGameLaunch::failedStartInCheatLaunchIsReported()
+{
+    QVERIFY(WriteSetting(Keys::Cheat, u"1"_s));
+    RecordingUi ui;
+    ui.whileCheatWindowShown = [&] {
+        QVERIFY(QFile::remove(m_vgb->path()));
+        LaunchWithCheats(ui, u"A1"_s, QString(), QString());
+    };
+    LaunchValues values;
+    LaunchGame(ui, values, m_romFolder, u"Mario Land.gb"_s);
+    QCOMPARE(ui.messages, QStringList{u"Run-Time Error 53 -File not found"_s});
+    QVERIFY(!storedShortnameExists());
+}
+
+QTEST_GUILESS_MAIN(TestGameLaunch)
+#include "tst_game_launch.moc"
