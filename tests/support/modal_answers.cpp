@@ -1,0 +1,109 @@
+#include "modal_answers.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <deque>
+
+namespace tarvello::test {
+
+namespace {
+
+struct Answers
+{
+    std::deque<std::function<void(QWidget *)>> pending;
+    QList<QPointer<QWidget>> answered;
+    bool polling = false;
+};
+
+Answers &answers()
+{
+    static Answers instance;
+    return instance;
+}
+
+bool alreadyAnswered(QWidget *window)
+{
+    for (const QPointer<QWidget> &seen : answers().answered) {
+        if (seen == window)
+            return true;
+    }
+    return false;
+}
+
+// Each poll is a timer of its own: an action that opens a nested modal window keeps running
+// while the next poll answers that window.
+void poll()
+{
+    Answers &state = answers();
+    if (state.pending.empty()) {
+        state.polling = false;
+        return;
+    }
+    QTimer::singleShot(5, qApp, poll);
+    QWidget *window = QApplication::activeModalWidget();
+    if (!window || !window->isVisible() || alreadyAnswered(window))
+        return;
+    auto action = std::move(state.pending.front());
+    state.pending.pop_front();
+    state.answered.append(window);
+    action(window);
+}
+
+} // namespace
+
+void OnNextModal(std::function<void(QWidget *)> action)
+{
+    Answers &state = answers();
+    state.pending.push_back(std::move(action));
+    if (!state.polling) {
+        state.polling = true;
+        QTimer::singleShot(5, qApp, poll);
+    }
+}
+
+bool AllModalsAnswered()
+{
+    return answers().pending.empty();
+}
+
+void ForgetModalAnswers()
+{
+    answers().pending.clear();
+}
+
+void AnswerNextMessage(QList<SeenMessage> &seen, QMessageBox::StandardButton press)
+{
+    OnNextModal([&seen, press](QWidget *window) {
+        auto *box = qobject_cast<QMessageBox *>(window);
+        if (!box) {
+            seen.append({window->windowTitle(), QStringLiteral("<not a message box>"), {}, {}, {}});
+            window->close();
+            return;
+        }
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        if (box->defaultButton())
+            defaultButton = box->standardButton(box->defaultButton());
+        seen.append({box->windowTitle(), box->text(), box->standardButtons(), defaultButton, box->icon()});
+        if (QAbstractButton *button = box->button(press))
+            button->click();
+        else
+            box->close();
+    });
+}
+
+QList<QWidget *> OpenWindows(const QWidget *except)
+{
+    QList<QWidget *> open;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window != except && window->isVisible() && window->isWindow() && !window->inherits("QMenu"))
+            open.append(window);
+    }
+    return open;
+}
+
+} // namespace tarvello::test

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace tarvello::test {
+
+/// Gives the next modal window that opens to the action, from inside that window's exec():
+/// the action reads it and presses its buttons as a user would. Answers are given in the order
+/// they were asked for; an action may ask for the answer of a window that it makes open.
+void OnNextModal(std::function<void(QWidget *)> action);
+
+/// True when every answer asked for has been given.
+bool AllModalsAnswered();
+/// Forgets answers that were never given (a test that failed before its window opened).
+void ForgetModalAnswers();
+
+/// The text and title of a message box, and the buttons it offers.
+struct SeenMessage
+{
+    QString title;
+    QString text;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+/// Answers the next modal window, which must be a message box, by pressing the button; what it
+/// showed is appended to the list.
+void AnswerNextMessage(QList<SeenMessage> &seen, QMessageBox::StandardButton press = QMessageBox::Ok);
+
+/// The visible top-level windows, the main window under test excepted.
+QList<QWidget *> OpenWindows(const QWidget *except = nullptr);
+
+} // namespace tarvello::test

@@ -1,0 +1,275 @@
+// The control layer: twips, Enter and Esc, the close box, the events that a change by code
+// raises, the up-down control, the tabbed control and the message boxes.
+
+#include "support/modal_answers.h"
+#include "windows/controls.h"
+#include "windows/message_box.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace tarvello::windows;
+using namespace tarvello::test;
+
+namespace {
+
+/// A small window with a text box, a default-less OK and a Cancel, counting their clicks.
+class SampleForm final : public Form
+{
+public:
+    explicit SampleForm(bool withDefault = false) : Form(nullptr, 3000, 2000, TitleBar::CloseOnly)
+    {
+        text = Make<TextBox>(this, Twips{120, 120, 2000, 285}, 5);
+        ok = Make<CommandButton>(this, Twips{120, 600, 1000, 375}, u"OK"_s);
+        cancel = Make<CommandButton>(this, Twips{1200, 600, 1000, 375}, u"Cancel"_s);
+        connect(ok, &QPushButton::clicked, this, [this] { ++okClicks; });
+        connect(cancel, &QPushButton::clicked, this, [this] {
+            ++cancelClicks;
+            Unload();
+        });
+        SetCancelButton(cancel);
+        if (withDefault)
+            SetDefaultButton(ok);
+    }
+
+    TextBox *text;
+    CommandButton *ok;
+    CommandButton *cancel;
+    int okClicks = 0;
+    int cancelClicks = 0;
+    int loads = 0;
+
+protected:
+    void Form_Load() override { ++loads; }
+};
+
+} // namespace
+
+class TestControls : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void twips();
+    void enterAndEsc_data();
+    void enterAndEsc();
+    void closeBoxRunsNoHandler();
+    void maxLength();
+    void checkBoxClickFromCode();
+    void optionButtonClicks();
+    void upDown();
+    void tabControl();
+    void messageBoxes();
+};
+
+void TestControls::initTestCase()
+{
+    ApplyProgramLook();
+}
+
+void TestControls::cleanup()
+{
+    QVERIFY(AllModalsAnswered());
+    ForgetModalAnswers();
+    QCOMPARE(OpenWindows().size(), 0);
+}
+
+void TestControls::twips()
+{
+    const qreal dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchY();
+    QCOMPARE(TwipsToPixels(1440), qRound(dpi));
+    QCOMPARE(PixelsToTwips(qRound(dpi)), 1440);
+    SampleForm form;
+    QCOMPARE(form.size(), QSize(TwipsToPixels(3000), TwipsToPixels(2000)));
+    QCOMPARE(form.ok->geometry(), QRect(TwipsToPixels(120), TwipsToPixels(600), TwipsToPixels(1000),
+                                        TwipsToPixels(375)));
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+}
+
+void TestControls::enterAndEsc_data()
+{
+    QTest::addColumn<bool>("withDefault");
+    QTest::addColumn<bool>("cancelEnabled");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("okClicks");
+    QTest::addColumn<int>("cancelClicks");
+
+    QTest::newRow("Enter without a default button") << false << true << int(Qt::Key_Return) << 0 << 0;
+    QTest::newRow("keypad Enter without a default button") << false << true << int(Qt::Key_Enter) << 0 << 0;
+    QTest::newRow("Enter with a default button") << true << true << int(Qt::Key_Return) << 1 << 0;
+    QTest::newRow("Esc with Cancel enabled") << false << true << int(Qt::Key_Escape) << 0 << 1;
+    QTest::newRow("Esc with Cancel disabled") << false << false << int(Qt::Key_Escape) << 0 << 0;
+}
+
+void TestControls::enterAndEsc()
+{
+    QFETCH(bool, withDefault);
+    QFETCH(bool, cancelEnabled);
+    QFETCH(int, key);
+    QFETCH(int, okClicks);
+    QFETCH(int, cancelClicks);
+
+    SampleForm form(withDefault);
+    form.cancel->setEnabled(cancelEnabled);
+    bool stillOpen = false;
+    OnNextModal([&](QWidget *) {
+        // The key goes to the text box, where QDialog would press an auto-default button.
+        form.text->setFocus();
+        QTest::keyClick(form.text, Qt::Key(key));
+        stillOpen = form.isVisible();
+        if (stillOpen)
+            form.Unload();
+    });
+    form.ShowModal();
+    QCOMPARE(form.loads, 1);
+    QCOMPARE(form.okClicks, okClicks);
+    QCOMPARE(form.cancelClicks, cancelClicks);
+    QCOMPARE(stillOpen, cancelClicks == 0);
+}
+
+void TestControls::closeBoxRunsNoHandler()
+{
+    SampleForm form;
+    form.cancel->setEnabled(false);
+    OnNextModal([](QWidget *window) { window->close(); });
+    form.ShowModal();
+    QVERIFY(!form.isVisible());
+    QCOMPARE(form.okClicks + form.cancelClicks, 0);
+}
+
+void TestControls::maxLength()
+{
+    SampleForm form;
+    QSignalSpy changes(form.text, &TextBox::Change);
+    QTest::keyClicks(form.text, u"1234567"_s);
+    QCOMPARE(form.text->text(), u"12345"_s);
+    QCOMPARE(changes.size(), 5);
+    form.text->setText(u"ab"_s);
+    QCOMPARE(changes.size(), 6);
+}
+
+void TestControls::checkBoxClickFromCode()
+{
+    QWidget container;
+    auto *box = Make<CheckBox>(&container, Twips{0, 0, 1500, 255}, u"Enable"_s);
+    QSignalSpy clicks(box, &CheckBox::Click);
+    box->SetValue(1);
+    QCOMPARE(box->Value(), 1);
+    QCOMPARE(clicks.size(), 1);
+    box->SetValue(1); // no change, no event
+    QCOMPARE(clicks.size(), 1);
+    box->SetValue(0);
+    QCOMPARE(clicks.size(), 2);
+    container.show();
+    QTest::mouseClick(box, Qt::LeftButton);
+    QCOMPARE(box->Value(), 1);
+    QCOMPARE(clicks.size(), 3);
+}
+
+void TestControls::optionButtonClicks()
+{
+    QWidget container;
+    auto *first = Make<OptionButton>(&container, Twips{0, 0, 1500, 375}, u"Last folder"_s);
+    auto *second = Make<OptionButton>(&container, Twips{0, 400, 1500, 375}, u"Alway start in:"_s);
+    QSignalSpy firstClicks(first, &OptionButton::Click);
+    QSignalSpy secondClicks(second, &OptionButton::Click);
+    container.show();
+
+    second->Select();
+    QCOMPARE(secondClicks.size(), 1);
+    QVERIFY(!first->Value());
+    first->Select();
+    QCOMPARE(firstClicks.size(), 1);
+    QVERIFY(!second->Value());
+    QCOMPARE(secondClicks.size(), 1); // being cleared is no click
+
+    QTest::mouseClick(second, Qt::LeftButton);
+    QCOMPARE(secondClicks.size(), 2);
+    QTest::mouseClick(second, Qt::LeftButton); // already selected: a click all the same
+    QCOMPARE(secondClicks.size(), 3);
+    QVERIFY(second->Value());
+}
+
+void TestControls::upDown()
+{
+    QWidget container;
+    auto *volume = Make<UpDown>(&container, Twips{0, 0, 255, 255});
+    QSignalSpy changes(volume, &UpDown::Change);
+    volume->SetRange(0, 15);
+    QCOMPARE(changes.size(), 0);
+    volume->SetValue(15);
+    QCOMPARE(changes.size(), 1);
+    container.show();
+
+    QTest::mouseClick(volume->UpArrow(), Qt::LeftButton);
+    QCOMPARE(volume->Value(), 15);
+    QCOMPARE(changes.size(), 1);
+    QTest::mouseClick(volume->DownArrow(), Qt::LeftButton);
+    QCOMPARE(volume->Value(), 14);
+    QCOMPARE(changes.size(), 2);
+
+    volume->SetValue(0);
+    QTest::mouseClick(volume->DownArrow(), Qt::LeftButton);
+    QCOMPARE(volume->Value(), 0);
+    volume->setFocus();
+    QTest::keyClick(volume, Qt::Key_Up);
+    QCOMPARE(volume->Value(), 1);
+
+    volume->SetValue(99);
+    QCOMPARE(volume->Value(), 15);
+    // A range that leaves the value outside moves it in, and says so.
+    const qsizetype before = changes.size();
+    volume->SetRange(30, 90);
+    QCOMPARE(volume->Value(), 30);
+    QCOMPARE(changes.size(), before + 1);
+}
+
+void TestControls::tabControl()
+{
+    QWidget container;
+    auto *tabs = Make<TabControl>(&container, Twips{0, 0, 5895, 4215});
+    QWidget *pages[3] = {tabs->AddPage(u"A"_s), tabs->AddPage(u"B"_s), tabs->AddPage(u"C"_s)};
+    auto *boxOnLastPage = Make<CheckBox>(pages[2], Twips{120, 120, 1500, 255}, u"x"_s);
+    QSignalSpy clicks(tabs, &TabControl::Click);
+    tabs->EnableShownPageOnly();
+    QVERIFY(pages[0]->isEnabled());
+    QVERIFY(!pages[1]->isEnabled());
+    QVERIFY(!boxOnLastPage->isEnabled());
+
+    tabs->SetTab(2);
+    QCOMPARE(clicks.size(), 1);
+    QCOMPARE(clicks.at(0).at(0).toInt(), 0);
+    tabs->EnableShownPageOnly();
+    QVERIFY(!pages[0]->isEnabled());
+    QVERIFY(boxOnLastPage->isEnabled());
+    tabs->SetTab(2);
+    QCOMPARE(clicks.size(), 1);
+}
+
+void TestControls::messageBoxes()
+{
+    QList<SeenMessage> seen;
+    AnswerNextMessage(seen, QMessageBox::Ok);
+    MessageBox::Show(nullptr, u"Drive is not ready."_s);
+    AnswerNextMessage(seen, QMessageBox::Yes);
+    QVERIFY(MessageBox::AskYesNo(nullptr, u"Are you sure?"_s));
+    AnswerNextMessage(seen, QMessageBox::No);
+    QVERIFY(!MessageBox::AskYesNo(nullptr, u"Are you sure?"_s));
+
+    QCOMPARE(seen.size(), 3);
+    QCOMPARE(seen[0].title, u"Tarvello"_s);
+    QCOMPARE(seen[0].text, u"Drive is not ready."_s);
+    QCOMPARE(seen[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(seen[1].title, u"Tarvello"_s);
+    QCOMPARE(seen[1].buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(seen[1].defaultButton, QMessageBox::No);
+    QCOMPARE(seen[1].icon, QMessageBox::Question);
+}
+
+QTEST_MAIN(TestControls)
+#include "tst_controls.moc"

@@ -1,0 +1,291 @@
+#include "windows/controls.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QStyle>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace tarvello::windows {
+
+namespace {
+
+qreal LogicalDpi()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInchY() : 96.0;
+}
+
+} // namespace
+
+int TwipsToPixels(int twips)
+{
+    return static_cast<int>(std::lround(twips * LogicalDpi() / 1440.0));
+}
+
+int PixelsToTwips(int pixels)
+{
+    return static_cast<int>(std::lround(pixels * 1440.0 / LogicalDpi()));
+}
+
+void PlaceAt(QWidget *widget, const Twips &place)
+{
+    widget->setGeometry(TwipsToPixels(place.left), TwipsToPixels(place.top), TwipsToPixels(place.width),
+                        TwipsToPixels(place.height));
+}
+
+QFont ProgramFont(const QStringList &families, qreal pointSize, bool serif)
+{
+    const QStringList installed = QFontDatabase::families();
+    for (const QString &family : families) {
+        if (installed.contains(family, Qt::CaseInsensitive)) {
+            QFont font(family);
+            font.setPointSizeF(pointSize);
+            return font;
+        }
+    }
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setStyleHint(serif ? QFont::Serif : QFont::SansSerif);
+    if (serif)
+        font.setFamily(u"serif"_s);
+    font.setPointSizeF(pointSize);
+    return font;
+}
+
+void ApplyProgramLook()
+{
+    // MS Sans Serif where it is installed; else fonts of its width, so the captions fit.
+    QApplication::setFont(ProgramFont({u"MS Sans Serif"_s, u"Microsoft Sans Serif"_s, u"Liberation Sans"_s,
+                                       u"Arial"_s, u"Nimbus Sans"_s},
+                                      8.25));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Form::Form(QWidget *parent, int clientWidthTwips, int clientHeightTwips, TitleBar titleBar) : QDialog(parent)
+{
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                            | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+    if (titleBar == TitleBar::MinimiseAndClose)
+        flags = (flags & ~Qt::Dialog) | Qt::Window | Qt::WindowMinimizeButtonHint;
+    setWindowFlags(flags);
+    setFixedSize(TwipsToPixels(clientWidthTwips), TwipsToPixels(clientHeightTwips));
+    setSizeGripEnabled(false);
+}
+
+void Form::Load()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    Form_Load();
+}
+
+void Form::ShowModal()
+{
+    Load();
+    setModal(true);
+    exec();
+}
+
+void Form::ShowModeless()
+{
+    Load();
+    show();
+}
+
+void Form::Unload()
+{
+    done(QDialog::Rejected);
+}
+
+void Form::CentreOnScreen()
+{
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const QSize outer = frameGeometry().size();
+    move(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
+}
+
+void Form::SetDefaultButton(QPushButton *button)
+{
+    m_defaultButton = button;
+    button->setDefault(true);
+}
+
+void Form::SetCancelButton(QPushButton *button)
+{
+    m_cancelButton = button;
+}
+
+void Form::SetTabOrder(const std::vector<QWidget *> &order)
+{
+    for (size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void Form::keyPressEvent(QKeyEvent *event)
+{
+    // QDialog would press an auto-default button on Enter and close itself on Esc; a window
+    // here presses only the buttons it names, and only while they are enabled.
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (event->modifiers() & ~Qt::KeypadModifier)
+            break;
+        if (m_defaultButton && m_defaultButton->isEnabled() && m_defaultButton->isVisible())
+            m_defaultButton->click();
+        event->accept();
+        return;
+    case Qt::Key_Escape:
+        if (event->modifiers() != Qt::NoModifier)
+            break;
+        if (m_cancelButton && m_cancelButton->isEnabled() && m_cancelButton->isVisible())
+            m_cancelButton->click();
+        event->accept();
+        return;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CommandButton::CommandButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent)
+{
+    setAutoDefault(false);
+}
+
+Label::Label(const QString &caption, QWidget *parent, Border border) : QLabel(caption, parent)
+{
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setWordWrap(true);
+    if (border == Border::FixedSingle) {
+        setFrameShape(QFrame::Box);
+        setFrameShadow(QFrame::Plain);
+        setLineWidth(1);
+        setWordWrap(false);
+        setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        setIndent(2);
+    }
+}
+
+Frame::Frame(const QString &caption, QWidget *parent) : QGroupBox(caption, parent) {}
+
+TextBox::TextBox(int maxLength, QWidget *parent) : QLineEdit(parent)
+{
+    if (maxLength > 0)
+        setMaxLength(maxLength);
+    connect(this, &QLineEdit::textChanged, this, &TextBox::Change);
+}
+
+CheckBox::CheckBox(const QString &caption, QWidget *parent) : QCheckBox(caption, parent)
+{
+    // toggled comes for a change by code as well as by the user; clicked only for the user.
+    connect(this, &QCheckBox::toggled, this, &CheckBox::Click);
+}
+
+OptionButton::OptionButton(const QString &caption, QWidget *parent) : QRadioButton(caption, parent)
+{
+    connect(this, &QRadioButton::toggled, this, [this](bool on) {
+        if (!on)
+            return;
+        m_clickRaised = true;
+        Q_EMIT Click();
+    });
+    // A click on the button that is already selected changes nothing, yet is a Click all the same.
+    connect(this, &QRadioButton::clicked, this, [this] {
+        if (!m_clickRaised)
+            Q_EMIT Click();
+        m_clickRaised = false;
+    });
+}
+
+DropDownList::DropDownList(QWidget *parent) : QComboBox(parent)
+{
+    setEditable(false);
+}
+
+UpDown::UpDown(QWidget *parent)
+    : QWidget(parent), m_up(new QToolButton(this)), m_down(new QToolButton(this))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    for (QToolButton *arrow : {m_up, m_down}) {
+        arrow->setFocusPolicy(Qt::NoFocus);
+        arrow->setAutoRepeat(true);
+        arrow->setIconSize(QSize(6, 4));
+    }
+    m_up->setArrowType(Qt::UpArrow);
+    m_down->setArrowType(Qt::DownArrow);
+    connect(m_up, &QToolButton::clicked, this, [this] { SetValue(m_value + 1); });
+    connect(m_down, &QToolButton::clicked, this, [this] { SetValue(m_value - 1); });
+}
+
+void UpDown::SetRange(int low, int high)
+{
+    m_low = low;
+    m_high = high;
+    SetValue(m_value);
+}
+
+void UpDown::SetValue(int value)
+{
+    const int clamped = std::clamp(value, m_low, m_high);
+    if (clamped == m_value)
+        return;
+    m_value = clamped;
+    Q_EMIT Change();
+}
+
+void UpDown::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+        SetValue(m_value + 1);
+        return;
+    case Qt::Key_Down:
+        SetValue(m_value - 1);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void UpDown::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int half = height() / 2;
+    m_up->setGeometry(0, 0, width(), half);
+    m_down->setGeometry(0, half, width(), height() - half);
+}
+
+TabControl::TabControl(QWidget *parent) : QTabWidget(parent)
+{
+    connect(this, &QTabWidget::currentChanged, this, [this](int tab) {
+        const int previous = m_previous;
+        m_previous = tab;
+        Q_EMIT Click(previous);
+    });
+}
+
+QWidget *TabControl::AddPage(const QString &caption)
+{
+    auto *page = new QWidget;
+    addTab(page, caption);
+    return page;
+}
+
+void TabControl::EnableShownPageOnly()
+{
+    for (int i = 0; i < count(); ++i)
+        widget(i)->setEnabled(i == currentIndex());
+}
+
+} // namespace tarvello::windows

@@ -1,0 +1,246 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QWidget>
+
+#include <vector>
+
+namespace tarvello::windows {
+
+/// A place and size in twips, as the window layouts give them: left and top from the
+/// top-left corner of the container.
+struct Twips
+{
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+/// Pixels for a length in twips on the primary screen: 1440 twips to the logical inch.
+int TwipsToPixels(int twips);
+int PixelsToTwips(int pixels);
+
+/// Puts the widget at its place in its container.
+void PlaceAt(QWidget *widget, const Twips &place);
+
+/// Makes a control of the given kind in the container, at its place in twips.
+template <typename Control, typename... Args>
+Control *Make(QWidget *container, const Twips &place, Args &&...args)
+{
+    auto *control = new Control(std::forward<Args>(args)..., container);
+    PlaceAt(control, place);
+    return control;
+}
+
+/// The fonts of the whole program: the system font at 8.25 pt, so that every caption fits the
+/// sizes the layouts give; applied once at start-up (and by the tests).
+void ApplyProgramLook();
+/// The first installed family of the list, or the system's own of that kind.
+QFont ProgramFont(const QStringList &families, qreal pointSize, bool serif = false);
+
+/// Title-bar buttons of a window; every window has a fixed border and a close box.
+enum class TitleBar {
+    CloseOnly,           // dialogs: no minimise, no maximise
+    MinimiseAndClose,    // the main window
+};
+
+/// The base of every window: a fixed client area in twips, a close box that unloads the window
+/// without running any of its handlers, and Enter and Esc that press only the buttons the
+/// window names as its default and cancel buttons (and only while they are enabled).
+class Form : public QDialog
+{
+    Q_OBJECT
+
+public:
+    Form(QWidget *parent, int clientWidthTwips, int clientHeightTwips, TitleBar titleBar);
+
+    /// Loads the window and shows it modally; returns once it has been unloaded.
+    void ShowModal();
+    /// Loads the window and shows it without blocking (the main window).
+    void ShowModeless();
+
+    /// Closes the window; nothing of it survives but what its handlers stored.
+    void Unload();
+
+    /// Moves the window so that it stands in the middle of the screen, keeping its size.
+    void CentreOnScreen();
+
+    /// Runs Form_Load once, before the window is first shown.
+    void Load();
+
+protected:
+    virtual void Form_Load() = 0;
+
+    void SetDefaultButton(QPushButton *button);
+    void SetCancelButton(QPushButton *button);
+    /// The order in which Tab moves the input focus.
+    void SetTabOrder(const std::vector<QWidget *> &order);
+
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QPushButton *m_defaultButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+    bool m_loaded = false;
+};
+
+/// A command button. Enter presses it only when it is its window's default button.
+class CommandButton : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    CommandButton(const QString &caption, QWidget *parent);
+};
+
+/// A label; a value label has a fixed single border around its text.
+class Label : public QLabel
+{
+    Q_OBJECT
+
+public:
+    enum class Border { None, FixedSingle };
+    Label(const QString &caption, QWidget *parent, Border border = Border::None);
+};
+
+/// A frame with a caption; its controls are placed from its own top-left corner.
+class Frame : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    Frame(const QString &caption, QWidget *parent);
+};
+
+/// A text box with a maximum length (0 for none). Change is raised by every change of its text,
+/// by the user or by code.
+class TextBox : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    TextBox(int maxLength, QWidget *parent);
+
+Q_SIGNALS:
+    void Change();
+};
+
+/// A check box whose value is 0 or 1. Click is raised whenever the value changes, by the
+/// user or by code.
+class CheckBox : public QCheckBox
+{
+    Q_OBJECT
+
+public:
+    CheckBox(const QString &caption, QWidget *parent);
+
+    int Value() const { return isChecked() ? 1 : 0; }
+    void SetValue(int value) { setChecked(value == 1); }
+
+Q_SIGNALS:
+    void Click();
+};
+
+/// An option button of a pair. Click is raised when it is selected by code, and at every click
+/// by the user, also on a button that is already selected.
+class OptionButton : public QRadioButton
+{
+    Q_OBJECT
+
+public:
+    OptionButton(const QString &caption, QWidget *parent);
+
+    bool Value() const { return isChecked(); }
+    void Select() { setChecked(true); }
+
+Q_SIGNALS:
+    void Click();
+
+private:
+    bool m_clickRaised = false;
+};
+
+/// A drop-down list that accepts only its own items; its choice is a zero-based index.
+class DropDownList : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    explicit DropDownList(QWidget *parent);
+
+    int ListIndex() const { return currentIndex(); }
+    void SetListIndex(int index) { setCurrentIndex(index); }
+};
+
+/// An up-down control beside the label that shows its value: the up arrow raises the value by
+/// 1, the down arrow lowers it by 1, and neither goes past the range. Change is raised at every
+/// change of the value, by the user or by code. Up and Down keys work while it has the focus.
+class UpDown : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit UpDown(QWidget *parent);
+
+    /// The range from its low end (the bottom) to its high end (the top); the value is kept
+    /// inside it.
+    void SetRange(int low, int high);
+    void SetValue(int value);
+    int Value() const { return m_value; }
+    int Low() const { return m_low; }
+    int High() const { return m_high; }
+
+    QToolButton *UpArrow() const { return m_up; }
+    QToolButton *DownArrow() const { return m_down; }
+
+Q_SIGNALS:
+    void Change();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QToolButton *m_up;
+    QToolButton *m_down;
+    int m_low = 0;
+    int m_high = 100;
+    int m_value = 0;
+};
+
+/// A tabbed control whose pages are disabled, with every control on them, while their tab is
+/// not shown. Click is raised at every change of the shown tab, by the user or by code.
+class TabControl : public QTabWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TabControl(QWidget *parent);
+
+    /// Adds a page, placed within the tabbed control at the given place.
+    QWidget *AddPage(const QString &caption);
+
+    int Tab() const { return currentIndex(); }
+    void SetTab(int tab) { setCurrentIndex(tab); }
+
+    /// The page-enabling step: the shown page enabled, every other one disabled.
+    void EnableShownPageOnly();
+
+Q_SIGNALS:
+    void Click(int previousTab);
+
+private:
+    int m_previous = 0;
+};
+
+} // namespace tarvello::windows

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace tarvello::windows {
+
+/// Every message box of the program goes through here, so that each is titled "Tarvello" and
+/// has the buttons its kind asks for.
+namespace MessageBox {
+
+/// An OK-only message; returns when the user has closed it.
+void Show(QWidget *parent, const QString &text);
+
+/// A question with Yes and No, the question icon, and No as the default button; true for Yes.
+bool AskYesNo(QWidget *parent, const QString &text);
+
+} // namespace MessageBox
+
+} // namespace tarvello::windows
