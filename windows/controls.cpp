@@ -163,7 +163,9 @@ CommandButton::CommandButton(const QString &caption, QWidget *parent) : QPushBut
     setAutoDefault(false);
 }
 
-Label::Label(const QString &caption, QWidget *parent, Border border) : QLabel(caption, parent)
+Label::Label(const QString &caption, QWidget *parent) : Label(caption, Border::None, parent) {}
+
+Label::Label(const QString &caption, Border border, QWidget *parent) : QLabel(caption, parent)
 {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setWordWrap(true);

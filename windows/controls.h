@@ -110,7 +110,8 @@ class Label : public QLabel
 
 public:
     enum class Border { None, FixedSingle };
-    Label(const QString &caption, QWidget *parent, Border border = Border::None);
+    Label(const QString &caption, QWidget *parent);
+    Label(const QString &caption, Border border, QWidget *parent);
 };
 
 /// A frame with a caption; its controls are placed from its own top-left corner.

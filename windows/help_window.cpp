@@ -1,0 +1,57 @@
+#include "windows/help_window.h"
+
+#include "core/emulator_paths.h"
+#include "core/settings_store.h"
+#include "platform/process.h"
+#include "windows/message_box.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tarvello::windows {
+
+frmHelp::frmHelp(QWidget *parent) : Form(parent, 3435, 2190, TitleBar::CloseOnly)
+{
+    setWindowTitle(u"Help"_s);
+    Label1 = Make<Label>(this, Twips{225, 240, 2925, 390}, u"View the following file in NOTEPAD:"_s);
+    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    QFont bold = ProgramFont({u"MS Sans Serif"_s}, 8.25);
+    if (bold.family() != u"MS Sans Serif"_s)
+        bold = font();
+    bold.setBold(true);
+    Label1->setFont(bold);
+
+    cmdtarvellotxt = Make<CommandButton>(this, Twips{720, 960, 1935, 375}, u"Tarvello.txt"_s);
+    cmdtarvellotxt->setToolTip(u"Info on Tarvello"_s);
+    cmdvgbtxt = Make<CommandButton>(this, Twips{720, 1560, 1935, 375}, u"VGB.txt"_s);
+    cmdvgbtxt->setToolTip(u"Info on VGB-DOS"_s);
+    SetTabOrder({cmdtarvellotxt, cmdvgbtxt});
+    cmdtarvellotxt->setFocus();
+
+    connect(cmdtarvellotxt, &QPushButton::clicked, this, &frmHelp::cmdtarvellotxt_Click);
+    connect(cmdvgbtxt, &QPushButton::clicked, this, &frmHelp::cmdvgbtxt_Click);
+}
+
+void frmHelp::Form_Load()
+{
+    CentreOnScreen();
+    TxtDir = ReadSetting(Keys::VgbFolder);
+}
+
+void frmHelp::cmdtarvellotxt_Click()
+{
+    OpenInViewer(AppendToFolder(ProgramFolder(), ProgramDescriptionName));
+}
+
+void frmHelp::cmdvgbtxt_Click()
+{
+    OpenInViewer(JoinFolder(TxtDir, EmulatorDocumentationName));
+}
+
+void frmHelp::OpenInViewer(const QString &path)
+{
+    // A missing viewer is told, and the window stays open for another try.
+    if (const platform::Outcome opened = platform::openTextFile(path); !opened)
+        MessageBox::Show(this, opened.error().message());
+}
+
+} // namespace tarvello::windows
