@@ -21,4 +21,4 @@ ensure_packages() {
 }
 
 # What building and testing Tarvello needs on a fresh Debian 12.
-BUILD_PACKAGES="cmake make g++ qt6-base-dev fonts-dejavu-core"
+BUILD_PACKAGES="cmake make g++ qt6-base-dev fonts-dejavu-core fonts-liberation"
