@@ -1,0 +1,59 @@
+#include "display.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+namespace tarvello::platform {
+
+namespace {
+
+QByteArray requestedPlatform(int argc, char **argv)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return QByteArray(argv[i + 1]);
+    }
+    return qgetenv("QT_QPA_PLATFORM");
+}
+
+bool isSet(const char *name)
+{
+    return !qgetenv(name).isEmpty();
+}
+
+// A platform plug-in that Qt can start in this environment; those that need no display of
+// the desktop's (offscreen, vnc, eglfs, ...) count as startable.
+bool startable(const QByteArray &entry)
+{
+    const QByteArray name = entry.split(':').first().trimmed();
+    if (name == "xcb")
+        return isSet("DISPLAY");
+    if (name.startsWith("wayland"))
+        return isSet("WAYLAND_DISPLAY");
+    return !name.isEmpty();
+}
+
+} // namespace
+
+std::optional<QString> missingDisplay(int argc, char **argv)
+{
+    const QByteArray requested = requestedPlatform(argc, argv);
+    if (requested.isEmpty()) {
+        // Qt picks the X or the Wayland display that the environment names.
+        if (isSet("DISPLAY") || isSet("WAYLAND_DISPLAY"))
+            return std::nullopt;
+        return u"DISPLAY/WAYLAND_DISPLAY not set"_s;
+    }
+    const QList<QByteArray> entries = requested.split(';');
+    for (const QByteArray &entry : entries) {
+        if (startable(entry))
+            return std::nullopt;
+    }
+    return u"platform "_s + QString::fromLocal8Bit(requested) + u" needs DISPLAY or WAYLAND_DISPLAY, neither is set"_s;
+}
+
+} // namespace tarvello::platform

@@ -1,0 +1,88 @@
+#include "folder_listing.h"
+
+#include <windows.h>
+
+namespace tarvello::platform {
+
+namespace {
+
+Outcome folderError(DWORD code)
+{
+    return runTimeErrorFromSystem(static_cast<int>(code), ErrorSubject::Folder);
+}
+
+QString searchPattern(const QString &folder)
+{
+    return folder.endsWith(u'\\') || folder.endsWith(u'/') ? folder + u'*' : folder + u"\\*";
+}
+
+/// A folder search, closed again when it goes.
+class FolderSearch
+{
+public:
+    explicit FolderSearch(const QString &folder)
+        : m_handle(FindFirstFileExW(reinterpret_cast<const wchar_t *>(searchPattern(folder).utf16()),
+                                    FindExInfoBasic, &m_data, FindExSearchNameMatch, nullptr,
+                                    FIND_FIRST_EX_LARGE_FETCH))
+    {
+    }
+    ~FolderSearch()
+    {
+        if (m_handle != INVALID_HANDLE_VALUE)
+            FindClose(m_handle);
+    }
+    FolderSearch(const FolderSearch &) = delete;
+    FolderSearch &operator=(const FolderSearch &) = delete;
+
+    bool opened() const { return m_handle != INVALID_HANDLE_VALUE; }
+    const WIN32_FIND_DATAW &entry() const { return m_data; }
+    bool next() { return FindNextFileW(m_handle, &m_data) != 0; }
+
+private:
+    WIN32_FIND_DATAW m_data{};
+    HANDLE m_handle;
+};
+
+} // namespace
+
+Outcome readFolder(const QString &folder, EntryKind kind, const NamePattern &pattern, QStringList &names)
+{
+    names.clear();
+    FolderSearch search(folder);
+    if (!search.opened()) {
+        // An empty root folder has not even "." and ".." to find.
+        const DWORD code = GetLastError();
+        return code == ERROR_FILE_NOT_FOUND ? Outcome() : folderError(code);
+    }
+    do {
+        const WIN32_FIND_DATAW &entry = search.entry();
+        const QString name = QString::fromWCharArray(entry.cFileName);
+        if (name.startsWith(u'.'))
+            continue;
+        const bool isFolder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (kind == EntryKind::Folders ? isFolder : (!isFolder && pattern.matches(name)))
+            names.append(name);
+    } while (search.next());
+    if (const DWORD code = GetLastError(); code != ERROR_NO_MORE_FILES) {
+        names.clear();
+        return folderError(code);
+    }
+    return {};
+}
+
+Outcome openFolder(const QString &folder)
+{
+    FolderSearch search(folder);
+    if (!search.opened() && GetLastError() != ERROR_FILE_NOT_FOUND)
+        return folderError(GetLastError());
+    return {};
+}
+
+Outcome deleteFile(const QString &path)
+{
+    if (!DeleteFileW(reinterpret_cast<const wchar_t *>(path.utf16())))
+        return runTimeErrorFromSystem(static_cast<int>(GetLastError()), ErrorSubject::File);
+    return {};
+}
+
+} // namespace tarvello::platform

@@ -1,0 +1,371 @@
+#include "windows/list_controls.h"
+
+#include "platform/drives.h"
+#include "platform/folder_listing.h"
+#include "windows/message_box.h"
+
+#include <QAbstractListModel>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QStyle>
+#include <QStyledItemDelegate>
+
+using namespace Qt::StringLiterals;
+
+namespace tarvello::windows {
+
+namespace {
+
+constexpr int LevelRole = Qt::UserRole + 1;
+
+/// Shifts each entry of the folder list to the right by its depth, so that the list reads
+/// as the path it shows; the text itself stays bare, for the type-a-letter search.
+class LevelIndent final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        constexpr int MaxShownLevel = 8;
+        const int level = std::min(index.data(LevelRole).toInt(), MaxShownLevel);
+        option->rect.adjust(level * option->fontMetrics.averageCharWidth(), 0, 0, 0);
+    }
+};
+
+// Settings every list shares: one item per name from a model, one column, nothing to edit.
+void SetUpListView(QListView *view)
+{
+    view->setUniformItemSizes(true);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setTextElideMode(Qt::ElideRight);
+}
+
+QString DisplayName(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    return name.isEmpty() ? path : name;
+}
+
+// The folder that holds the path; a root is its own.
+QString ParentOf(const QString &path)
+{
+    return QDir::toNativeSeparators(QFileInfo(QDir::fromNativeSeparators(path)).path());
+}
+
+} // namespace
+
+std::optional<qint16> KeyAsciiOf(const QKeyEvent &event)
+{
+    // Delete types no character here, whatever code the keyboard layer gives it.
+    if (event.key() == Qt::Key_Delete || event.text().isEmpty())
+        return std::nullopt;
+    const char16_t code = event.text().at(0).unicode();
+    if (code == 0x7f)
+        return std::nullopt;
+    return static_cast<qint16>(code);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+/// The folder list's entries: full paths, their depth, and which is the open folder.
+class FolderEntryModel final : public QAbstractListModel
+{
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void SetEntries(QStringList paths, int openRow)
+    {
+        beginResetModel();
+        m_paths = std::move(paths);
+        m_openRow = openRow;
+        endResetModel();
+    }
+    const QStringList &Paths() const { return m_paths; }
+    int OpenRow() const { return m_openRow; }
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(m_paths.size());
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_paths.size())
+            return {};
+        const int row = index.row();
+        switch (role) {
+        case Qt::DisplayRole:
+            return DisplayName(m_paths.at(row));
+        case Qt::DecorationRole:
+            return QApplication::style()->standardIcon(row <= m_openRow ? QStyle::SP_DirOpenIcon
+                                                                         : QStyle::SP_DirClosedIcon);
+        case LevelRole:
+            return row <= m_openRow ? row : m_openRow + 1;
+        default:
+            return {};
+        }
+    }
+
+private:
+    QStringList m_paths;
+    int m_openRow = 0;
+};
+
+/// The file list's names.
+class FileNameModel final : public QAbstractListModel
+{
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void SetNames(QStringList names)
+    {
+        beginResetModel();
+        m_names = std::move(names);
+        endResetModel();
+    }
+    const QStringList &Names() const { return m_names; }
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(m_names.size());
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_names.size())
+            return {};
+        return m_names.at(index.row());
+    }
+
+private:
+    QStringList m_names;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+DriveList::DriveList(QWidget *parent) : QComboBox(parent)
+{
+    setEditable(false);
+    m_drive = platform::driveOf(QDir::currentPath());
+    if (const std::optional<platform::Volume> volume = platform::volumeNamed(m_drive))
+        m_drive = platform::driveText(*volume);
+    Fill();
+    connect(this, &QComboBox::currentIndexChanged, this, &DriveList::CurrentItemChanged);
+}
+
+void DriveList::Fill()
+{
+    m_filling = true;
+    clear();
+    const QList<platform::Volume> volumes = platform::volumes();
+    for (const platform::Volume &volume : volumes)
+        addItem(platform::driveText(volume));
+    // A drive that has gone away stays shown while it is the current one.
+    if (findText(m_drive, Qt::MatchExactly) < 0)
+        addItem(m_drive);
+    setCurrentIndex(findText(m_drive, Qt::MatchExactly));
+    m_filling = false;
+}
+
+void DriveList::showPopup()
+{
+    platform::refreshVolumes();
+    Fill();
+    QComboBox::showPopup();
+}
+
+platform::Outcome DriveList::SetDrive(const QString &drive)
+{
+    const std::optional<platform::Volume> volume = platform::volumeNamed(drive);
+    if (!volume)
+        return platform::runTimeError(platform::ErrorNumber::DeviceUnavailable);
+    const QString text = platform::driveText(*volume);
+    if (findText(text, Qt::MatchExactly) < 0)
+        Fill();
+    setCurrentIndex(findText(text, Qt::MatchExactly));
+    return {};
+}
+
+void DriveList::CurrentItemChanged(int index)
+{
+    if (m_filling || index < 0 || itemText(index) == m_drive)
+        return;
+    m_drive = itemText(index);
+    Q_EMIT Change();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+FolderList::FolderList(QWidget *parent) : QListView(parent), m_entries(new FolderEntryModel(this))
+{
+    SetUpListView(this);
+    setItemDelegate(new LevelIndent(this));
+    setModel(m_entries);
+    // The list starts on the process's current folder; one that cannot be read shows alone.
+    if (!SetPath(QDir::currentPath()))
+        m_path = platform::absoluteFolder(QDir::currentPath());
+    if (m_entries->rowCount() == 0)
+        m_entries->SetEntries({m_path}, 0);
+}
+
+platform::Outcome FolderList::SetPath(const QString &folder)
+{
+    const QString path = platform::absoluteFolder(folder);
+    if (path == m_path)
+        return {};
+    QStringList subfolders;
+    if (platform::Outcome read = platform::readFolder(path, platform::EntryKind::Folders,
+                                                       platform::NamePattern(u"*"_s), subfolders);
+        !read)
+        return read;
+    platform::sortWithoutCase(subfolders);
+
+    QStringList entries{path};
+    for (QString parent = ParentOf(path); parent != entries.first(); parent = ParentOf(parent))
+        entries.prepend(parent);
+    const int openRow = static_cast<int>(entries.size()) - 1;
+    for (const QString &name : std::as_const(subfolders))
+        entries.append(platform::entryPath(path, name));
+
+    m_path = path;
+    platform::rememberFolder(m_path);
+    m_entries->SetEntries(std::move(entries), openRow);
+    setCurrentIndex(m_entries->index(openRow));
+    Q_EMIT Change();
+    return {};
+}
+
+platform::Outcome FolderList::OpenDrive(const QString &drive)
+{
+    QString folder;
+    if (platform::Outcome found = platform::currentFolderOf(drive, folder); !found)
+        return found;
+    return SetPath(folder);
+}
+
+int FolderList::ListCount() const
+{
+    return m_entries->rowCount();
+}
+
+QString FolderList::List(int index) const
+{
+    if (index < 0 || index >= ListCount())
+        return m_path;
+    return m_entries->Paths().at(index);
+}
+
+int FolderList::ListIndex() const
+{
+    return currentIndex().isValid() ? currentIndex().row() : m_entries->OpenRow();
+}
+
+void FolderList::SetListIndex(int index)
+{
+    setCurrentIndex(m_entries->index(index));
+}
+
+void FolderList::keyPressEvent(QKeyEvent *event)
+{
+    if (const std::optional<qint16> KeyAscii = KeyAsciiOf(*event))
+        Q_EMIT KeyPress(*KeyAscii);
+    QListView::keyPressEvent(event);
+}
+
+void FolderList::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QListView::mouseDoubleClickEvent(event);
+    const QModelIndex entry = indexAt(event->position().toPoint());
+    if (!entry.isValid())
+        return;
+    // A folder that cannot be opened is told, and the list stays where it was.
+    if (const platform::Outcome opened = SetPath(List(entry.row())); !opened)
+        MessageBox::Show(window(), opened.error().message());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+FileList::FileList(const QString &pattern, QWidget *parent)
+    : QListView(parent), m_names(new FileNameModel(this)), m_pattern(pattern)
+{
+    SetUpListView(this);
+    setModel(m_names);
+    m_path = platform::absoluteFolder(QDir::currentPath());
+    (void)Refresh();
+}
+
+platform::Outcome FileList::SetPath(const QString &folder)
+{
+    const QString path = platform::absoluteFolder(folder);
+    QStringList names;
+    if (platform::Outcome read = platform::readFolder(path, platform::EntryKind::Files,
+                                                       platform::NamePattern(m_pattern), names);
+        !read)
+        return read;
+    platform::sortWithoutCase(names);
+    m_path = path;
+    m_names->SetNames(std::move(names));
+    return {};
+}
+
+QString FileList::Pattern() const
+{
+    return m_pattern;
+}
+
+platform::Outcome FileList::Refresh()
+{
+    return SetPath(m_path);
+}
+
+QString FileList::FileName() const
+{
+    const int index = ListIndex();
+    return index < 0 ? QString() : m_names->Names().at(index);
+}
+
+int FileList::ListCount() const
+{
+    return m_names->rowCount();
+}
+
+QString FileList::List(int index) const
+{
+    return index >= 0 && index < ListCount() ? m_names->Names().at(index) : QString();
+}
+
+int FileList::ListIndex() const
+{
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void FileList::SetListIndex(int index)
+{
+    if (index < 0)
+        clearSelection();
+    else
+        setCurrentIndex(m_names->index(index));
+}
+
+void FileList::keyPressEvent(QKeyEvent *event)
+{
+    if (const std::optional<qint16> KeyAscii = KeyAsciiOf(*event))
+        Q_EMIT KeyPress(*KeyAscii);
+    QListView::keyPressEvent(event);
+}
+
+void FileList::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QListView::mouseDoubleClickEvent(event);
+    Q_EMIT DblClick();
+}
+
+} // namespace tarvello::windows

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "platform/runtime_error.h"
+
+#include <QComboBox>
+#include <QListView>
+
+#include <optional>
+
+class QKeyEvent;
+
+namespace tarvello::windows {
+
+class FolderEntryModel;
+class FileNameModel;
+
+/// The character code that a key press delivers to a list's KeyPress, as a 16-bit number;
+/// nothing for keys that type no character (arrows, Delete, function keys).
+std::optional<qint16> KeyAsciiOf(const QKeyEvent &event);
+
+/// The drive list: the machine's volumes, one of them current. Change is raised whenever the
+/// current drive changes, by the user or by an assignment, inside that assignment.
+class DriveList final : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    explicit DriveList(QWidget *parent);
+
+    /// The current drive's text: on Linux its mount point, with its label in brackets.
+    QString Drive() const { return m_drive; }
+    /// Makes the drive that the text names (a drive's text or its root) the current one. A
+    /// text that names no listed drive fails with 68 and changes nothing.
+    platform::Outcome SetDrive(const QString &drive);
+
+    /// The volumes are read again whenever the user opens the list.
+    void showPopup() override;
+
+Q_SIGNALS:
+    void Change();
+
+private:
+    void Fill();
+    void CurrentItemChanged(int index);
+
+    QString m_drive;
+    bool m_filling = false;
+};
+
+/// The folder list: the open folder's parent folders, the open folder, then its subfolders,
+/// each entry a full path with an index. A double-click on an entry opens it. Change is raised
+/// whenever the path changes, inside the assignment that changed it; KeyPress before the list
+/// handles a typed character as usual.
+class FolderList final : public QListView
+{
+    Q_OBJECT
+
+public:
+    explicit FolderList(QWidget *parent);
+
+    /// The open folder, a full path.
+    QString Path() const { return m_path; }
+    /// Opens the folder. One that does not exist or cannot be listed fails with its run-time
+    /// error, and the list stays as it was.
+    platform::Outcome SetPath(const QString &folder);
+    /// Opens the drive at its current folder; a drive that is not ready fails with 68.
+    platform::Outcome OpenDrive(const QString &drive);
+
+    int ListCount() const;
+    /// The entry's full path; the open folder for an index outside the list.
+    QString List(int index) const;
+    /// The highlighted entry.
+    int ListIndex() const;
+    void SetListIndex(int index);
+
+Q_SIGNALS:
+    void Change();
+    void KeyPress(qint16 KeyAscii);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    FolderEntryModel *m_entries;
+    QString m_path;
+};
+
+/// The file list: the names of the files in its folder that match its pattern, sorted without
+/// regard to case; at most one is selected.
+class FileList final : public QListView
+{
+    Q_OBJECT
+
+public:
+    FileList(const QString &pattern, QWidget *parent);
+
+    QString Path() const { return m_path; }
+    /// Lists the folder. One that does not exist or cannot be listed fails with its run-time
+    /// error, and the list stays as it was.
+    platform::Outcome SetPath(const QString &folder);
+    QString Pattern() const;
+    /// Reads the folder again; the selection is cleared.
+    platform::Outcome Refresh();
+
+    /// The selected file's name without its folder; empty when none is selected.
+    QString FileName() const;
+    int ListCount() const;
+    QString List(int index) const;
+    /// The selected entry, -1 when none is.
+    int ListIndex() const;
+    void SetListIndex(int index);
+
+Q_SIGNALS:
+    void DblClick();
+    void KeyPress(qint16 KeyAscii);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    FileNameModel *m_names;
+    QString m_pattern;
+    QString m_path;
+};
+
+} // namespace tarvello::windows
