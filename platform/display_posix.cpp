@@ -42,18 +42,13 @@ bool startable(const QByteArray &entry)
 std::optional<QString> missingDisplay(int argc, char **argv)
 {
     const QByteArray requested = requestedPlatform(argc, argv);
-    if (requested.isEmpty()) {
-        // Qt picks the X or the Wayland display that the environment names.
-        if (isSet("DISPLAY") || isSet("WAYLAND_DISPLAY"))
-            return std::nullopt;
-        return u"DISPLAY/WAYLAND_DISPLAY not set"_s;
-    }
-    const QList<QByteArray> entries = requested.split(';');
+    // Without a request Qt picks the X or the Wayland display that the environment names.
+    const QList<QByteArray> entries = requested.isEmpty() ? QList<QByteArray>{"xcb", "wayland"} : requested.split(';');
     for (const QByteArray &entry : entries) {
         if (startable(entry))
             return std::nullopt;
     }
-    return u"platform "_s + QString::fromLocal8Bit(requested) + u" needs DISPLAY or WAYLAND_DISPLAY, neither is set"_s;
+    return u"DISPLAY/WAYLAND_DISPLAY not set"_s;
 }
 
 } // namespace tarvello::platform

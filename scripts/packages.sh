@@ -22,3 +22,7 @@ ensure_packages() {
 
 # What building and testing Tarvello needs on a fresh Debian 12.
 BUILD_PACKAGES="cmake make g++ qt6-base-dev fonts-dejavu-core fonts-liberation"
+
+# What running Tarvello on a desktop needs besides: the X11 platform plug-in of Qt, and
+# xdg-open, which shows the help files in the desktop's text viewer.
+RUN_PACKAGES="qt6-qpa-plugins xdg-utils"

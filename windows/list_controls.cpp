@@ -59,6 +59,25 @@ QString ParentOf(const QString &path)
     return QDir::toNativeSeparators(QFileInfo(QDir::fromNativeSeparators(path)).path());
 }
 
+// A typed character moves to the next entry whose text begins with it, without regard to case,
+// going round at the end; every press is a search of its own, as in a Windows list box.
+void JumpToNextBeginningWith(QAbstractItemView *view, const QString &typed)
+{
+    if (typed.isEmpty() || !typed.at(0).isPrint())
+        return;
+    const QAbstractItemModel *model = view->model();
+    const int rows = model->rowCount();
+    const int from = view->currentIndex().isValid() ? view->currentIndex().row() + 1 : 0;
+    const QString letter = typed.left(1);
+    for (int step = 0; step < rows; ++step) {
+        const QModelIndex index = model->index((from + step) % rows, 0);
+        if (index.data(Qt::DisplayRole).toString().startsWith(letter, Qt::CaseInsensitive)) {
+            view->setCurrentIndex(index);
+            return;
+        }
+    }
+}
+
 } // namespace
 
 std::optional<qint16> KeyAsciiOf(const QKeyEvent &event)
@@ -279,6 +298,11 @@ void FolderList::keyPressEvent(QKeyEvent *event)
     QListView::keyPressEvent(event);
 }
 
+void FolderList::keyboardSearch(const QString &search)
+{
+    JumpToNextBeginningWith(this, search);
+}
+
 void FolderList::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QListView::mouseDoubleClickEvent(event);
@@ -359,7 +383,19 @@ void FileList::keyPressEvent(QKeyEvent *event)
 {
     if (const std::optional<qint16> KeyAscii = KeyAsciiOf(*event))
         Q_EMIT KeyPress(*KeyAscii);
+    // With nothing selected yet, the first arrow selects the name that has the focus mark
+    // rather than passing over it.
+    const bool arrow = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
+    if (arrow && event->modifiers() == Qt::NoModifier && ListIndex() < 0 && currentIndex().isValid()) {
+        setCurrentIndex(currentIndex());
+        return;
+    }
     QListView::keyPressEvent(event);
+}
+
+void FileList::keyboardSearch(const QString &search)
+{
+    JumpToNextBeginningWith(this, search);
 }
 
 void FileList::mouseDoubleClickEvent(QMouseEvent *event)

@@ -73,6 +73,9 @@ public:
     int ListIndex() const;
     void SetListIndex(int index);
 
+    /// A typed character moves to the next entry that begins with it.
+    void keyboardSearch(const QString &search) override;
+
 Q_SIGNALS:
     void Change();
     void KeyPress(qint16 KeyAscii);
@@ -110,6 +113,9 @@ public:
     /// The selected entry, -1 when none is.
     int ListIndex() const;
     void SetListIndex(int index);
+
+    /// A typed character moves to the next name that begins with it.
+    void keyboardSearch(const QString &search) override;
 
 Q_SIGNALS:
     void DblClick();

@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include "platform/drives.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -92,6 +94,21 @@ QByteArray readFile(const QString &path)
 bool runningAsRoot()
 {
     return ::geteuid() == 0;
+}
+
+ScopedTestVolume::ScopedTestVolume(const QString &root, const QString &label) : m_root(root), m_label(label)
+{
+    platform::addTestVolume({root, label});
+}
+
+ScopedTestVolume::~ScopedTestVolume()
+{
+    platform::removeTestVolume(m_root);
+}
+
+QString ScopedTestVolume::text() const
+{
+    return platform::driveText({m_root, m_label});
 }
 
 QStringList hiddenEntries(const QString &folder)

@@ -59,6 +59,25 @@ QByteArray readFile(const QString &path);
 
 bool runningAsRoot();
 
+/// A volume of the drive list's own for the life of the object: a folder that stands in for a
+/// mounted drive, or, while the folder does not exist, a drive that is not ready.
+class ScopedTestVolume
+{
+public:
+    explicit ScopedTestVolume(const QString &root, const QString &label = QString());
+    ~ScopedTestVolume();
+    ScopedTestVolume(const ScopedTestVolume &) = delete;
+    ScopedTestVolume &operator=(const ScopedTestVolume &) = delete;
+
+    QString root() const { return m_root; }
+    /// The text that the drive list shows for it.
+    QString text() const;
+
+private:
+    QString m_root;
+    QString m_label;
+};
+
 /// Files in the folder whose names begin with "." (temporary files that a writer left behind).
 QStringList hiddenEntries(const QString &folder);
 

@@ -1,0 +1,26 @@
+// Tarvello's start: the main window, and the message loop until it closes.
+
+#include "platform/display.h"
+#include "windows/controls.h"
+#include "windows/main_window.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    // Qt would abort without a display; the user is better served by one plain line.
+    if (const std::optional<QString> missing = tarvello::platform::missingDisplay(argc, argv)) {
+        std::fprintf(stderr, "tarvello: no display found (%s); start it from a desktop session.\n",
+                     qPrintable(*missing));
+        return 1;
+    }
+
+    QApplication application(argc, argv);
+    tarvello::windows::ApplyProgramLook();
+
+    tarvello::windows::Form1 main;
+    main.ShowModeless();
+    return application.exec();
+}

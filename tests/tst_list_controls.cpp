@@ -1,0 +1,527 @@
+// The drive, folder and file lists on real folders: what each lists and in which order, the
+// change events that assignments raise, the keys the lists keep handling themselves, the
+// characters they pass on, and drives that are not ready.
+
+#include "platform/drives.h"
+#include "support/modal_answers.h"
+#include "support/test_support.h"
+#include "windows/list_controls.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+using namespace tarvello;
+using namespace tarvello::windows;
+using namespace tarvello::test;
+
+namespace {
+
+QStringList Entries(const FolderList &list)
+{
+    QStringList entries;
+    for (int i = 0; i < list.ListCount(); ++i)
+        entries << list.List(i);
+    return entries;
+}
+
+QStringList Names(const FileList &list)
+{
+    QStringList names;
+    for (int i = 0; i < list.ListCount(); ++i)
+        names << list.List(i);
+    return names;
+}
+
+// The folder and each of its parent folders, from the root down.
+QStringList FolderAndParents(const QString &folder)
+{
+    QStringList chain;
+    QDir dir(folder);
+    chain.prepend(dir.absolutePath());
+    while (dir.cdUp())
+        chain.prepend(dir.absolutePath());
+    return chain;
+}
+
+} // namespace
+
+class TestListControls : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void filePattern_data();
+    void filePattern();
+    void filesSortWithoutCase();
+    void fileSelectionAndRefresh();
+    void fileListKeys();
+    void keyAsciiPassedOn_data();
+    void keyAsciiPassedOn();
+    void folderEntries();
+    void folderPathChanges();
+    void folderThatCannotBeOpened_data();
+    void folderThatCannotBeOpened();
+    void folderListKeysMoveOnlyTheHighlight();
+    void doubleClickOpensAFolder();
+    void drivesAndTheirCurrentFolders();
+    void driveThatIsNotReady();
+
+private:
+    QString MakeFolder(const QString &relative);
+    void MakeFile(const QString &relative);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_root;
+    QString m_startFolder;
+};
+
+void TestListControls::init()
+{
+    m_startFolder = QDir::currentPath();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_root = QDir(m_dir->path()).canonicalPath();
+    QVERIFY(QDir::setCurrent(m_root));
+}
+
+void TestListControls::cleanup()
+{
+    QVERIFY(AllModalsAnswered());
+    ForgetModalAnswers();
+    QDir::setCurrent(m_startFolder);
+    m_dir.reset();
+}
+
+QString TestListControls::MakeFolder(const QString &relative)
+{
+    const QString path = m_root + u'/' + relative;
+    QDir().mkpath(path);
+    return path;
+}
+
+void TestListControls::MakeFile(const QString &relative)
+{
+    QVERIFY(writeFile(m_root + u'/' + relative, "cartridge"));
+}
+
+void TestListControls::filePattern_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("listed");
+
+    QTest::newRow("lower case") << u"tetris.gb"_s << u"file"_s << true;
+    QTest::newRow("upper case") << u"TETRIS.GB"_s << u"file"_s << true;
+    QTest::newRow("mixed case") << u"Tetris.Gb"_s << u"file"_s << true;
+    QTest::newRow("blanks in the name") << u"Super Mario Land.gb"_s << u"file"_s << true;
+    QTest::newRow("more dots") << u"zelda.v1.1.gb"_s << u"file"_s << true;
+    QTest::newRow("colour cartridge") << u"x.gbc"_s << u"file"_s << false;
+    QTest::newRow("advance cartridge") << u"x.gba"_s << u"file"_s << false;
+    QTest::newRow("packed cartridge") << u"x.gb.zip"_s << u"file"_s << false;
+    QTest::newRow("no dot") << u"xgb"_s << u"file"_s << false;
+    QTest::newRow("hidden") << u".secret.gb"_s << u"file"_s << false;
+    QTest::newRow("folder") << u"folder.gb"_s << u"folder"_s << false;
+    QTest::newRow("link to a file") << u"link.gb"_s << u"link"_s << true;
+    QTest::newRow("dangling link") << u"dead.gb"_s << u"dangling"_s << false;
+}
+
+void TestListControls::filePattern()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(bool, listed);
+
+    const QString folder = MakeFolder(u"roms"_s);
+    MakeFile(u"roms/control.gb"_s);
+    const QString path = folder + u'/' + name;
+    if (kind == u"file"_s)
+        MakeFile(u"roms/"_s + name);
+    else if (kind == u"folder"_s)
+        QVERIFY(QDir().mkdir(path));
+    else if (kind == u"link"_s)
+        QVERIFY(QFile::link(folder + u"/control.gb"_s, path));
+    else
+        QVERIFY(QFile::link(folder + u"/nothing-here"_s, path));
+
+    FileList list(u"*.gb"_s, nullptr);
+    QCOMPARE(list.Pattern(), u"*.gb"_s);
+    QVERIFY(list.SetPath(folder).ok());
+    QCOMPARE(list.Path(), folder);
+    const QStringList expected = listed ? QStringList{u"control.gb"_s, name} : QStringList{u"control.gb"_s};
+    QStringList shown = Names(list);
+    QCOMPARE(QSet<QString>(shown.begin(), shown.end()), QSet<QString>(expected.begin(), expected.end()));
+}
+
+void TestListControls::filesSortWithoutCase()
+{
+    const QString folder = MakeFolder(u"roms"_s);
+    for (const QString &name : {u"b.gb"_s, u"a.gb"_s, u"C.GB"_s, u"A.gb"_s, u"_x.gb"_s, u"10.gb"_s, u"9.gb"_s})
+        MakeFile(u"roms/"_s + name);
+    FileList list(u"*.gb"_s, nullptr);
+    QVERIFY(list.SetPath(folder).ok());
+    QCOMPARE(Names(list),
+             QStringList({u"10.gb"_s, u"9.gb"_s, u"_x.gb"_s, u"A.gb"_s, u"a.gb"_s, u"b.gb"_s, u"C.GB"_s}));
+}
+
+void TestListControls::fileSelectionAndRefresh()
+{
+    const QString folder = MakeFolder(u"roms"_s);
+    MakeFile(u"roms/a.gb"_s);
+    MakeFile(u"roms/b.gb"_s);
+    MakeFile(u"a.gb"_s);
+
+    // The list starts on the process's current folder.
+    FileList list(u"*.gb"_s, nullptr);
+    QCOMPARE(list.Path(), m_root);
+    QCOMPARE(Names(list), QStringList{u"a.gb"_s});
+
+    QVERIFY(list.SetPath(folder).ok());
+    list.show();
+    list.setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    // Taking the focus highlights no name: nothing is selected until the user picks one.
+    QCOMPARE(list.ListIndex(), -1);
+    QCOMPARE(list.FileName(), QString());
+
+    list.SetListIndex(1);
+    QCOMPARE(list.FileName(), u"b.gb"_s);
+
+    MakeFile(u"roms/c.gb"_s);
+    QVERIFY(QFile::remove(folder + u"/a.gb"_s));
+    QCOMPARE(Names(list), QStringList({u"a.gb"_s, u"b.gb"_s}));
+    QVERIFY(list.Refresh().ok());
+    QCOMPARE(Names(list), QStringList({u"b.gb"_s, u"c.gb"_s}));
+    QCOMPARE(list.FileName(), QString());
+
+    // A folder that cannot be listed leaves the list as it was.
+    const platform::Outcome missing = list.SetPath(m_root + u"/missing"_s);
+    QCOMPARE(missing.number(), platform::ErrorNumber::PathNotFound);
+    QCOMPARE(list.Path(), folder);
+    QCOMPARE(Names(list), QStringList({u"b.gb"_s, u"c.gb"_s}));
+}
+
+void TestListControls::fileListKeys()
+{
+    const QString folder = MakeFolder(u"roms"_s);
+    QStringList names;
+    for (int i = 0; i < 40; ++i)
+        names << u"game%1.gb"_s.arg(i, 2, 10, QChar(u'0'));
+    names << u"Mario.gb"_s << u"metroid.gb"_s << u"Tetris.gb"_s;
+    for (const QString &name : std::as_const(names))
+        MakeFile(u"roms/"_s + name);
+
+    FileList list(u"*.gb"_s, nullptr);
+    QVERIFY(list.SetPath(folder).ok());
+    list.show();
+    list.setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+
+    QTest::keyClick(&list, Qt::Key_Down);
+    QCOMPARE(list.FileName(), u"game00.gb"_s);
+    QTest::keyClick(&list, Qt::Key_Down);
+    QCOMPARE(list.FileName(), u"game01.gb"_s);
+    QTest::keyClick(&list, Qt::Key_End);
+    QCOMPARE(list.FileName(), u"Tetris.gb"_s);
+    QTest::keyClick(&list, Qt::Key_Home);
+    QCOMPARE(list.FileName(), u"game00.gb"_s);
+    QTest::keyClick(&list, Qt::Key_PageDown);
+    QVERIFY(list.ListIndex() > 1);
+    const int afterPageDown = list.ListIndex();
+    QTest::keyClick(&list, Qt::Key_PageUp);
+    QVERIFY(list.ListIndex() < afterPageDown);
+
+    // A typed letter jumps to the next name that begins with it, without regard to case.
+    QTest::keyClick(&list, Qt::Key_M);
+    QCOMPARE(list.FileName(), u"Mario.gb"_s);
+    QTest::keyClick(&list, Qt::Key_M);
+    QCOMPARE(list.FileName(), u"metroid.gb"_s);
+    QTest::keyClick(&list, Qt::Key_T);
+    QCOMPARE(list.FileName(), u"Tetris.gb"_s);
+}
+
+void TestListControls::keyAsciiPassedOn_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("keyAscii"); // -1: no KeyPress
+
+    QTest::newRow("Enter") << int(Qt::Key_Return) << u"\r"_s << 13;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << u"\r"_s << 13;
+    QTest::newRow("full stop") << int(Qt::Key_Period) << u"."_s << 46;
+    QTest::newRow("letter") << int(Qt::Key_A) << u"a"_s << 97;
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << u"\x7f"_s << -1;
+    QTest::newRow("arrow") << int(Qt::Key_Down) << QString() << -1;
+}
+
+void TestListControls::keyAsciiPassedOn()
+{
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(int, keyAscii);
+
+    MakeFile(u"a.gb"_s);
+    FileList files(u"*.gb"_s, nullptr);
+    FolderList folders(nullptr);
+    for (QWidget *list : {static_cast<QWidget *>(&files), static_cast<QWidget *>(&folders)}) {
+        QList<int> seen;
+        if (auto *fileList = qobject_cast<FileList *>(list))
+            connect(fileList, &FileList::KeyPress, this, [&](qint16 code) { seen << code; });
+        else
+            connect(qobject_cast<FolderList *>(list), &FolderList::KeyPress, this, [&](qint16 code) { seen << code; });
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(list, &press);
+        QCOMPARE(seen, keyAscii < 0 ? QList<int>() : QList<int>{keyAscii});
+    }
+}
+
+void TestListControls::folderEntries()
+{
+    const QString open = MakeFolder(u"games/roms"_s);
+    MakeFolder(u"games/roms/beta"_s);
+    MakeFolder(u"games/roms/Alpha"_s);
+    MakeFolder(u"games/roms/gamma boy"_s);
+    MakeFolder(u"games/roms/.git"_s);
+    MakeFile(u"games/roms/tetris.gb"_s);
+    QVERIFY(QFile::link(m_root + u"/games"_s, open + u"/Linked"_s));
+    QVERIFY(QFile::link(open + u"/tetris.gb"_s, open + u"/file-link"_s));
+
+    FolderList list(nullptr);
+    QCOMPARE(list.Path(), m_root);
+    QVERIFY(list.SetPath(open).ok());
+    QCOMPARE(list.Path(), open);
+
+    QStringList expected = FolderAndParents(open);
+    const int openRow = static_cast<int>(expected.size()) - 1;
+    expected << open + u"/Alpha"_s << open + u"/beta"_s << open + u"/gamma boy"_s << open + u"/Linked"_s;
+    QCOMPARE(Entries(list), expected);
+    QCOMPARE(list.ListIndex(), openRow);
+    QCOMPARE(list.List(0), u"/"_s);
+    // Outside the entries, the open folder stands, so nothing else can be opened by mistake.
+    QCOMPARE(list.List(list.ListCount()), open);
+    QCOMPARE(list.List(-1), open);
+}
+
+void TestListControls::folderPathChanges()
+{
+    const QString sub = MakeFolder(u"sub"_s);
+    FolderList list(nullptr);
+    QSignalSpy changes(&list, &FolderList::Change);
+    QString pathSeenInside;
+    connect(&list, &FolderList::Change, this, [&] { pathSeenInside = list.Path(); });
+
+    QVERIFY(list.SetPath(sub).ok());
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(pathSeenInside, sub); // raised inside the assignment, with the new path in place
+
+    QVERIFY(list.SetPath(sub + u"/"_s).ok()); // the same folder: no change, no event
+    QVERIFY(list.SetPath(m_root + u"/sub/../sub"_s).ok());
+    QCOMPARE(changes.size(), 1);
+
+    QVERIFY(list.SetPath(u".."_s).ok()); // a relative path is taken from the current folder
+    QCOMPARE(list.Path(), QFileInfo(m_root).path());
+    QCOMPARE(changes.size(), 2);
+}
+
+void TestListControls::folderThatCannotBeOpened_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("number");
+    QTest::newRow("missing") << u"missing"_s << 76;
+    QTest::newRow("a file") << u"file"_s << 76;
+    QTest::newRow("no permission") << u"denied"_s << 70;
+}
+
+void TestListControls::folderThatCannotBeOpened()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, number);
+
+    const QString target = m_root + u"/target"_s;
+    if (fault == u"file"_s) {
+        MakeFile(u"target"_s);
+    } else if (fault == u"denied"_s) {
+        if (runningAsRoot())
+            QSKIP("root reads every folder whatever its mode");
+        MakeFolder(u"target"_s);
+        QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0), 0);
+    }
+    MakeFolder(u"shown"_s);
+    MakeFile(u"shown/a.gb"_s);
+
+    FolderList folders(nullptr);
+    FileList files(u"*.gb"_s, nullptr);
+    QVERIFY(folders.SetPath(m_root + u"/shown"_s).ok());
+    QVERIFY(files.SetPath(m_root + u"/shown"_s).ok());
+    const QStringList before = Entries(folders);
+    QSignalSpy changes(&folders, &FolderList::Change);
+
+    const platform::Outcome folderOutcome = folders.SetPath(target);
+    const platform::Outcome fileOutcome = files.SetPath(target);
+    ::chmod(QFile::encodeName(target).constData(), 0755);
+
+    QCOMPARE(folderOutcome.number(), number);
+    QCOMPARE(fileOutcome.number(), number);
+    QCOMPARE(changes.size(), 0);
+    QCOMPARE(folders.Path(), m_root + u"/shown"_s);
+    QCOMPARE(Entries(folders), before);
+    QCOMPARE(files.Path(), m_root + u"/shown"_s);
+    QCOMPARE(Names(files), QStringList{u"a.gb"_s});
+}
+
+void TestListControls::folderListKeysMoveOnlyTheHighlight()
+{
+    for (const QString &name : {u"alpha"_s, u"beta"_s, u"bravo"_s, u"charlie"_s})
+        MakeFolder(u"open/"_s + name);
+    FolderList list(nullptr);
+    QVERIFY(list.SetPath(m_root + u"/open"_s).ok());
+    list.show();
+    list.setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QSignalSpy changes(&list, &FolderList::Change);
+    const int openRow = list.ListIndex();
+
+    QTest::keyClick(&list, Qt::Key_Down);
+    QCOMPARE(list.List(list.ListIndex()), m_root + u"/open/alpha"_s);
+    QTest::keyClick(&list, Qt::Key_B);
+    QCOMPARE(list.List(list.ListIndex()), m_root + u"/open/beta"_s);
+    QTest::keyClick(&list, Qt::Key_B);
+    QCOMPARE(list.List(list.ListIndex()), m_root + u"/open/bravo"_s);
+    QTest::keyClick(&list, Qt::Key_End);
+    QCOMPARE(list.List(list.ListIndex()), m_root + u"/open/charlie"_s);
+    QTest::keyClick(&list, Qt::Key_Home);
+    QCOMPARE(list.ListIndex(), 0);
+    QTest::keyClick(&list, Qt::Key_Up);
+    QCOMPARE(list.ListIndex(), 0);
+    // Enter is the window's to handle: the list itself opens nothing on it.
+    list.SetListIndex(openRow + 1);
+    QTest::keyClick(&list, Qt::Key_Return);
+
+    QCOMPARE(changes.size(), 0);
+    QCOMPARE(list.Path(), m_root + u"/open"_s);
+}
+
+void TestListControls::doubleClickOpensAFolder()
+{
+    MakeFolder(u"open/child"_s);
+    MakeFolder(u"open/gone"_s);
+    FolderList list(nullptr);
+    QVERIFY(list.SetPath(m_root + u"/open"_s).ok());
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QSignalSpy changes(&list, &FolderList::Change);
+
+    const auto rowOf = [&](const QString &path) { return static_cast<int>(Entries(list).indexOf(path)); };
+    const auto doubleClick = [&](int row) {
+        const QRect place = list.visualRect(list.model()->index(row, 0));
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, place.center());
+    };
+
+    doubleClick(rowOf(m_root + u"/open/child"_s));
+    QCOMPARE(list.Path(), m_root + u"/open/child"_s);
+    QCOMPARE(changes.size(), 1);
+
+    doubleClick(rowOf(m_root + u"/open"_s));
+    QCOMPARE(list.Path(), m_root + u"/open"_s);
+    QCOMPARE(changes.size(), 2);
+
+    // A folder that went away since it was listed: told, and the list stays.
+    QVERIFY(QDir().rmdir(m_root + u"/open/gone"_s));
+    QList<SeenMessage> seen;
+    AnswerNextMessage(seen);
+    doubleClick(rowOf(m_root + u"/open/gone"_s));
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].text, u"Run-Time Error 76 -Path not found"_s);
+    QCOMPARE(list.Path(), m_root + u"/open"_s);
+    QCOMPARE(changes.size(), 2);
+}
+
+void TestListControls::drivesAndTheirCurrentFolders()
+{
+    const QString volumeRoot = MakeFolder(u"volume"_s);
+    MakeFolder(u"volume/games/gb"_s);
+    MakeFolder(u"here"_s);
+    ScopedTestVolume volume(volumeRoot, u"GAMES"_s);
+    QCOMPARE(volume.text(), volumeRoot + u" [GAMES]"_s);
+
+    // Each list starts on the process's drive and folder.
+    DriveList drives(nullptr);
+    FolderList folders(nullptr);
+    const QString startDrive = drives.Drive();
+    QCOMPARE(platform::driveOf(m_root), startDrive.section(u" ["_s, 0, 0));
+    QCOMPARE(platform::driveOf(volumeRoot + u"/games"_s), volumeRoot);
+    QCOMPARE(platform::driveOf(u"relative/path"_s), QString());
+    QVERIFY(folders.SetPath(m_root + u"/here"_s).ok());
+
+    QSignalSpy changes(&drives, &DriveList::Change);
+    QString driveSeenInside;
+    connect(&drives, &DriveList::Change, this, [&] { driveSeenInside = drives.Drive(); });
+
+    QVERIFY(drives.SetDrive(volumeRoot).ok());
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(driveSeenInside, volume.text());
+    QCOMPARE(drives.currentText(), volume.text());
+    QVERIFY(drives.SetDrive(volume.text()).ok()); // the same drive: no event
+    QCOMPARE(changes.size(), 1);
+
+    // A drive opens at its root first, then where the user last was on it.
+    QVERIFY(folders.OpenDrive(drives.Drive()).ok());
+    QCOMPARE(folders.Path(), volumeRoot);
+    QVERIFY(folders.SetPath(volumeRoot + u"/games/gb"_s).ok());
+
+    QVERIFY(drives.SetDrive(startDrive).ok());
+    QCOMPARE(changes.size(), 2);
+    QVERIFY(folders.OpenDrive(drives.Drive()).ok());
+    QCOMPARE(folders.Path(), m_root + u"/here"_s);
+
+    QVERIFY(folders.OpenDrive(volume.text()).ok());
+    QCOMPARE(folders.Path(), volumeRoot + u"/games/gb"_s);
+
+    // A remembered folder that has gone gives way to the drive's root.
+    QVERIFY(folders.SetPath(volumeRoot + u"/games"_s).ok());
+    QVERIFY(folders.OpenDrive(startDrive).ok());
+    QVERIFY(QDir(volumeRoot + u"/games"_s).removeRecursively());
+    QVERIFY(folders.OpenDrive(volume.text()).ok());
+    QCOMPARE(folders.Path(), volumeRoot);
+
+    // A text that names no drive changes nothing.
+    QCOMPARE(drives.SetDrive(u"no such drive"_s).number(), platform::ErrorNumber::DeviceUnavailable);
+    QCOMPARE(drives.Drive(), startDrive);
+    QCOMPARE(changes.size(), 2);
+}
+
+void TestListControls::driveThatIsNotReady()
+{
+    const QString gone = m_root + u"/unplugged"_s;
+    ScopedTestVolume volume(gone);
+    MakeFolder(u"here"_s);
+
+    DriveList drives(nullptr);
+    FolderList folders(nullptr);
+    QVERIFY(folders.SetPath(m_root + u"/here"_s).ok());
+    QVERIFY(drives.findText(volume.text()) >= 0);
+
+    QSignalSpy changes(&drives, &DriveList::Change);
+    QVERIFY(drives.SetDrive(gone).ok()); // choosing it works; opening it does not
+    QCOMPARE(changes.size(), 1);
+    QSignalSpy folderChanges(&folders, &FolderList::Change);
+    QCOMPARE(folders.OpenDrive(drives.Drive()).number(), platform::ErrorNumber::DeviceUnavailable);
+    QCOMPARE(folders.Path(), m_root + u"/here"_s);
+    QCOMPARE(folderChanges.size(), 0);
+
+    // Once it is there, the same drive opens.
+    MakeFolder(u"unplugged"_s);
+    QVERIFY(folders.OpenDrive(drives.Drive()).ok());
+    QCOMPARE(folders.Path(), gone);
+}
+
+QTEST_MAIN(TestListControls)
+#include "tst_list_controls.moc"

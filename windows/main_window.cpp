@@ -1,0 +1,185 @@
+#include "windows/main_window.h"
+
+#include "core/emulator_paths.h"
+#include "core/messages.h"
+#include "core/settings_store.h"
+#include "platform/drives.h"
+#include "platform/folder_listing.h"
+#include "windows/about_window.h"
+#include "windows/cheat_window.h"
+#include "windows/message_box.h"
+#include "windows/settings_dialog.h"
+
+#include <QScopedValueRollback>
+
+using namespace Qt::StringLiterals;
+
+namespace tarvello::windows {
+
+namespace {
+
+constexpr qint16 EnterKey = 13;
+constexpr qint16 FullStop = 46;
+
+} // namespace
+
+Form1::Form1(QWidget *parent) : Form(parent, 4680, 3495, TitleBar::MinimiseAndClose)
+{
+    CreateLayout();
+    ConnectHandlers();
+}
+
+void Form1::CreateLayout()
+{
+    Drive1 = Make<DriveList>(this, Twips{120, 120, 1455, 315});
+    Dir1 = Make<FolderList>(this, Twips{120, 480, 1455, 1665});
+    File1 = Make<FileList>(this, Twips{1680, 120, 2895, 2040}, u"*.gb"_s);
+    Command1 = Make<CommandButton>(this, Twips{360, 2400, 3855, 495}, u"Load the selected game"_s);
+    Command2 = Make<CommandButton>(this, Twips{360, 3000, 1815, 375}, u"Settings"_s);
+    Command3 = Make<CommandButton>(this, Twips{2400, 3000, 1815, 375}, u"About"_s);
+
+    SetTabOrder({Command1, Command2, Command3, Drive1, Dir1, File1});
+    Command1->setFocus();
+}
+
+void Form1::ConnectHandlers()
+{
+    connect(Drive1, &DriveList::Change, this, &Form1::Drive1_Change);
+    connect(Dir1, &FolderList::Change, this, &Form1::Dir1_Change);
+    connect(Dir1, &FolderList::KeyPress, this, &Form1::Dir1_KeyPress);
+    connect(File1, &FileList::DblClick, this, &Form1::File1_DblClick);
+    connect(File1, &FileList::KeyPress, this, &Form1::File1_KeyPress);
+    connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
+}
+
+void Form1::Form_Load()
+{
+    CentreOnScreen();
+    setWindowTitle(ApplicationTitle);
+
+    StartupDir = ReadSetting(Keys::AlwaysFolder) == u"1"_s ? ReadSetting(Keys::StartIn) : ReadSetting(Keys::LastDir);
+
+    // From opening a startup folder to the end of the load, a step that fails is abandoned
+    // without a message; the drive change keeps its own messages all the same.
+    const QScopedValueRollback ignoring(m_ignoringErrors, !StartupDir.isEmpty());
+    if (!StartupDir.isEmpty()) {
+        (void)Drive1->SetDrive(platform::driveOf(StartupDir));
+        (void)Dir1->SetPath(StartupDir);
+    }
+
+    // Without a startup folder no step is guarded; a failure is told, and the load goes on.
+    if (const Outcome saved = WriteSetting(Keys::LastDir, Dir1->Path()); !saved)
+        ReportUnhandled(saved.error());
+
+    if (ReadSetting(Keys::FirstTime) == u"1"_s) {
+        MessageBox::Show(this, Messages::Welcome);
+        frmOptions settings(this);
+        settings.ShowModal();
+    }
+}
+
+void Form1::Drive1_Change()
+{
+    // Errors here are this handler's own, also while the load ignores everything else.
+    const QScopedValueRollback ownHandling(m_ignoringErrors, false);
+
+    Outcome outcome = Dir1->OpenDrive(Drive1->Drive());
+    if (outcome)
+        outcome = WriteSetting(Keys::LastDir, Dir1->Path());
+    if (outcome)
+        return;
+
+    if (outcome.number() == platform::ErrorNumber::DeviceUnavailable) {
+        MessageBox::Show(this, Messages::DriveNotReady);
+        // Back to the drive of the folder still shown; this runs Drive1_Change once more.
+        (void)Drive1->SetDrive(platform::driveOf(Dir1->Path()));
+    } else {
+        MessageBox::Show(this, outcome.error().message());
+    }
+}
+
+void Form1::Dir1_Change()
+{
+    const Outcome saved = WriteSetting(Keys::LastDir, Dir1->Path());
+    const Outcome listed = File1->SetPath(Dir1->Path());
+    if (!listed && !m_restoringFolder) {
+        // Both lists go back to the folder that the file list still shows.
+        const QScopedValueRollback restoring(m_restoringFolder, true);
+        (void)Dir1->SetPath(File1->Path());
+    }
+    if (!saved)
+        ReportUnhandled(saved.error());
+    else if (!listed)
+        ReportUnhandled(listed.error());
+}
+
+void Form1::Dir1_KeyPress(qint16 KeyAscii)
+{
+    if (KeyAscii != EnterKey)
+        return;
+    if (const Outcome opened = Dir1->SetPath(Dir1->List(Dir1->ListIndex())); !opened)
+        ReportUnhandled(opened.error());
+}
+
+void Form1::File1_DblClick()
+{
+    Command1_Click();
+}
+
+void Form1::File1_KeyPress(qint16 KeyAscii)
+{
+    if (KeyAscii == EnterKey)
+        Command1_Click();
+    else if (KeyAscii == FullStop)
+        DeleteRequest();
+}
+
+void Form1::DeleteRequest()
+{
+    const QString name = File1->FileName();
+    if (!MessageBox::AskYesNo(this, Messages::DeleteQuestionStart + name + Messages::DeleteQuestionEnd))
+        return;
+    // Failures from here on are not reported; the list is read again all the same. With no
+    // file selected there is nothing to delete: the path would name the folder itself.
+    if (!name.isEmpty())
+        (void)platform::deleteFile(AppendToFolder(File1->Path(), name));
+    (void)File1->Refresh();
+}
+
+void Form1::Command1_Click()
+{
+    LaunchGame(*this, *this, File1->Path(), File1->FileName());
+}
+
+void Form1::Command2_Click()
+{
+    frmOptions settings(this);
+    settings.ShowModal();
+}
+
+void Form1::Command3_Click()
+{
+    frmAbout about(this);
+    about.ShowModal();
+}
+
+void Form1::ShowMessage(const QString &text)
+{
+    MessageBox::Show(this, text);
+}
+
+void Form1::ShowCheatWindow()
+{
+    FrmCheat cheat(*this, this);
+    cheat.ShowModal();
+}
+
+void Form1::ReportUnhandled(const platform::RunTimeError &error)
+{
+    if (!m_ignoringErrors)
+        MessageBox::Show(this, error.message());
+}
+
+} // namespace tarvello::windows

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/game_launch.h"
+#include "windows/controls.h"
+#include "windows/list_controls.h"
+
+namespace tarvello::windows {
+
+/// The main window: the drive, folder and file lists, and the buttons that launch the chosen
+/// cartridge and open the settings and About windows. Closing it ends the program.
+/// ExeDir, SelectedFile and Shortname are the working values of the latest launch.
+class Form1 final : public Form, public LaunchUi, public LaunchValues
+{
+    Q_OBJECT
+
+public:
+    explicit Form1(QWidget *parent = nullptr);
+
+    DriveList *Drive1;
+    FolderList *Dir1;
+    FileList *File1;
+    CommandButton *Command1;
+    CommandButton *Command2;
+    CommandButton *Command3;
+
+    /// The folder to open at start, as read from the settings store.
+    QString StartupDir;
+
+    // What the launch asks of the window.
+    void ShowMessage(const QString &text) override;
+    void ShowCheatWindow() override;
+
+protected:
+    void Form_Load() override;
+
+private:
+    void CreateLayout();
+    void ConnectHandlers();
+
+    void Drive1_Change();
+    void Dir1_Change();
+    void Dir1_KeyPress(qint16 KeyAscii);
+    void File1_DblClick();
+    void File1_KeyPress(qint16 KeyAscii);
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void DeleteRequest();
+
+    /// Tells the user of an error that no handler expects, unless errors are being ignored.
+    void ReportUnhandled(const platform::RunTimeError &error);
+
+    // While the load ignores errors, a failing step is abandoned without a word.
+    bool m_ignoringErrors = false;
+    bool m_restoringFolder = false;
+};
+
+} // namespace tarvello::windows
