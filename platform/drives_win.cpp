@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cwchar>
 #include <vector>
 
 using namespace Qt::StringLiterals;

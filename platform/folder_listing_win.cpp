@@ -60,7 +60,9 @@ Outcome readFolder(const QString &folder, EntryKind kind, const NamePattern &pat
         if (name.startsWith(u'.'))
             continue;
         const bool isFolder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        if (kind == EntryKind::Folders ? isFolder : (!isFolder && pattern.matches(name)))
+        // Hidden and system files stay out of the file list, as Windows' own lists keep them.
+        const bool hiddenFile = (entry.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+        if (kind == EntryKind::Folders ? isFolder : (!isFolder && !hiddenFile && pattern.matches(name)))
             names.append(name);
     } while (search.next());
     if (const DWORD code = GetLastError(); code != ERROR_NO_MORE_FILES) {

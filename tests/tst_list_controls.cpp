@@ -61,6 +61,8 @@ private Q_SLOTS:
 
     void filePattern_data();
     void filePattern();
+    void otherPatterns_data();
+    void otherPatterns();
     void filesSortWithoutCase();
     void fileSelectionAndRefresh();
     void fileListKeys();
@@ -159,6 +161,34 @@ void TestListControls::filePattern()
     const QStringList expected = listed ? QStringList{u"control.gb"_s, name} : QStringList{u"control.gb"_s};
     QStringList shown = Names(list);
     QCOMPARE(QSet<QString>(shown.begin(), shown.end()), QSet<QString>(expected.begin(), expected.end()));
+}
+
+void TestListControls::otherPatterns_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QStringList>("listed");
+
+    // In a folder of: a.gb, ab.gbc, Game1.GB, game12.gb, readme
+    QTest::newRow("every file") << u"*"_s
+                                << QStringList({u"a.gb"_s, u"ab.gbc"_s, u"Game1.GB"_s, u"game12.gb"_s, u"readme"_s});
+    QTest::newRow("one character") << u"*.gb?"_s << QStringList{u"ab.gbc"_s};
+    QTest::newRow("start and end") << u"GAME*.gb"_s << QStringList({u"Game1.GB"_s, u"game12.gb"_s});
+    QTest::newRow("exactly one more") << u"game?.gb"_s << QStringList{u"Game1.GB"_s};
+    QTest::newRow("stars around letters") << u"*a*b*"_s
+                                          << QStringList({u"a.gb"_s, u"ab.gbc"_s, u"Game1.GB"_s, u"game12.gb"_s});
+    QTest::newRow("star must reach the end") << u"*b"_s << QStringList({u"a.gb"_s, u"Game1.GB"_s, u"game12.gb"_s});
+    QTest::newRow("whole name") << u"README"_s << QStringList{u"readme"_s};
+    QTest::newRow("nothing fits") << u"*.gba"_s << QStringList();
+}
+
+void TestListControls::otherPatterns()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QStringList, listed);
+    for (const char *name : {"a.gb", "ab.gbc", "Game1.GB", "game12.gb", "readme"})
+        MakeFile(QString::fromLatin1(name));
+    FileList list(pattern, nullptr);
+    QCOMPARE(Names(list), listed);
 }
 
 void TestListControls::filesSortWithoutCase()

@@ -207,8 +207,11 @@ platform::Outcome DriveList::SetDrive(const QString &drive)
         return platform::runTimeError(platform::ErrorNumber::DeviceUnavailable);
     const QString text = platform::driveText(*volume);
     if (findText(text, Qt::MatchExactly) < 0)
-        Fill();
-    setCurrentIndex(findText(text, Qt::MatchExactly));
+        Fill(); // a volume that came after the list was filled
+    const int row = findText(text, Qt::MatchExactly);
+    if (row < 0)
+        return platform::runTimeError(platform::ErrorNumber::DeviceUnavailable);
+    setCurrentIndex(row);
     return {};
 }
 
