@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QStyle>
 
@@ -56,8 +57,35 @@ QFont ProgramFont(const QStringList &families, qreal pointSize, bool serif)
     return font;
 }
 
+namespace {
+
+// Check boxes and option buttons with a 13-pixel box and the text 4 pixels beside it, the
+// measures their captions were laid out for.
+class ProgramStyle final : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        switch (metric) {
+        case PM_IndicatorWidth:
+        case PM_IndicatorHeight:
+        case PM_ExclusiveIndicatorWidth:
+        case PM_ExclusiveIndicatorHeight:
+            return 13;
+        case PM_CheckBoxLabelSpacing:
+        case PM_RadioButtonLabelSpacing:
+            return 4;
+        default:
+            return QProxyStyle::pixelMetric(metric, option, widget);
+        }
+    }
+};
+
+} // namespace
+
 void ApplyProgramLook()
 {
+    QApplication::setStyle(new ProgramStyle);
     // MS Sans Serif where it is installed; else fonts of its width, so the captions fit.
     QApplication::setFont(ProgramFont({u"MS Sans Serif"_s, u"Microsoft Sans Serif"_s, u"Liberation Sans"_s,
                                        u"Arial"_s, u"Nimbus Sans"_s},
