@@ -8,6 +8,7 @@
 #include <QStyle>
 
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -211,8 +212,8 @@ Frame::Frame(const QString &caption, QWidget *parent) : QGroupBox(caption, paren
 
 TextBox::TextBox(int maxLength, QWidget *parent) : QLineEdit(parent)
 {
-    if (maxLength > 0)
-        setMaxLength(maxLength);
+    // Qt's own limit would silently cut a longer stored text, and the next OK would store the cut.
+    setMaxLength(maxLength > 0 ? maxLength : std::numeric_limits<int>::max());
     connect(this, &QLineEdit::textChanged, this, &TextBox::Change);
 }
 
