@@ -93,6 +93,14 @@ void ApplyProgramLook()
                                       8.25));
 }
 
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(u":/icons/hicolor/%1x%1/apps/tarvello.png"_s.arg(size), QSize(size, size));
+    return icon;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 Form::Form(QWidget *parent, int clientWidthTwips, int clientHeightTwips, TitleBar titleBar) : QDialog(parent)
@@ -104,6 +112,7 @@ Form::Form(QWidget *parent, int clientWidthTwips, int clientHeightTwips, TitleBa
     setWindowFlags(flags);
     setFixedSize(TwipsToPixels(clientWidthTwips), TwipsToPixels(clientHeightTwips));
     setSizeGripEnabled(false);
+    setWindowIcon(ProgramIcon());
 }
 
 void Form::Load()
