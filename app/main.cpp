@@ -19,6 +19,7 @@ int main(int argc, char **argv)
 
     QApplication application(argc, argv);
     tarvello::windows::ApplyProgramLook();
+    QApplication::setWindowIcon(tarvello::windows::ProgramIcon());
 
     tarvello::windows::Form1 main;
     main.ShowModeless();

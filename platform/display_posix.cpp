@@ -43,7 +43,8 @@ std::optional<QString> missingDisplay(int argc, char **argv)
 {
     const QByteArray requested = requestedPlatform(argc, argv);
     // Without a request Qt picks the X or the Wayland display that the environment names.
-    const QList<QByteArray> entries = requested.isEmpty() ? QList<QByteArray>{"xcb", "wayland"} : requested.split(';');
+    const QList<QByteArray> entries =
+        requested.isEmpty() ? QList<QByteArray>{"xcb", "wayland"} : requested.split(';');
     for (const QByteArray &entry : entries) {
         if (startable(entry))
             return std::nullopt;

@@ -63,8 +63,8 @@ QString driveOf(const QString &path)
 std::optional<Volume> volumeNamed(const QString &text)
 {
     const QList<Volume> listed = volumes();
-    const auto found =
-        std::find_if(listed.begin(), listed.end(), [&](const Volume &v) { return system::namesVolume(v, text); });
+    const auto found = std::find_if(listed.begin(), listed.end(),
+                                    [&](const Volume &v) { return system::namesVolume(v, text); });
     if (found == listed.end())
         return std::nullopt;
     return *found;

@@ -35,7 +35,8 @@ bool isSystemPlace(const QString &root)
     static const QStringList places{u"/proc"_s, u"/sys"_s, u"/dev"_s, u"/run"_s, u"/snap"_s, u"/boot"_s};
     if (isInside(u"/run/media"_s, root))
         return false; // where removable media are mounted for the desktop user
-    return std::any_of(places.begin(), places.end(), [&](const QString &place) { return isInside(place, root); });
+    return std::any_of(places.begin(), places.end(),
+                       [&](const QString &place) { return isInside(place, root); });
 }
 
 } // namespace

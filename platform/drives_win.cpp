@@ -26,8 +26,8 @@ namespace {
 
 bool sameDriveLetter(const QString &a, const QString &b)
 {
-    return a.size() >= 2 && b.size() >= 2 && a.at(1) == u':' && b.at(1) == u':'
-           && a.left(1).compare(b.left(1), Qt::CaseInsensitive) == 0;
+    return a.size() >= 2 && b.size() >= 2 && a.at(1) == u':' && b.at(1) == u':' &&
+           a.left(1).compare(b.left(1), Qt::CaseInsensitive) == 0;
 }
 
 QString labelOf(const QString &root)

@@ -47,7 +47,9 @@ bool isOfKind(DIR *dir, const dirent *entry, EntryKind kind)
         return kind == EntryKind::Files;
     if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
         return false;
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0)
         return false; // a dangling link lists as nothing
     return kind == EntryKind::Folders ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);

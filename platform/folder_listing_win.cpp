@@ -61,7 +61,8 @@ Outcome readFolder(const QString &folder, EntryKind kind, const NamePattern &pat
             continue;
         const bool isFolder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         // Hidden and system files stay out of the file list, as Windows' own lists keep them.
-        const bool hiddenFile = (entry.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+        const bool hiddenFile =
+            (entry.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
         if (kind == EntryKind::Folders ? isFolder : (!isFolder && !hiddenFile && pattern.matches(name)))
             names.append(name);
     } while (search.next());

@@ -170,13 +170,15 @@ void TestListControls::otherPatterns_data()
 
     // In a folder of: a.gb, ab.gbc, Game1.GB, game12.gb, readme
     QTest::newRow("every file") << u"*"_s
-                                << QStringList({u"a.gb"_s, u"ab.gbc"_s, u"Game1.GB"_s, u"game12.gb"_s, u"readme"_s});
+                                << QStringList(
+                                       {u"a.gb"_s, u"ab.gbc"_s, u"Game1.GB"_s, u"game12.gb"_s, u"readme"_s});
     QTest::newRow("one character") << u"*.gb?"_s << QStringList{u"ab.gbc"_s};
     QTest::newRow("start and end") << u"GAME*.gb"_s << QStringList({u"Game1.GB"_s, u"game12.gb"_s});
     QTest::newRow("exactly one more") << u"game?.gb"_s << QStringList{u"Game1.GB"_s};
-    QTest::newRow("stars around letters") << u"*a*b*"_s
-                                          << QStringList({u"a.gb"_s, u"ab.gbc"_s, u"Game1.GB"_s, u"game12.gb"_s});
-    QTest::newRow("star must reach the end") << u"*b"_s << QStringList({u"a.gb"_s, u"Game1.GB"_s, u"game12.gb"_s});
+    QTest::newRow("stars around letters")
+        << u"*a*b*"_s << QStringList({u"a.gb"_s, u"ab.gbc"_s, u"Game1.GB"_s, u"game12.gb"_s});
+    QTest::newRow("star must reach the end")
+        << u"*b"_s << QStringList({u"a.gb"_s, u"Game1.GB"_s, u"game12.gb"_s});
     QTest::newRow("whole name") << u"README"_s << QStringList{u"readme"_s};
     QTest::newRow("nothing fits") << u"*.gba"_s << QStringList();
 }
@@ -194,7 +196,8 @@ void TestListControls::otherPatterns()
 void TestListControls::filesSortWithoutCase()
 {
     const QString folder = MakeFolder(u"roms"_s);
-    for (const QString &name : {u"b.gb"_s, u"a.gb"_s, u"C.GB"_s, u"A.gb"_s, u"_x.gb"_s, u"10.gb"_s, u"9.gb"_s})
+    for (const QString &name :
+         {u"b.gb"_s, u"a.gb"_s, u"C.GB"_s, u"A.gb"_s, u"_x.gb"_s, u"10.gb"_s, u"9.gb"_s})
         MakeFile(u"roms/"_s + name);
     FileList list(u"*.gb"_s, nullptr);
     QVERIFY(list.SetPath(folder).ok());
@@ -306,7 +309,8 @@ void TestListControls::keyAsciiPassedOn()
         if (auto *fileList = qobject_cast<FileList *>(list))
             connect(fileList, &FileList::KeyPress, this, [&](qint16 code) { seen << code; });
         else
-            connect(qobject_cast<FolderList *>(list), &FolderList::KeyPress, this, [&](qint16 code) { seen << code; });
+            connect(qobject_cast<FolderList *>(list), &FolderList::KeyPress, this,
+                    [&](qint16 code) { seen << code; });
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
         QApplication::sendEvent(list, &press);
         QCOMPARE(seen, keyAscii < 0 ? QList<int>() : QList<int>{keyAscii});

@@ -2,12 +2,12 @@
 // its choice of folder, the greeting of a first run, drives that are not ready, "LastDir"
 // following the lists, launches by Enter, double-click and button, and deleting a file.
 
-#include "core/game_launch.h"
 #include "core/messages.h"
 #include "core/settings_store.h"
 #include "platform/drives.h"
 #include "support/modal_answers.h"
 #include "support/test_support.h"
+#include "windows/cheat_window.h"
 #include "windows/main_window.h"
 #include "windows/settings_dialog.h"
 
@@ -15,8 +15,8 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QWindow>
 #include <QTest>
+#include <QWindow>
 
 #include <optional>
 
@@ -164,11 +164,13 @@ void TestMainWindow::layout()
     const QRect screen = form->screen()->geometry();
     // Before the window is first shown its frame is not known yet: centred up to the frame.
     const QMargins frame = form->windowHandle()->frameMargins();
-    QVERIFY(qAbs(form->frameGeometry().center().x() - screen.center().x()) <= frame.left() + frame.right() + 1);
-    QVERIFY(qAbs(form->frameGeometry().center().y() - screen.center().y()) <= frame.top() + frame.bottom() + 1);
+    QVERIFY(qAbs(form->frameGeometry().center().x() - screen.center().x()) <=
+            frame.left() + frame.right() + 1);
+    QVERIFY(qAbs(form->frameGeometry().center().y() - screen.center().y()) <=
+            frame.top() + frame.bottom() + 1);
     QCOMPARE(QApplication::focusWidget(), form->Command1);
-    const QList<QWidget *> order{form->Command2, form->Command3, form->Drive1, form->Dir1, form->File1,
-                                 form->Command1};
+    const QList<QWidget *> order{form->Command2, form->Command3, form->Drive1,
+                                 form->Dir1,     form->File1,    form->Command1};
     for (QWidget *next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
@@ -218,17 +220,22 @@ void TestMainWindow::startupFolder_data()
 
     const std::optional<QString> none;
     const auto in = [](const char *name) { return std::optional<QString>(QString::fromLatin1(name)); };
-    QTest::newRow("Always folder missing: LastDir") << none << in("fixed") << in("last") << u"last"_s << u"last"_s;
-    QTest::newRow("Always folder empty: LastDir") << in("") << in("fixed") << in("last") << u"last"_s << u"last"_s;
-    QTest::newRow("Always folder 0: LastDir") << in("0") << in("fixed") << in("last") << u"last"_s << u"last"_s;
-    QTest::newRow("Always folder 01: LastDir") << in("01") << in("fixed") << in("last") << u"last"_s << u"last"_s;
-    QTest::newRow("Always folder 1: Start in") << in("1") << in("fixed") << in("last") << u"fixed"_s << u"fixed"_s;
+    QTest::newRow("Always folder missing: LastDir")
+        << none << in("fixed") << in("last") << u"last"_s << u"last"_s;
+    QTest::newRow("Always folder empty: LastDir")
+        << in("") << in("fixed") << in("last") << u"last"_s << u"last"_s;
+    QTest::newRow("Always folder 0: LastDir")
+        << in("0") << in("fixed") << in("last") << u"last"_s << u"last"_s;
+    QTest::newRow("Always folder 01: LastDir")
+        << in("01") << in("fixed") << in("last") << u"last"_s << u"last"_s;
+    QTest::newRow("Always folder 1: Start in")
+        << in("1") << in("fixed") << in("last") << u"fixed"_s << u"fixed"_s;
     QTest::newRow("Start in empty: lists stay") << in("1") << in("") << in("last") << u"start"_s << u""_s;
     QTest::newRow("LastDir empty: lists stay") << in("0") << in("fixed") << in("") << u"start"_s << u""_s;
-    QTest::newRow("folder that does not exist") << in("1") << in("fixed/missing") << in("last") << u"start"_s
-                                                << u"fixed/missing"_s;
-    QTest::newRow("subfolder of the start") << none << none << in("start/deeper") << u"start/deeper"_s
-                                            << u"start/deeper"_s;
+    QTest::newRow("folder that does not exist")
+        << in("1") << in("fixed/missing") << in("last") << u"start"_s << u"fixed/missing"_s;
+    QTest::newRow("subfolder of the start")
+        << none << none << in("start/deeper") << u"start/deeper"_s << u"start/deeper"_s;
 }
 
 void TestMainWindow::startupFolder()
@@ -353,8 +360,8 @@ void TestMainWindow::lastDirFollowsEveryChange()
     QCOMPARE(ReadSetting(Keys::LastDir), volume.root());
 
     // ... and back, to where the user was on the first drive.
-    form->Drive1->setCurrentIndex(form->Drive1->findText(platform::driveText(*platform::volumeNamed(
-        platform::driveOf(m_start)))));
+    form->Drive1->setCurrentIndex(
+        form->Drive1->findText(platform::driveText(*platform::volumeNamed(platform::driveOf(m_start)))));
     QCOMPARE(dir->Path(), m_start);
     QCOMPARE(ReadSetting(Keys::LastDir), m_start);
     form->close();
@@ -388,9 +395,10 @@ void TestMainWindow::folderThatCannotBeOpened_data()
 
     QTest::newRow("gone, Enter") << u"gone"_s << false << u"Run-Time Error 76 -Path not found"_s;
     QTest::newRow("gone, double-click") << u"gone"_s << true << u"Run-Time Error 76 -Path not found"_s;
-    QTest::newRow("no permission, Enter") << u"denied"_s << false << u"Run-Time Error 70 -Permission denied"_s;
-    QTest::newRow("no permission, double-click") << u"denied"_s << true
-                                                 << u"Run-Time Error 70 -Permission denied"_s;
+    QTest::newRow("no permission, Enter")
+        << u"denied"_s << false << u"Run-Time Error 70 -Permission denied"_s;
+    QTest::newRow("no permission, double-click")
+        << u"denied"_s << true << u"Run-Time Error 70 -Permission denied"_s;
 }
 
 void TestMainWindow::folderThatCannotBeOpened()
@@ -531,38 +539,47 @@ void TestMainWindow::launchWithCheatCodes()
     QVERIFY(QDir().mkpath(roms));
     StandInProgram vgb(emulator, u"vgb.exe"_s);
     QVERIFY(writeFile(roms + u"/My Game.gb"_s, "x"));
-    const auto form = OpenWindow(
-        {{Keys::FirstTime, u"0"_s}, {Keys::LastDir, roms}, {Keys::VgbFolder, emulator}, {Keys::Cheat, u"1"_s}});
+    const auto form = OpenWindow({{Keys::FirstTime, u"0"_s},
+                                  {Keys::LastDir, roms},
+                                  {Keys::VgbFolder, emulator},
+                                  {Keys::Cheat, u"1"_s}});
     SelectFile(form->File1, u"My Game.gb"_s);
 
-    // The GameGenie window gets the cartridge through "Shortname" and is modal over the
-    // main window; its OK is the cheat launch, played here directly.
-    QString windowShown;
+    // The GameGenie window gets the cartridge through "Shortname", modal over the main window.
     QString handedOver;
+    bool mainWindowBlocked = false;
     OnNextModal([&](QWidget *window) {
-        windowShown = ClassOf(window);
+        auto *cheat = qobject_cast<FrmCheat *>(window);
+        QVERIFY(cheat);
         handedOver = ReadSetting(Keys::Shortname);
+        mainWindowBlocked = QApplication::activeModalWidget() == cheat && cheat->isModal();
         QVERIFY(!vgb.hasStarted());
-        LaunchWithCheats(*form, u"ABC-DEF-GHI"_s, u"012-345"_s, QString());
-        window->close();
+        QTest::keyClicks(cheat->TxtGG1, u"ABC-DEF-GHI"_s);
+        QTest::keyClicks(cheat->TxtGG2, u"012-345"_s);
+        QTest::mouseClick(cheat->CmdGGOK, Qt::LeftButton);
     });
     form->File1->setFocus();
     QTest::keyClick(form->File1, Qt::Key_Return);
 
-    QCOMPARE(windowShown, u"tarvello::windows::FrmCheat"_s);
     QCOMPARE(handedOver, roms + u"/My Game.gb"_s);
+    QVERIFY(mainWindowBlocked);
     const StartRecord started = vgb.waitForStart();
-    QCOMPARE(started.arguments,
-             QStringList({u"-cheat"_s, u"ABC-DEF-GHI"_s, u"-cheat"_s, u"012-345"_s, roms + u"/My Game.gb"_s}));
+    QCOMPARE(started.arguments, QStringList({u"-cheat"_s, u"ABC-DEF-GHI"_s, u"-cheat"_s, u"012-345"_s,
+                                             roms + u"/My Game.gb"_s}));
     QCOMPARE(started.workingFolder, emulator);
-    QCOMPARE(ReadSetting(Keys::Shortname), QString()); // removed once the window closed
+    // Removed once the window closed.
     QVERIFY(!QString::fromLocal8Bit(readFile(m_settings->settingsFile())).contains(u"Shortname"_s));
 
-    // Closed without OK: nothing starts.
+    // Cancel and the close box start nothing, and leave no "Shortname" behind either.
     vgb.forgetStart();
-    OnNextModal([](QWidget *window) { window->close(); });
+    OnNextModal([](QWidget *window) {
+        QTest::mouseClick(qobject_cast<FrmCheat *>(window)->CmdGGCancel, Qt::LeftButton);
+    });
     QTest::mouseClick(form->Command1, Qt::LeftButton);
+    OnNextModal([](QWidget *window) { window->close(); });
+    DoubleClickRow(form->File1, 0);
     QVERIFY(!vgb.hasStarted());
+    QVERIFY(!QString::fromLocal8Bit(readFile(m_settings->settingsFile())).contains(u"Shortname"_s));
     form->close();
 }
 
@@ -613,8 +630,10 @@ void TestMainWindow::deleteRequest_data()
     const QStringList all{u"Alleyway.gb"_s, u"My Game.gb"_s, u"Tetris.gb"_s};
     QTest::newRow("Yes") << u"My Game.gb"_s << true << u"Are you sure you want to delete My Game.gb?"_s
                          << QStringList({u"Alleyway.gb"_s, u"Tetris.gb"_s});
-    QTest::newRow("No") << u"My Game.gb"_s << false << u"Are you sure you want to delete My Game.gb?"_s << all;
-    QTest::newRow("nothing selected, Yes") << QString() << true << u"Are you sure you want to delete ?"_s << all;
+    QTest::newRow("No") << u"My Game.gb"_s << false << u"Are you sure you want to delete My Game.gb?"_s
+                        << all;
+    QTest::newRow("nothing selected, Yes")
+        << QString() << true << u"Are you sure you want to delete ?"_s << all;
 }
 
 void TestMainWindow::deleteRequest()

@@ -117,8 +117,9 @@ void TestStart::programSaysSoInOneLine()
     QVERIFY(tarvello.waitForFinished(60000));
     QCOMPARE(tarvello.exitStatus(), QProcess::NormalExit);
     QCOMPARE(tarvello.exitCode(), 1);
-    QCOMPARE(QString::fromLocal8Bit(tarvello.readAllStandardError()),
-             u"tarvello: no display found (DISPLAY/WAYLAND_DISPLAY not set); start it from a desktop session.\n"_s);
+    QCOMPARE(
+        QString::fromLocal8Bit(tarvello.readAllStandardError()),
+        u"tarvello: no display found (DISPLAY/WAYLAND_DISPLAY not set); start it from a desktop session.\n"_s);
     QCOMPARE(tarvello.readAllStandardOutput(), QByteArray());
 }
 

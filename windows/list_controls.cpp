@@ -124,7 +124,7 @@ public:
             return DisplayName(m_paths.at(row));
         case Qt::DecorationRole:
             return QApplication::style()->standardIcon(row <= m_openRow ? QStyle::SP_DirOpenIcon
-                                                                         : QStyle::SP_DirClosedIcon);
+                                                                        : QStyle::SP_DirClosedIcon);
         case LevelRole:
             return row <= m_openRow ? row : m_openRow + 1;
         default:
@@ -244,7 +244,7 @@ platform::Outcome FolderList::SetPath(const QString &folder)
         return {};
     QStringList subfolders;
     if (platform::Outcome read = platform::readFolder(path, platform::EntryKind::Folders,
-                                                       platform::NamePattern(u"*"_s), subfolders);
+                                                      platform::NamePattern(u"*"_s), subfolders);
         !read)
         return read;
     platform::sortWithoutCase(subfolders);
@@ -332,8 +332,8 @@ platform::Outcome FileList::SetPath(const QString &folder)
 {
     const QString path = platform::absoluteFolder(folder);
     QStringList names;
-    if (platform::Outcome read = platform::readFolder(path, platform::EntryKind::Files,
-                                                       platform::NamePattern(m_pattern), names);
+    if (platform::Outcome read =
+            platform::readFolder(path, platform::EntryKind::Files, platform::NamePattern(m_pattern), names);
         !read)
         return read;
     platform::sortWithoutCase(names);

@@ -59,7 +59,8 @@ void Form1::Form_Load()
     CentreOnScreen();
     setWindowTitle(ApplicationTitle);
 
-    StartupDir = ReadSetting(Keys::AlwaysFolder) == u"1"_s ? ReadSetting(Keys::StartIn) : ReadSetting(Keys::LastDir);
+    StartupDir =
+        ReadSetting(Keys::AlwaysFolder) == u"1"_s ? ReadSetting(Keys::StartIn) : ReadSetting(Keys::LastDir);
 
     // From opening a startup folder to the end of the load, a step that fails is abandoned
     // without a message; the drive change keeps its own messages all the same.
