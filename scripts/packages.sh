@@ -22,3 +22,5 @@ ensure_packages() {
 
 # What building and testing Tarvello needs on a fresh Debian 12.
 BUILD_PACKAGES="cmake make g++ qt6-base-dev fonts-dejavu-core fonts-liberation"
+# DOSBox runs a DOS vgb.exe on Linux; the tests start the real one.
+BUILD_PACKAGES="$BUILD_PACKAGES dosbox"
