@@ -38,7 +38,10 @@ int compareWithNumbered(const QByteArray &name, const QByteArray &numbered)
     const qsizetype nameDot = name.indexOf('.');
     const qsizetype nameBase = std::min<qsizetype>(nameDot < 0 ? name.size() : nameDot, 8);
     const qsizetype count = nameBase > tilde + numberSize ? nameBase - numberSize : tilde;
-    return name.left(count).compare(numbered.left(count));
+    const auto prefix = [count](const QByteArray &text) {
+        return QByteArrayView(text).first(std::min(count, text.size()));
+    };
+    return prefix(name).compare(prefix(numbered));
 }
 
 bool isDosNameCharacter(char c)
