@@ -47,10 +47,8 @@ platform::Outcome WriteEmulatorConfig(const QString &folder, const EmulatorOptio
 {
     // A picture path that the emulator cannot open is told now, not left to fail unseen later.
     if (!options.background.isEmpty()) {
-        const platform::ProgramKind kind = EmulatorKind(folder);
-        if (const platform::Outcome usable =
-                platform::checkShortPath(platform::shortPath(options.background, kind), kind);
-            !usable)
+        const QString picture = GetShortPath(options.background, folder);
+        if (const platform::Outcome usable = platform::checkShortPath(picture, EmulatorKind(folder)); !usable)
             return usable;
     }
     return platform::writeTextFile(EmulatorConfigPath(folder), EmulatorConfigLines(options, folder));

@@ -50,14 +50,16 @@ bool isDosProgram(const QString &programFile);
 /// The arguments that make DOSBox run one DOS command line in a DOS folder and then end.
 QStringList dosBoxArguments(const QString &dosFolder, const QString &dosCommandLine);
 
-/// The command line as the DOS program receives it (its command tail), or the run-time error for
-/// a command that DOS cannot pass on: program, folder or cartridge without a DOS path, a tail
-/// longer than DOS holds, or characters that DOS would take as a redirection.
+/// A command as DOSBox is to run it.
 struct DosCommand
 {
     QString folder;      // the DOS path of the current folder
     QString commandLine; // the program's DOS path followed by its command tail
 };
+
+/// The command in DOS terms; its last field is already a DOS path. Fails with a run-time error for
+/// a command that DOS cannot pass on: a program, folder or cartridge that DOS cannot open, a tail
+/// longer than DOS holds, or characters that DOS would take as a redirection.
 Outcome translate(const CommandLine &command, const QString &currentFolder, DosCommand &result);
 
 } // namespace tarvello::platform::dos

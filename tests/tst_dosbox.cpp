@@ -156,6 +156,7 @@ private Q_SLOTS:
     void comFileRunsInDosBox();
     void whatDosCannotBeGiven_data();
     void whatDosCannotBeGiven();
+    void emulatorFolderDosCannotReach();
     void missingDosBox();
     void backgroundLineInDosMode();
 
@@ -511,6 +512,21 @@ void TestDosBox::whatDosCannotBeGiven()
     QCOMPARE(ui.messages.size(), 1);
     QVERIFY2(ui.messages.first().startsWith(u"Run-Time Error 75 -"_s), qPrintable(ui.messages.first()));
     QVERIFY2(ui.messages.first().contains(problem), qPrintable(ui.messages.first()));
+    QTest::qWait(200);
+    QVERIFY(!m_standInDosBox->hasStarted());
+}
+
+void TestDosBox::emulatorFolderDosCannotReach()
+{
+    useStandInDosBox();
+    const QString folder = m_root->path() + u"/emu;1"_s;
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(writeFile(folder + u"/vgb.exe"_s, dosExe(kTailToFile)));
+    QVERIFY(WriteSetting(Keys::VgbFolder, folder));
+    CodesUi ui;
+    launch(ui, false);
+    QCOMPARE(ui.messages, QStringList{u"Run-Time Error 75 -DOSBox cannot represent "_s + m_rootDos
+                                      + u"\\EMU;1\\VGB.EXE: \"EMU;1\" is not a DOS name"_s});
     QTest::qWait(200);
     QVERIFY(!m_standInDosBox->hasStarted());
 }
