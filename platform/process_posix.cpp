@@ -103,8 +103,12 @@ Outcome startDirect(const QString &programFile, const QStringList &arguments)
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     // The report pipe closes without a word when exec succeeded.
-    const int code = readReport(report[0]);
+    int code = readReport(report[0]);
     ::close(report[0]);
+    // exec says "not found" also for a script's missing interpreter or a program's missing
+    // loader; while the program file itself is there, it is a program this system cannot run.
+    if (code == ENOENT && ::stat(program.constData(), &st) == 0)
+        code = ENOEXEC;
     if (code != 0)
         return runTimeErrorFromSystem(code, ErrorSubject::ProgramFile);
     return {};

@@ -64,9 +64,14 @@ Outcome change(const QString &application, const QString &section,
     edit(settings);
     settings.endGroup();
     settings.sync();
-    if (settings.status() != QSettings::NoError)
-        return whyNotWritten(settings.fileName());
-    return {};
+    if (settings.status() == QSettings::NoError)
+        return {};
+    // A file that could not be parsed keeps its FormatError even after sync has rewritten it
+    // cleanly; a store opened afresh tells whether the write took.
+    if (settings.status() == QSettings::FormatError
+        && QSettings(storeFormat(), QSettings::UserScope, application, application).status() == QSettings::NoError)
+        return {};
+    return whyNotWritten(settings.fileName());
 }
 
 } // namespace

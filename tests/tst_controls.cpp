@@ -1,11 +1,12 @@
 // The control layer: twips, Enter and Esc, the close box, the events that a change by code
-// raises, the up-down control, the tabbed control and the message boxes.
+// raises, the up-down control, the tabbed control, the message boxes and the program's icon.
 
 #include "support/modal_answers.h"
 #include "windows/controls.h"
 #include "windows/message_box.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -65,6 +66,7 @@ private Q_SLOTS:
     void upDown();
     void tabControl();
     void messageBoxes();
+    void everyWindowCarriesTheProgramIcon();
 };
 
 void TestControls::initTestCase()
@@ -269,6 +271,21 @@ void TestControls::messageBoxes()
     QCOMPARE(seen[1].buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(seen[1].defaultButton, QMessageBox::No);
     QCOMPARE(seen[1].icon, QMessageBox::Question);
+}
+
+void TestControls::everyWindowCarriesTheProgramIcon()
+{
+    // Each size is drawn from the one source and built into the program, not looked up on disk.
+    const QList<QSize> sizes{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
+    QCOMPARE(ProgramIcon().availableSizes(), sizes);
+    for (const QSize &size : sizes) {
+        const QImage image = ProgramIcon().pixmap(size).toImage();
+        QCOMPARE(image.size(), size);
+        // Drawn, not blank: the middle of the console is opaque.
+        QCOMPARE(qAlpha(image.pixel(size.width() / 2, size.height() / 2)), 255);
+    }
+    SampleForm form;
+    QCOMPARE(form.windowIcon().availableSizes(), sizes);
 }
 
 QTEST_MAIN(TestControls)

@@ -8,6 +8,7 @@
 #include "core/settings_store.h"
 #include "platform/dos.h"
 #include "platform/file_system.h"
+#include "support/recording_ui.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -115,21 +116,6 @@ QMap<QByteArray, qint64> filesOfDirListing(const QByteArray &listing)
     return files;
 }
 
-/// Plays the windows' part of a launch: records the messages, and presses OK in the GameGenie
-/// window with the codes given.
-class CodesUi final : public LaunchUi
-{
-public:
-    explicit CodesUi(QStringList codes = {}) : m_codes(std::move(codes)) {}
-    void ShowMessage(const QString &text) override { messages << text; }
-    void ShowCheatWindow() override { LaunchWithCheats(*this, m_codes.value(0), m_codes.value(1), m_codes.value(2)); }
-
-    QStringList messages;
-
-private:
-    QStringList m_codes;
-};
-
 } // namespace
 
 class TestDosBox : public QObject
@@ -161,7 +147,7 @@ private Q_SLOTS:
     void backgroundLineInDosMode();
 
 private:
-    void launch(CodesUi &ui, bool cheat, const QString &cartridge = u"Mario Land.gb"_s);
+    QStringList launch(bool cheat, const QStringList &codes = {}, const QString &cartridge = u"Mario Land.gb"_s);
     void useStandInDosBox();
 
     QTemporaryDir m_home;
@@ -219,11 +205,17 @@ void TestDosBox::cleanup()
     m_settings.reset();
 }
 
-void TestDosBox::launch(CodesUi &ui, bool cheat, const QString &cartridge)
+// Loads the cartridge of "My Roms", pressing OK in the GameGenie window with the codes given;
+// returns the messages shown.
+QStringList TestDosBox::launch(bool cheat, const QStringList &codes, const QString &cartridge)
 {
-    QVERIFY(WriteSetting(Keys::Cheat, cheat ? u"1"_s : u"0"_s));
+    if (!WriteSetting(Keys::Cheat, cheat ? u"1"_s : u"0"_s))
+        return {u"<Cheat not stored>"_s};
+    tarvello::test::RecordingUi ui;
+    ui.whileCheatWindowShown = [&] { LaunchWithCheats(ui, codes.value(0), codes.value(1), codes.value(2)); };
     LaunchValues values;
     LaunchGame(ui, values, m_romFolder, cartridge);
+    return ui.messages;
 }
 
 // A "dosbox" that only records how it was started, first on the PATH.
@@ -412,9 +404,7 @@ void TestDosBox::dosBoxIsStartedWithTheArgumentsApart()
     QFETCH(QString, tail);
     useStandInDosBox();
 
-    CodesUi ui(codes);
-    launch(ui, cheat);
-    QCOMPARE(ui.messages, QStringList());
+    QCOMPARE(launch(cheat, codes), QStringList());
     const tarvello::test::StartRecord record = m_standInDosBox->waitForStart();
     const QString emulatorDos = m_rootDos + u"\\VGBEMU~1"_s;
     QCOMPARE(record.workingFolder, QDir(m_emulatorFolder).canonicalPath());
@@ -448,9 +438,7 @@ void TestDosBox::launchThroughDosBox()
     QFETCH(QString, options);
     QVERIFY2(dosBoxInstalled(), "dosbox is not installed; scripts/test.sh installs it");
 
-    CodesUi ui(codes);
-    launch(ui, cheat);
-    QCOMPARE(ui.messages, QStringList());
+    QCOMPARE(launch(cheat, codes), QStringList());
     // The program wrote its tail in its current folder: DOSBox was in the emulator's folder.
     const QString tail = m_emulatorFolder + u"/TAIL.TXT"_s;
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(tail), 120000);
@@ -502,16 +490,15 @@ void TestDosBox::whatDosCannotBeGiven()
     QVERIFY(QDir().mkpath(QFileInfo(m_romFolder + u'/' + cartridge).path()));
     QVERIFY(writeFile(m_romFolder + u'/' + cartridge, "GB"));
 
-    CodesUi ui(codes);
-    launch(ui, true, cartridge);
+    const QStringList messages = launch(true, codes, cartridge);
     if (problem.isEmpty()) {
-        QCOMPARE(ui.messages, QStringList());
+        QCOMPARE(messages, QStringList());
         QVERIFY(m_standInDosBox->waitForStart().arguments.contains(u"exit"_s));
         return;
     }
-    QCOMPARE(ui.messages.size(), 1);
-    QVERIFY2(ui.messages.first().startsWith(u"Run-Time Error 75 -"_s), qPrintable(ui.messages.first()));
-    QVERIFY2(ui.messages.first().contains(problem), qPrintable(ui.messages.first()));
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().startsWith(u"Run-Time Error 75 -"_s), qPrintable(messages.first()));
+    QVERIFY2(messages.first().contains(problem), qPrintable(messages.first()));
     QTest::qWait(200);
     QVERIFY(!m_standInDosBox->hasStarted());
 }
@@ -523,9 +510,7 @@ void TestDosBox::emulatorFolderDosCannotReach()
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(writeFile(folder + u"/vgb.exe"_s, dosExe(kTailToFile)));
     QVERIFY(WriteSetting(Keys::VgbFolder, folder));
-    CodesUi ui;
-    launch(ui, false);
-    QCOMPARE(ui.messages, QStringList{u"Run-Time Error 75 -DOSBox cannot represent "_s + m_rootDos
+    QCOMPARE(launch(false), QStringList{u"Run-Time Error 75 -DOSBox cannot represent "_s + m_rootDos
                                       + u"\\EMU;1\\VGB.EXE: \"EMU;1\" is not a DOS name"_s});
     QTest::qWait(200);
     QVERIFY(!m_standInDosBox->hasStarted());
@@ -538,15 +523,12 @@ void TestDosBox::missingDosBox()
     qputenv("PATH", QFile::encodeName(emptyFolder));
 
     for (const bool cheat : {false, true}) {
-        CodesUi ui({u"00A-17B-C49"_s});
-        launch(ui, cheat);
-        QCOMPARE(ui.messages, QStringList{u"Run-Time Error 53 -File not found: dosbox, which runs the DOS program vgb.exe"_s});
+        QCOMPARE(launch(cheat, {u"00A-17B-C49"_s}),
+                 QStringList{u"Run-Time Error 53 -File not found: dosbox, which runs the DOS program vgb.exe"_s});
     }
     // A folder missing altogether is still the folder's own message.
     QVERIFY(WriteSetting(Keys::VgbFolder, m_root->path() + u"/gone"_s));
-    CodesUi ui;
-    launch(ui, false);
-    QCOMPARE(ui.messages, QStringList{QString(Messages::LaunchInvalidPath)});
+    QCOMPARE(launch(false), QStringList{QString(Messages::LaunchInvalidPath)});
 }
 
 void TestDosBox::backgroundLineInDosMode()

@@ -4,6 +4,7 @@
 #include "core/game_launch.h"
 #include "core/messages.h"
 #include "core/settings_store.h"
+#include "support/recording_ui.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -12,34 +13,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;
+using tarvello::test::RecordingUi;
 using tarvello::test::StandInProgram;
 using tarvello::test::StartRecord;
-
-namespace {
-
-/// Stands in for the windows: records every message, and plays the GameGenie window's part.
-class RecordingUi final : public LaunchUi
-{
-public:
-    void ShowMessage(const QString &text) override { messages << text; }
-    void ShowCheatWindow() override
-    {
-        ++cheatWindows;
-        if (whileCheatWindowShown)
-            whileCheatWindowShown();
-    }
-
-    QStringList messages;
-    int cheatWindows = 0;
-    std::function<void()> whileCheatWindowShown;
-};
-
-} // namespace
 
 class TestGameLaunch : public QObject
 {

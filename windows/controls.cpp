@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QStyle>
 
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -56,12 +58,47 @@ QFont ProgramFont(const QStringList &families, qreal pointSize, bool serif)
     return font;
 }
 
+namespace {
+
+// Check boxes and option buttons with a 13-pixel box and the text 4 pixels beside it, the
+// measures their captions were laid out for.
+class ProgramStyle final : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        switch (metric) {
+        case PM_IndicatorWidth:
+        case PM_IndicatorHeight:
+        case PM_ExclusiveIndicatorWidth:
+        case PM_ExclusiveIndicatorHeight:
+            return 13;
+        case PM_CheckBoxLabelSpacing:
+        case PM_RadioButtonLabelSpacing:
+            return 4;
+        default:
+            return QProxyStyle::pixelMetric(metric, option, widget);
+        }
+    }
+};
+
+} // namespace
+
 void ApplyProgramLook()
 {
+    QApplication::setStyle(new ProgramStyle);
     // MS Sans Serif where it is installed; else fonts of its width, so the captions fit.
     QApplication::setFont(ProgramFont({u"MS Sans Serif"_s, u"Microsoft Sans Serif"_s, u"Liberation Sans"_s,
                                        u"Arial"_s, u"Nimbus Sans"_s},
                                       8.25));
+}
+
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(u":/icons/hicolor/%1x%1/apps/tarvello.png"_s.arg(size), QSize(size, size));
+    return icon;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -75,6 +112,7 @@ Form::Form(QWidget *parent, int clientWidthTwips, int clientHeightTwips, TitleBa
     setWindowFlags(flags);
     setFixedSize(TwipsToPixels(clientWidthTwips), TwipsToPixels(clientHeightTwips));
     setSizeGripEnabled(false);
+    setWindowIcon(ProgramIcon());
 }
 
 void Form::Load()
@@ -183,8 +221,8 @@ Frame::Frame(const QString &caption, QWidget *parent) : QGroupBox(caption, paren
 
 TextBox::TextBox(int maxLength, QWidget *parent) : QLineEdit(parent)
 {
-    if (maxLength > 0)
-        setMaxLength(maxLength);
+    // Qt's own limit would silently cut a longer stored text, and the next OK would store the cut.
+    setMaxLength(maxLength > 0 ? maxLength : std::numeric_limits<int>::max());
     connect(this, &QLineEdit::textChanged, this, &TextBox::Change);
 }
 

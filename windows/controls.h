@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,6 +48,10 @@ Control *Make(QWidget *container, const Twips &place, Args &&...args)
 void ApplyProgramLook();
 /// The first installed family of the list, or the system's own of that kind.
 QFont ProgramFont(const QStringList &families, qreal pointSize, bool serif = false);
+
+/// Tarvello's own icon in every size it is drawn in (16 to 256 pixels); every window carries
+/// it, and start-up gives it to the application for the desktop's task list.
+QIcon ProgramIcon();
 
 /// Title-bar buttons of a window; every window has a fixed border and a close box.
 enum class TitleBar {

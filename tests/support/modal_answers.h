@@ -14,6 +14,22 @@ namespace tarvello::test {
 /// they were asked for; an action may ask for the answer of a window that it makes open.
 void OnNextModal(std::function<void(QWidget *)> action);
 
+/// Shows the window modally and lets the action use it as a user would; a window that the action
+/// left open is then closed with its close box. Returns whether the action left it open.
+template <typename Window>
+bool RunModal(Window &window, const std::function<void(Window &)> &action)
+{
+    bool leftOpen = false;
+    OnNextModal([&](QWidget *) {
+        action(window);
+        leftOpen = window.isVisible();
+        if (leftOpen)
+            window.close();
+    });
+    window.ShowModal();
+    return leftOpen;
+}
+
 /// True when every answer asked for has been given.
 bool AllModalsAnswered();
 /// Forgets answers that were never given (a test that failed before its window opened).

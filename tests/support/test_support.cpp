@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QThread>
 
@@ -89,6 +90,15 @@ QByteArray readFile(const QString &path)
     return file.readAll();
 }
 
+QByteArray randomBytes(quint32 seed, int size)
+{
+    QRandomGenerator generator(seed);
+    QByteArray bytes(size, '\0');
+    for (char &byte : bytes)
+        byte = static_cast<char>(generator.bounded(256));
+    return bytes;
+}
+
 bool runningAsRoot()
 {
     return ::geteuid() == 0;
@@ -147,6 +157,32 @@ bool SmallVolume::remountReadOnly()
 {
     return ::mount("tarvello-test", QFile::encodeName(m_mountPoint).constData(), "tmpfs",
                    MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
+ReadOnlyFile::ReadOnlyFile(const QString &path) : m_path(path)
+{
+    if (!runningAsRoot()) {
+        m_why = u"binding a file read-only needs root"_s;
+        return;
+    }
+    const QByteArray file = QFile::encodeName(path);
+    if (::mount(file.constData(), file.constData(), nullptr, MS_BIND, nullptr) != 0) {
+        m_why = u"cannot bind the file: "_s + QString::fromLocal8Bit(std::strerror(errno));
+        return;
+    }
+    m_made = true;
+    // A bind mount takes the read-only flag only from a remount of its own.
+    if (::mount(nullptr, file.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+        m_why = u"cannot make the bound file read-only: "_s + QString::fromLocal8Bit(std::strerror(errno));
+        m_made = false;
+        ::umount2(file.constData(), MNT_DETACH);
+    }
+}
+
+ReadOnlyFile::~ReadOnlyFile()
+{
+    if (m_made)
+        ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
 }
 
 } // namespace tarvello::test

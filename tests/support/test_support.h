@@ -56,6 +56,8 @@ private:
 /// Writes a file with the given bytes; the test fails at the call site's QVERIFY when it cannot.
 bool writeFile(const QString &path, const QByteArray &bytes);
 QByteArray readFile(const QString &path);
+/// The same bytes for the same seed in every run, so that a failure can be repeated.
+QByteArray randomBytes(quint32 seed, int size);
 
 bool runningAsRoot();
 
@@ -79,6 +81,23 @@ public:
 private:
     QString m_mountPoint;
     bool m_mounted = false;
+    QString m_why;
+};
+
+/// A file that nobody may write, root included, for the life of the object: the file is bound
+/// read-only onto itself (needs root), while its folder stays writable.
+class ReadOnlyFile
+{
+public:
+    explicit ReadOnlyFile(const QString &path);
+    ~ReadOnlyFile();
+
+    bool made() const { return m_made; }
+    QString why() const { return m_why; }
+
+private:
+    QString m_path;
+    bool m_made = false;
     QString m_why;
 };
 

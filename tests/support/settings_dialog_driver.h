@@ -1,0 +1,18 @@
+#pragma once
+
+#include "support/modal_answers.h"
+#include "windows/settings_dialog.h"
+
+#include <functional>
+
+namespace tarvello::test {
+
+/// Shows the settings dialog modally, as the main window's "Settings" button does, and hands it
+/// to the action while it is shown; a dialog the action left open is closed by its close box.
+void WithSettingsDialog(const std::function<void(windows::frmOptions &)> &action);
+
+/// Presses the dialog's OK as the user would and returns the message boxes it showed, each
+/// answered with OK.
+QList<SeenMessage> PressOK(windows::frmOptions &dialog);
+
+} // namespace tarvello::test

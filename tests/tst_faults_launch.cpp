@@ -1,0 +1,154 @@
+// A vgb.exe that cannot be started: not executable, a folder, or no program this system can
+// run. Each launch tells the user why, starts nothing, and the next launch with a working
+// emulator starts it as usual.
+
+#include "core/game_launch.h"
+#include "core/settings_store.h"
+#include "support/recording_ui.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace tarvello;
+using namespace tarvello::test;
+
+namespace {
+
+QString SystemSays(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+const QString kCode = u"01A-B2C-D3E"_s;
+
+/// Launches the cartridge as Command1_Click does, with or without the GameGenie window that
+/// the "Cheat" setting asks for, and returns the messages the user saw.
+QStringList Launch(const QString &cheat, const QString &romFolder)
+{
+    if (!WriteSetting(Keys::Cheat, cheat))
+        return {u"<the setting could not be stored>"_s};
+    RecordingUi ui;
+    ui.whileCheatWindowShown = [&] { LaunchWithCheats(ui, kCode, QString(), QString()); };
+    LaunchValues values;
+    LaunchGame(ui, values, romFolder, u"Tetris.gb"_s);
+    return ui.messages;
+}
+
+bool makeExecutable(const QString &path, bool executable)
+{
+    const QFile::Permissions run = QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther;
+    const QFile::Permissions now = QFile::permissions(path);
+    return QFile::setPermissions(path, executable ? now | run : now & ~run);
+}
+
+} // namespace
+
+class TestFaultsLaunch : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void programThatCannotRun_data();
+    void programThatCannotRun();
+
+private:
+    std::unique_ptr<ScopedSettingsLocation> m_settings;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_startFolder;
+    QString m_emulator;
+    QString m_roms;
+};
+
+void TestFaultsLaunch::init()
+{
+    m_startFolder = QDir::currentPath();
+    m_settings = std::make_unique<ScopedSettingsLocation>();
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_emulator = m_dir->path() + u"/VGB"_s;
+    m_roms = m_dir->path() + u"/Roms"_s;
+    QVERIFY(QDir().mkpath(m_emulator));
+    QVERIFY(QDir().mkpath(m_roms));
+    QVERIFY(writeFile(m_roms + u"/Tetris.gb"_s, "GB"));
+    QVERIFY(WriteSetting(Keys::VgbFolder, m_emulator));
+}
+
+void TestFaultsLaunch::cleanup()
+{
+    QDir::setCurrent(m_startFolder);
+    m_dir.reset();
+    m_settings.reset();
+}
+
+void TestFaultsLaunch::programThatCannotRun_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("not executable") << u"no x bit"_s << u"Run-Time Error 70 -Permission denied"_s;
+    QTest::newRow("a folder") << u"folder"_s << u"Run-Time Error 75 -Path/File access error"_s;
+    // The program file is there, so the system's "not found" would mislead: it cannot run it.
+    const QString cannotRun = u"Run-Time Error 75 -"_s + SystemSays(ENOEXEC);
+    QTest::newRow("random bytes") << u"random"_s << cannotRun;
+    QTest::newRow("empty file") << u"empty"_s << cannotRun;
+    QTest::newRow("script with a missing interpreter") << u"interpreter"_s << cannotRun;
+}
+
+void TestFaultsLaunch::programThatCannotRun()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+    const QString program = m_emulator + u"/vgb.exe"_s;
+    const QString cartridge = m_roms + u"/Tetris.gb"_s;
+
+    if (fault == u"no x bit"_s) {
+        QVERIFY(writeFile(program, "#!/bin/sh\nexit 0\n"));
+        QVERIFY(makeExecutable(program, false));
+    } else if (fault == u"folder"_s) {
+        QVERIFY(QDir().mkpath(program));
+    } else if (fault == u"random"_s) {
+        QByteArray bytes = randomBytes(88, 4096);
+        bytes[0] = 'M'; // neither "#!" nor an ELF header
+        QVERIFY(writeFile(program, bytes));
+        QVERIFY(makeExecutable(program, true));
+    } else if (fault == u"empty"_s) {
+        QVERIFY(writeFile(program, QByteArray()));
+        QVERIFY(makeExecutable(program, true));
+    } else {
+        QVERIFY(writeFile(program, "#!/no/such/interpreter\nexit 0\n"));
+        QVERIFY(makeExecutable(program, true));
+    }
+
+    // Both roads to a start: at once, and from the GameGenie window.
+    for (const QString &cheat : {u"0"_s, u"1"_s}) {
+        QCOMPARE(Launch(cheat, m_roms), QStringList{message});
+        QCOMPARE(ReadSetting(Keys::Shortname), QString());
+    }
+
+    // The user puts a working emulator in its place, and Tarvello starts it.
+    if (fault == u"folder"_s)
+        QVERIFY(QDir(program).removeRecursively());
+    else
+        QVERIFY(QFile::remove(program));
+    const StandInProgram vgb(m_emulator, u"vgb.exe"_s);
+    for (const QString &cheat : {u"0"_s, u"1"_s}) {
+        QCOMPARE(Launch(cheat, m_roms), QStringList());
+        const StartRecord record = vgb.waitForStart();
+        QCOMPARE(record.workingFolder, QDir(m_emulator).canonicalPath());
+        const QStringList options = cheat == u"1"_s ? QStringList{u"-cheat"_s, kCode} : QStringList();
+        QCOMPARE(record.arguments, options + QStringList{cartridge});
+        vgb.forgetStart();
+    }
+}
+
+QTEST_GUILESS_MAIN(TestFaultsLaunch)
+#include "tst_faults_launch.moc"

@@ -1,0 +1,389 @@
+// A settings file that Tarvello did not write as it expects: unreadable, corrupt, holding a
+// huge value, or values that are out of range or no numbers. Every read still answers, the
+// settings dialog shows defaults where a value is unusable, and the next OK writes a clean file.
+
+#include "core/settings_store.h"
+#include "support/settings_dialog_driver.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+using namespace tarvello;
+using namespace tarvello::test;
+
+using Values = QMap<QString, QString>;
+
+namespace {
+
+/// The keys OK stores, each with the value the dialog shows for it, as OK would store it.
+Values ShownValues(const windows::frmOptions &d)
+{
+    const auto number = [](int value) { return QString::number(value); };
+    return {
+        {u"VideoVal"_s, number(d.CmbVideo->ListIndex())},
+        {u"Sound"_s, number(d.ChkSound->Value())},
+        {u"SoundVal"_s, number(d.CmbSound->ListIndex())},
+        {u"Volume"_s, d.LblVol->text()},
+        {u"Joystick"_s, number(d.ChkJoystick->Value())},
+        {u"Swap"_s, number(d.CmbJoystick->ListIndex())},
+        {u"Aauto"_s, number(d.ChkAauto->Value())},
+        {u"Bauto"_s, number(d.ChkBauto->Value())},
+        {u"Ifreq"_s, d.LblIfreq->text()},
+        {u"Autosave"_s, number(d.ChkAutosave->Value())},
+        {u"Delay"_s, number(d.ChkDelay->Value())},
+        {u"CRC"_s, number(d.ChkCRC->Value())},
+        {u"Cheat"_s, number(d.ChkCheat->Value())},
+        {u"Vperiod"_s, number(d.ChkVperiod->Value())},
+        {u"VperiodVal"_s, d.TxtVperiod->text()},
+        {u"Uperiod"_s, number(d.ChkUperiod->Value())},
+        {u"UperiodVal"_s, d.LblUperiod->text()},
+        {u"Silent"_s, number(d.ChkSilent->Value())},
+        {u"Background"_s, d.TxtBackground->text()},
+        {u"VGB folder"_s, d.TxtExelocation->text()},
+        {u"Start in"_s, d.TxtAlwaysdir->text()},
+        {u"Always folder"_s, d.OptAlwaysdir->Value() ? u"1"_s : u"0"_s},
+    };
+}
+
+/// What the dialog shows on a first run, with nothing stored.
+Values DefaultScreen()
+{
+    Values values;
+    for (const SettingKey &key : Keys::All)
+        values.insert(key.name, DefaultOf(key));
+    values.insert(u"Start in"_s, DefaultOf(Keys::LastDir));
+    values.insert(u"Always folder"_s, u"0"_s);
+    for (const SettingKey &key : {Keys::LastDir, Keys::FirstTime, Keys::Shortname})
+        values.remove(key.name);
+    return values;
+}
+
+QString Shorten(const QString &text)
+{
+    return text.size() > 60 ? text.left(60) + u"... ("_s + QString::number(text.size()) + u" characters)"_s
+                            : text;
+}
+
+/// The keys whose values differ, each with both values, for a readable failure.
+QString Differences(const Values &actual, const Values &expected)
+{
+    QStringList lines;
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        if (!actual.contains(it.key()) || actual.value(it.key()) != it.value())
+            lines << u"%1: got \"%2\", expected \"%3\""_s.arg(it.key(), Shorten(actual.value(it.key())),
+                                                              Shorten(it.value()));
+    }
+    for (auto it = actual.cbegin(); it != actual.cend(); ++it) {
+        if (!expected.contains(it.key()))
+            lines << u"%1: not expected"_s.arg(it.key());
+    }
+    return lines.join(u"; "_s);
+}
+
+Values Override(Values values, const Values &changes)
+{
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+        values.insert(it.key(), it.value());
+    return values;
+}
+
+QByteArray Ini(const Values &values)
+{
+    QByteArray text = "[settings]\n";
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        text += it.key().toUtf8() + '=' + it.value().toUtf8() + '\n';
+    return text;
+}
+
+} // namespace
+
+class TestFaultsSettings : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void badFile_data();
+    void badFile();
+    void unreadableFile_data();
+    void unreadableFile();
+    void writeOverUnparsableFile_data();
+    void writeOverUnparsableFile();
+
+private:
+    void writeSettingsFile(const QByteArray &bytes);
+    /// Opens the dialog, records what it shows, points it at the test's emulator folder and
+    /// presses OK, which must write VGB-DOS.CFG, close the dialog and show no message.
+    Values acceptWithOK(bool &closed, QList<SeenMessage> &seen);
+    void verifyCleanFile(const Values &expected);
+
+    std::unique_ptr<ScopedSettingsLocation> m_settings;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_emulator;
+};
+
+void TestFaultsSettings::initTestCase()
+{
+    windows::ApplyProgramLook();
+}
+
+void TestFaultsSettings::init()
+{
+    m_settings = std::make_unique<ScopedSettingsLocation>();
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_emulator = m_dir->path() + u"/VGB"_s;
+    QVERIFY(QDir().mkpath(m_emulator));
+}
+
+void TestFaultsSettings::cleanup()
+{
+    QVERIFY(AllModalsAnswered());
+    ForgetModalAnswers();
+    QCOMPARE(OpenWindows().size(), 0);
+    m_dir.reset();
+    m_settings.reset();
+}
+
+void TestFaultsSettings::writeSettingsFile(const QByteArray &bytes)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(m_settings->settingsFile()).absolutePath()));
+    QVERIFY(writeFile(m_settings->settingsFile(), bytes));
+}
+
+Values TestFaultsSettings::acceptWithOK(bool &closed, QList<SeenMessage> &seen)
+{
+    Values shown;
+    WithSettingsDialog([&](windows::frmOptions &dialog) {
+        shown = ShownValues(dialog);
+        // The labels always show their up-down control's value.
+        QCOMPARE(dialog.LblVol->text(), QString::number(dialog.VScrollVol->Value()));
+        QCOMPARE(dialog.LblIfreq->text(), QString::number(dialog.VScrollIfreq->Value()));
+        QCOMPARE(dialog.LblUperiod->text(), QString::number(dialog.VScrollUP->Value()));
+        dialog.TxtExelocation->setText(m_emulator);
+        seen = PressOK(dialog);
+        closed = !dialog.isVisible();
+    });
+    return shown;
+}
+
+void TestFaultsSettings::verifyCleanFile(const Values &expected)
+{
+    // A copy under a new name is parsed from the disk, not from what this process remembers.
+    const QString copy = m_dir->path() + u"/written.ini"_s;
+    QVERIFY(QFile::copy(m_settings->settingsFile(), copy));
+    QSettings file(copy, QSettings::IniFormat);
+    QCOMPARE(file.status(), QSettings::NoError);
+    file.beginGroup(u"settings"_s);
+    Values stored;
+    for (const QString &key : expected.keys())
+        stored.insert(key, file.value(key).toString());
+    stored.insert(u"1sttime"_s, file.value(u"1sttime"_s).toString());
+    QVERIFY2(stored == Override(expected, {{u"1sttime"_s, u"0"_s}}),
+             qPrintable(Differences(stored, Override(expected, {{u"1sttime"_s, u"0"_s}}))));
+    QVERIFY(QFileInfo::exists(m_emulator + u"/VGB-DOS.CFG"_s));
+}
+
+void TestFaultsSettings::badFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Values>("read");  // what ReadSetting gives where it is not the default
+    QTest::addColumn<Values>("shown"); // what the dialog shows where it is not the default
+
+    const QByteArray random = randomBytes(20261222, 8192);
+    QTest::newRow("random bytes") << random << Values() << Values();
+    QTest::newRow("random bytes after good lines")
+        << QByteArray("[settings]\nVideoVal=3\nVolume=12\n\n") + random
+        << Values{{u"VideoVal"_s, u"3"_s}, {u"Volume"_s, u"12"_s}}
+        << Values{{u"VideoVal"_s, u"3"_s}, {u"Volume"_s, u"12"_s}};
+    QTest::newRow("truncated line, no value") << QByteArray("[settings]\nVideoVal=4\nVolume=7\nIfr")
+                                              << Values{{u"VideoVal"_s, u"4"_s}, {u"Volume"_s, u"7"_s}}
+                                              << Values{{u"VideoVal"_s, u"4"_s}, {u"Volume"_s, u"7"_s}};
+    QTest::newRow("truncated value, out of range")
+        << QByteArray("[settings]\nSwap=3\nIfreq=7") << Values{{u"Swap"_s, u"3"_s}, {u"Ifreq"_s, u"7"_s}}
+        << Values{{u"Swap"_s, u"3"_s}};
+    QTest::newRow("truncated section header") << QByteArray("[sett") << Values() << Values();
+
+    const Values outOfRange{{u"VideoVal"_s, u"6"_s}, {u"SoundVal"_s, u"3"_s}, {u"Swap"_s, u"5"_s},
+                            {u"Volume"_s, u"16"_s},  {u"Ifreq"_s, u"91"_s},   {u"UperiodVal"_s, u"4"_s}};
+    QTest::newRow("above the ranges") << Ini(outOfRange) << outOfRange << Values();
+    const Values belowRange{{u"VideoVal"_s, u"-1"_s}, {u"SoundVal"_s, u"-1"_s}, {u"Swap"_s, u"-1"_s},
+                            {u"Volume"_s, u"-1"_s},   {u"Ifreq"_s, u"29"_s},    {u"UperiodVal"_s, u"-2"_s}};
+    QTest::newRow("below the ranges") << Ini(belowRange) << belowRange << Values();
+    const Values letters{{u"VideoVal"_s, u"two"_s}, {u"SoundVal"_s, u"0x1"_s}, {u"Swap"_s, u"1.5"_s},
+                         {u"Volume"_s, u"ten"_s},   {u"Ifreq"_s, u"6O"_s},     {u"UperiodVal"_s, u"--1"_s}};
+    QTest::newRow("not numbers") << Ini(letters) << letters << Values();
+    const Values empty{{u"VideoVal"_s, QString()}, {u"Volume"_s, QString()}, {u"UperiodVal"_s, QString()}};
+    QTest::newRow("empty numbers") << Ini(empty) << empty << Values();
+    const Values huge{{u"VideoVal"_s, u"4294967297"_s}, {u"Volume"_s, u"99999999999999999999"_s}};
+    QTest::newRow("numbers past int") << Ini(huge) << huge << Values();
+
+    // A text is shown as it stands, however long; a number that long is no number.
+    const QString longText(100000, u'x');
+    const QString longFolder = u"/games/"_s + QString(100000 - 7, u'v');
+    const QString longDigits(100000, u'1');
+    QTest::newRow("100,000 characters in a folder and the picture")
+        << Ini({{u"VGB folder"_s, longFolder}, {u"LastDir"_s, longFolder}, {u"Background"_s, longText}})
+        << Values{{u"VGB folder"_s, longFolder}, {u"LastDir"_s, longFolder}, {u"Background"_s, longText}}
+        << Values{{u"VGB folder"_s, longFolder}, {u"Start in"_s, longFolder}, {u"Background"_s, longText}};
+    QTest::newRow("100,000 characters in numbers")
+        << Ini({{u"Volume"_s, longDigits}, {u"Ifreq"_s, longDigits}, {u"VperiodVal"_s, longDigits}})
+        << Values{{u"Volume"_s, longDigits}, {u"Ifreq"_s, longDigits}, {u"VperiodVal"_s, longDigits}}
+        << Values{{u"VperiodVal"_s, longDigits.left(5)}}; // its box takes five characters
+}
+
+void TestFaultsSettings::badFile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Values, read);
+    QFETCH(Values, shown);
+    writeSettingsFile(bytes);
+
+    // Every key reads as what the file holds for it, or as its default.
+    Values readNow;
+    Values expectedRead;
+    for (const SettingKey &key : Keys::All) {
+        readNow.insert(key.name, ReadSetting(key));
+        expectedRead.insert(key.name, read.value(key.name, DefaultOf(key)));
+    }
+    QVERIFY2(readNow == expectedRead, qPrintable(Differences(readNow, expectedRead)));
+
+    bool closed = false;
+    QList<SeenMessage> seen;
+    const Values screen = acceptWithOK(closed, seen);
+    const Values expectedScreen = Override(DefaultScreen(), shown);
+    QVERIFY2(screen == expectedScreen, qPrintable(Differences(screen, expectedScreen)));
+    QCOMPARE(seen.size() ? seen.first().text : QString(), QString());
+    QVERIFY(closed);
+    verifyCleanFile(Override(screen, {{u"VGB folder"_s, m_emulator}}));
+}
+
+void TestFaultsSettings::unreadableFile_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no read permission") << u"mode"_s << u"Run-Time Error 70 -Permission denied"_s;
+    QTest::newRow("a folder in its place") << u"folder"_s << u"Run-Time Error 75 -Path/File access error"_s;
+}
+
+void TestFaultsSettings::unreadableFile()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+    const QString path = m_settings->settingsFile();
+    const QByteArray previous = "[settings]\n1sttime=0\nVideoVal=3\nVGB folder=/somewhere/else\n";
+    if (fault == u"mode"_s) {
+        if (runningAsRoot())
+            QSKIP("root reads every file whatever its mode");
+        writeSettingsFile(previous);
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0), 0);
+    } else {
+        QVERIFY(QDir().mkpath(path));
+        QVERIFY(writeFile(path + u"/inside"_s, previous));
+    }
+
+    // Nothing can be read, so every key reads as its default.
+    for (const SettingKey &key : Keys::All)
+        QCOMPARE(ReadSetting(key), DefaultOf(key));
+
+    // The first OK cannot store anything: it says why, writes no VGB-DOS.CFG and stays open.
+    Values screen;
+    QList<SeenMessage> seen;
+    bool stillOpen = false;
+    WithSettingsDialog([&](windows::frmOptions &dialog) {
+        screen = ShownValues(dialog);
+        QVERIFY(!dialog.cmdCancel->isEnabled()); // "1sttime" reads as its default "1"
+        dialog.TxtExelocation->setText(m_emulator);
+        seen = PressOK(dialog);
+        stillOpen = dialog.isVisible();
+    });
+    QVERIFY2(screen == DefaultScreen(), qPrintable(Differences(screen, DefaultScreen())));
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen.first().text, message);
+    QVERIFY(stillOpen);
+    QVERIFY(!QFileInfo::exists(m_emulator + u"/VGB-DOS.CFG"_s));
+
+    // What the user had is still there, untouched.
+    if (fault == u"mode"_s) {
+        struct stat st
+        {
+        };
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, 0u);
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+        QCOMPARE(readFile(path), previous);
+        // With the file readable again, its values come back; the next OK writes a clean file.
+        QCOMPARE(ReadSetting(Keys::VideoVal), u"3"_s);
+    } else {
+        QCOMPARE(readFile(path + u"/inside"_s), previous);
+        QVERIFY(QDir(path).removeRecursively());
+    }
+
+    bool closed = false;
+    const Values next = acceptWithOK(closed, seen);
+    QCOMPARE(seen.size(), 0);
+    QVERIFY(closed);
+    verifyCleanFile(Override(next, {{u"VGB folder"_s, m_emulator}}));
+}
+
+void TestFaultsSettings::writeOverUnparsableFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("readOnly");
+    for (const bool readOnly : {false, true}) {
+        const char *suffix = readOnly ? ", read-only" : "";
+        QTest::addRow("truncated section header%s", suffix) << QByteArray("[sett") << readOnly;
+        QTest::addRow("section header never closed%s", suffix)
+            << QByteArray("[settings\nVolume=3\n") << readOnly;
+        QTest::addRow("truncated line%s", suffix) << QByteArray("[settings]\nVideoVal=4\nIfr") << readOnly;
+    }
+}
+
+void TestFaultsSettings::writeOverUnparsableFile()
+{
+    // The first write, before anything was read: a writable file is replaced and the write
+    // succeeds; a read-only one is kept as it was and the write says why it failed.
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, readOnly);
+    const QString path = m_settings->settingsFile();
+    writeSettingsFile(bytes);
+    std::optional<ReadOnlyFile> bound;
+    if (readOnly && runningAsRoot()) {
+        bound.emplace(path);
+        if (!bound->made())
+            QSKIP(qPrintable(bound->why()));
+    } else if (readOnly) {
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    }
+
+    const platform::Outcome written = WriteSetting(Keys::Swap, u"2"_s);
+    const platform::Outcome removed = RemoveSetting(Keys::Shortname);
+    bound.reset();
+    if (readOnly) {
+        QCOMPARE(written.ok() ? QString() : written.error().message(),
+                 u"Run-Time Error 70 -Permission denied"_s);
+        QCOMPARE(removed.ok() ? QString() : removed.error().message(),
+                 u"Run-Time Error 70 -Permission denied"_s);
+        QCOMPARE(readFile(path), bytes);
+    } else {
+        QCOMPARE(written.ok() ? QString() : written.error().message(), QString());
+        QCOMPARE(removed.ok() ? QString() : removed.error().message(), QString());
+        QSettings file(path, QSettings::IniFormat);
+        QCOMPARE(file.value(u"settings/Swap"_s).toString(), u"2"_s);
+    }
+    QCOMPARE(hiddenEntries(QFileInfo(path).absolutePath()), QStringList());
+}
+
+QTEST_MAIN(TestFaultsSettings)
+#include "tst_faults_settings.moc"
