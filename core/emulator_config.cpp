@@ -12,7 +12,7 @@ QString EmulatorConfigPath(const QString &folder)
     return AppendToFolder(folder, EmulatorConfigName);
 }
 
-QStringList EmulatorConfigLines(const EmulatorOptions &o)
+QStringList EmulatorConfigLines(const EmulatorOptions &o, const QString &emulatorFolder)
 {
     QStringList lines;
     lines << u"-video "_s + QString::number(o.videoMode);
@@ -39,13 +39,19 @@ QStringList EmulatorConfigLines(const EmulatorOptions &o)
         lines << u"-uperiod "_s + o.uperiod;
     // A picture that cannot be found shortens to the empty text; the line still says "-background ".
     if (!o.background.isEmpty())
-        lines << u"-background "_s + GetShortPath(o.background);
+        lines << u"-background "_s + GetShortPath(o.background, emulatorFolder);
     return lines;
 }
 
 platform::Outcome WriteEmulatorConfig(const QString &folder, const EmulatorOptions &options)
 {
-    return platform::writeTextFile(EmulatorConfigPath(folder), EmulatorConfigLines(options));
+    // A picture path that the emulator cannot open is told now, not left to fail unseen later.
+    if (!options.background.isEmpty()) {
+        const QString picture = GetShortPath(options.background, folder);
+        if (const platform::Outcome usable = platform::checkShortPath(picture, EmulatorKind(folder)); !usable)
+            return usable;
+    }
+    return platform::writeTextFile(EmulatorConfigPath(folder), EmulatorConfigLines(options, folder));
 }
 
 } // namespace tarvello

@@ -34,11 +34,13 @@ struct EmulatorOptions
 /// The path of VGB-DOS.CFG in the emulator folder; the separator is always added.
 QString EmulatorConfigPath(const QString &folder);
 
-/// The lines of VGB-DOS.CFG, in their fixed order, each present only under its condition.
-QStringList EmulatorConfigLines(const EmulatorOptions &options);
+/// The lines of VGB-DOS.CFG, in their fixed order, each present only under its condition; the
+/// background picture's path in the form that the emulator in the folder opens.
+QStringList EmulatorConfigLines(const EmulatorOptions &options, const QString &emulatorFolder);
 
 /// Writes VGB-DOS.CFG whole into the emulator folder. On failure the previous file stays as it
-/// was; a missing folder is error 76 and creates nothing.
+/// was; a missing folder is error 76 and creates nothing, and so does a background picture that
+/// the emulator could not open by the path it would be given.
 platform::Outcome WriteEmulatorConfig(const QString &folder, const EmulatorOptions &options);
 
 } // namespace tarvello

@@ -1,7 +1,5 @@
 #include "core/emulator_paths.h"
 
-#include "platform/file_system.h"
-
 namespace tarvello {
 
 QString JoinFolder(const QString &folder, const QString &name)
@@ -16,9 +14,14 @@ QString AppendToFolder(const QString &folder, const QString &name)
     return folder + platform::pathSeparator() + name;
 }
 
-QString GetShortPath(const QString &path)
+platform::ProgramKind EmulatorKind(const QString &emulatorFolder)
 {
-    return platform::shortPath(path);
+    return platform::programKind(JoinFolder(emulatorFolder, EmulatorProgramName));
+}
+
+QString GetShortPath(const QString &path, const QString &emulatorFolder)
+{
+    return platform::shortPath(path, EmulatorKind(emulatorFolder));
 }
 
 } // namespace tarvello

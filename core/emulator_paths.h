@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/file_system.h"
+
 #include <QLatin1String>
 #include <QString>
 
@@ -19,8 +21,11 @@ QString JoinFolder(const QString &folder, const QString &name);
 /// separators in a row, which every file system takes as one.
 QString AppendToFolder(const QString &folder, const QString &name);
 
-/// A form of an existing path that the DOS emulator can open, or the empty text for a path that
-/// does not exist.
-QString GetShortPath(const QString &path);
+/// How the emulator in the folder is run; a DOS program on Linux is given DOS paths.
+platform::ProgramKind EmulatorKind(const QString &emulatorFolder);
+
+/// A form of an existing path that the emulator in the folder can open, or the empty text for a
+/// path that does not exist.
+QString GetShortPath(const QString &path, const QString &emulatorFolder);
 
 } // namespace tarvello

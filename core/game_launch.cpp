@@ -59,7 +59,7 @@ void LaunchGame(LaunchUi &ui, LaunchValues &values, const QString &folder, const
     if (const Outcome changed = platform::changeDirectory(values.ExeDir); !changed)
         return ReportLaunchError(ui, changed.error());
     values.SelectedFile = JoinFolder(folder, fileName);
-    values.Shortname = GetShortPath(values.SelectedFile);
+    values.Shortname = GetShortPath(values.SelectedFile, values.ExeDir);
 
     if (ReadSetting(Keys::Cheat) != u"1"_s) {
         if (const Outcome started = platform::startProgram(PlainLaunchCommand(values.ExeDir, values.Shortname));

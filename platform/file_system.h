@@ -14,9 +14,22 @@ QChar pathSeparator();
 /// Makes the folder the process's current folder.
 Outcome changeDirectory(const QString &folder);
 
-/// A form of an existing path that the emulator can open, or the empty text when the path does
-/// not exist. Never cut short, however long the path is.
-QString shortPath(const QString &path);
+/// How a program file is run, and so which form of path it is given.
+enum class ProgramKind {
+    Native, // started directly by the system
+    Dos,    // a DOS program, started inside DOSBox where it sees DOS paths (POSIX only)
+};
+
+/// The kind of the program file; Native for a file that does not exist.
+ProgramKind programKind(const QString &programFile);
+
+/// A form of an existing path that a program of the kind can open, or the empty text when the
+/// path does not exist. Never cut short, however long the path is.
+QString shortPath(const QString &path, ProgramKind kind = ProgramKind::Native);
+
+/// Success when a program of the kind can open the path that shortPath gave; otherwise the
+/// run-time error that says why not (a DOS program cannot open every path).
+Outcome checkShortPath(const QString &shortPath, ProgramKind kind);
 
 /// Writes the lines as a whole text file in the system's 8-bit encoding, each ended by CR LF.
 /// The old file is replaced only once every line has reached the disk; on any failure it stays

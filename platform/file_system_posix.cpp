@@ -1,5 +1,7 @@
 #include "file_system.h"
 
+#include "dos.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -123,12 +125,26 @@ Outcome changeDirectory(const QString &folder)
     return {};
 }
 
-QString shortPath(const QString &path)
+ProgramKind programKind(const QString &programFile)
 {
-    // Linux has no 8.3 names: an existing path is already one the emulator can open.
+    return dos::isDosProgram(programFile) ? ProgramKind::Dos : ProgramKind::Native;
+}
+
+QString shortPath(const QString &path, ProgramKind kind)
+{
+    if (kind == ProgramKind::Dos)
+        return dos::pathOf(path);
+    // Linux has no 8.3 names: an existing path is already one a native program can open.
     if (path.isEmpty() || !QFileInfo::exists(path))
         return {};
     return path;
+}
+
+Outcome checkShortPath(const QString &shortPath, ProgramKind kind)
+{
+    if (kind == ProgramKind::Native || shortPath.isEmpty())
+        return {};
+    return dos::checkPath(shortPath);
 }
 
 Outcome writeTextFile(const QString &path, const QStringList &lines)

@@ -23,7 +23,13 @@ Outcome changeDirectory(const QString &folder)
     return {};
 }
 
-QString shortPath(const QString &path)
+// Windows runs a DOS program itself, on the system's own short names.
+ProgramKind programKind(const QString &)
+{
+    return ProgramKind::Native;
+}
+
+QString shortPath(const QString &path, ProgramKind)
 {
     const auto *wide = reinterpret_cast<const wchar_t *>(path.utf16());
     // Ask for the length first, so that no result is ever cut to a fixed buffer.
@@ -37,6 +43,11 @@ QString shortPath(const QString &path)
             return QString::fromWCharArray(buffer.data(), static_cast<qsizetype>(length));
         needed = length + 1;
     }
+    return {};
+}
+
+Outcome checkShortPath(const QString &, ProgramKind)
+{
     return {};
 }
 

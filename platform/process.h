@@ -28,7 +28,8 @@ struct CommandLine
 QStringList splitCommandLineWords(const QString &text);
 
 /// Starts the program in the current folder and returns at once, without waiting for it and
-/// without leaving a finished child behind. A missing program file is error 53.
+/// without leaving a finished child behind. A missing program file is error 53. Where the system
+/// cannot run a DOS program itself, DOSBox runs it; the last field is then already a DOS path.
 Outcome startProgram(const CommandLine &command);
 
 /// Opens a text file in the desktop's text viewer and returns at once.

@@ -1,6 +1,10 @@
 #include "process.h"
 
+#include "dos.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -59,11 +63,10 @@ int readReport(int fd)
     reportAndExit(reportFd, errno);
 }
 
-} // namespace
-
-Outcome startProgram(const CommandLine &command)
+// Starts the program file with the arguments, no shell between them.
+Outcome startDirect(const QString &programFile, const QStringList &arguments)
 {
-    const QByteArray program = QFile::encodeName(command.program);
+    const QByteArray program = QFile::encodeName(programFile);
     struct stat st {};
     if (program.isEmpty() || ::stat(program.constData(), &st) != 0)
         return runTimeErrorFromSystem(program.isEmpty() ? ENOENT : errno, ErrorSubject::ProgramFile);
@@ -72,7 +75,7 @@ Outcome startProgram(const CommandLine &command)
 
     // Everything the child needs is prepared here: it may not allocate after the fork.
     std::vector<QByteArray> words{program};
-    for (const QString &argument : command.arguments())
+    for (const QString &argument : arguments)
         words.push_back(argument.toLocal8Bit());
     std::vector<char *> argv;
     for (QByteArray &word : words)
@@ -109,6 +112,29 @@ Outcome startProgram(const CommandLine &command)
     if (code != 0)
         return runTimeErrorFromSystem(code, ErrorSubject::ProgramFile);
     return {};
+}
+
+// This system cannot run a DOS program itself: DOSBox runs it, in the DOS form of the current
+// folder, on the same command tail that DOS would give it.
+Outcome startInDosBox(const CommandLine &command)
+{
+    const QString dosBox = QStandardPaths::findExecutable(u"dosbox"_s);
+    if (dosBox.isEmpty())
+        return RunTimeError{ErrorNumber::FileNotFound, u"File not found: dosbox, which runs the DOS program "_s
+                                                           + QFileInfo(command.program).fileName()};
+    dos::DosCommand dosCommand;
+    if (const Outcome translated = dos::translate(command, QDir::currentPath(), dosCommand); !translated)
+        return translated;
+    return startDirect(dosBox, dos::dosBoxArguments(dosCommand.folder, dosCommand.commandLine));
+}
+
+} // namespace
+
+Outcome startProgram(const CommandLine &command)
+{
+    if (dos::isDosProgram(command.program))
+        return startInDosBox(command);
+    return startDirect(command.program, command.arguments());
 }
 
 Outcome openTextFile(const QString &path)

@@ -22,6 +22,8 @@ ensure_packages() {
 
 # What building and testing Tarvello needs on a fresh Debian 12.
 BUILD_PACKAGES="cmake make g++ qt6-base-dev fonts-dejavu-core fonts-liberation"
+# DOSBox runs a DOS vgb.exe on Linux; the tests start the real one.
+BUILD_PACKAGES="$BUILD_PACKAGES dosbox"
 
 # What running Tarvello on a desktop needs besides: the X11 platform plug-in of Qt, and
 # xdg-open, which shows the help files in the desktop's text viewer.

@@ -128,7 +128,7 @@ void TestEmulatorConfig::lines()
     QFETCH(QStringList, expected);
     EmulatorOptions options;
     edit(options);
-    QCOMPARE(EmulatorConfigLines(options), expected);
+    QCOMPARE(EmulatorConfigLines(options, m_dir.path()), expected);
 }
 
 void TestEmulatorConfig::configPath_data()

@@ -1,0 +1,572 @@
+// A DOS vgb.exe on Linux: the DOS names DOSBox gives (as a table, and against DOSBox's own
+// listing), which files are DOS programs, what DOS cannot be given, and whole launches and
+// VGB-DOS.CFG through the real DOSBox with a small DOS program that the test writes itself.
+
+#include "core/emulator_config.h"
+#include "core/game_launch.h"
+#include "core/messages.h"
+#include "core/settings_store.h"
+#include "platform/dos.h"
+#include "platform/file_system.h"
+#include "support/recording_ui.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace tarvello;
+using tarvello::test::readFile;
+using tarvello::test::writeFile;
+
+namespace {
+
+// Copies its command tail (PSP offset 80h: length, then the text) into TAIL.TXT in the current
+// DOS folder. It writes TAIL.TMP and renames it last, so TAIL.TXT appears only whole.
+const QByteArray kTailToFile = QByteArray(
+    "\xB4\x3C"          // 0100 mov ah,3Ch       create the file named at DS:DX
+    "\x31\xC9"          // 0102 xor cx,cx        with no attributes
+    "\xBA\x32\x01"      // 0104 mov dx,0132h     "TAIL.TMP"
+    "\xCD\x21"          // 0107 int 21h
+    "\x72\x22"          // 0109 jc 012Dh         no file: end with code 1
+    "\x89\xC3"          // 010B mov bx,ax        the file's handle
+    "\xB4\x40"          // 010D mov ah,40h       write CX bytes from DS:DX
+    "\x8A\x0E\x80\x00"  // 010F mov cl,[0080h]   the tail's length
+    "\x30\xED"          // 0113 xor ch,ch
+    "\xBA\x81\x00"      // 0115 mov dx,0081h     the tail itself
+    "\xCD\x21"          // 0118 int 21h
+    "\xB4\x3E"          // 011A mov ah,3Eh       close the handle in BX
+    "\xCD\x21"          // 011C int 21h
+    "\xB4\x56"          // 011E mov ah,56h       rename DS:DX to ES:DI
+    "\xBA\x32\x01"      // 0120 mov dx,0132h     "TAIL.TMP"
+    "\xBF\x3B\x01"      // 0123 mov di,013Bh     "TAIL.TXT"
+    "\xCD\x21"          // 0126 int 21h
+    "\xB8\x00\x4C"      // 0128 mov ax,4C00h     end with code 0
+    "\xCD\x21"          // 012B int 21h
+    "\xB8\x01\x4C"      // 012D mov ax,4C01h     end with code 1
+    "\xCD\x21"          // 0130 int 21h
+    "TAIL.TMP\0"        // 0132
+    "TAIL.TXT\0",       // 013B
+    68);
+
+// The same code as an .EXE, as vgb.exe is: a 32-byte MZ header that loads it the way a .COM is
+// loaded (CS = SS = the PSP's segment, IP = 0100h), and no PE header behind it.
+QByteArray dosExe(const QByteArray &comCode)
+{
+    const auto word = [](int value) { return QByteArray(1, char(value & 0xFF)) + char((value >> 8) & 0xFF); };
+    const int size = 32 + int(comCode.size());
+    QByteArray header = "MZ";
+    header += word(size % 512); // bytes in the last 512-byte page
+    header += word(1);          // pages in the file
+    header += word(0);          // relocations
+    header += word(2);          // header size in paragraphs
+    header += word(0x1000);     // least extra memory: a whole 64 KiB segment
+    header += word(0xFFFF);     // most extra memory
+    header += word(0xFFF0);     // SS, relative to the image: the PSP's segment
+    header += word(0xFFFE);     // SP, the top of that segment
+    header += word(0);          // checksum
+    header += word(0x0100);     // IP
+    header += word(0xFFF0);     // CS, relative to the image: the PSP's segment
+    header += word(0x001C);     // where the (empty) relocation table would start
+    header += word(0);          // overlay
+    header += QByteArray(4, '\0');
+    return header + comCode;
+}
+
+bool dosBoxInstalled()
+{
+    return !QStandardPaths::findExecutable(u"dosbox"_s).isEmpty();
+}
+
+// Runs the DOS lines in the real DOSBox, headless, and waits for it to end.
+bool runDosBox(const QStringList &lines)
+{
+    QStringList arguments{u"-noautoexec"_s, u"-c"_s, u"mount c /"_s, u"-c"_s, u"c:"_s};
+    for (const QString &line : lines)
+        arguments << u"-c"_s << line;
+    arguments << u"-c"_s << u"exit"_s;
+    QProcess dosBox;
+    dosBox.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    dosBox.start(u"dosbox"_s, arguments);
+    return dosBox.waitForFinished(120000) && dosBox.exitStatus() == QProcess::NormalExit && dosBox.exitCode() == 0;
+}
+
+// The files of a DOSBox "dir" listing, by DOS name, with their sizes. The columns are bytes:
+// name 0-7, extension 9-11, then the size.
+QMap<QByteArray, qint64> filesOfDirListing(const QByteArray &listing)
+{
+    QMap<QByteArray, qint64> files;
+    for (const QByteArray &line : listing.split('\n')) {
+        if (line.size() < 13 || line.contains("<DIR>") || !line.contains('-'))
+            continue;
+        const QByteArray name = line.left(8).trimmed();
+        const QByteArray extension = line.mid(9, 3).trimmed();
+        bool isNumber = false;
+        const qint64 size = line.mid(12).trimmed().split(' ').value(0).replace(",", "").toLongLong(&isNumber);
+        if (isNumber)
+            files.insert(extension.isEmpty() ? name : name + '.' + extension, size);
+    }
+    return files;
+}
+
+} // namespace
+
+class TestDosBox : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void shortNames_data();
+    void shortNames();
+    void shortNamesAreDosBoxsOwn();
+    void dosPaths_data();
+    void dosPaths();
+    void dosPrograms_data();
+    void dosPrograms();
+    void dosBoxIsStartedWithTheArgumentsApart_data();
+    void dosBoxIsStartedWithTheArgumentsApart();
+    void launchThroughDosBox_data();
+    void launchThroughDosBox();
+    void comFileRunsInDosBox();
+    void whatDosCannotBeGiven_data();
+    void whatDosCannotBeGiven();
+    void emulatorFolderDosCannotReach();
+    void missingDosBox();
+    void backgroundLineInDosMode();
+
+private:
+    QStringList launch(bool cheat, const QStringList &codes = {}, const QString &cartridge = u"Mario Land.gb"_s);
+    void useStandInDosBox();
+
+    QTemporaryDir m_home;
+    QByteArray m_oldHome;
+    QByteArray m_oldPath;
+    QString m_startFolder;
+    std::unique_ptr<tarvello::test::ScopedSettingsLocation> m_settings;
+    std::unique_ptr<QTemporaryDir> m_root;
+    std::unique_ptr<tarvello::test::StandInProgram> m_standInDosBox;
+    QString m_rootDos;
+    QString m_emulatorFolder; // holds vgb.exe, the DOS program above
+    QString m_romFolder;      // holds "Mario Land.gb"
+    QString m_cartridgeDos;   // what DOS calls that cartridge
+};
+
+void TestDosBox::initTestCase()
+{
+    // DOSBox writes its own configuration under HOME; keep it out of the real user's.
+    m_oldHome = qgetenv("HOME");
+    m_oldPath = qgetenv("PATH");
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    m_startFolder = QDir::currentPath();
+}
+
+void TestDosBox::cleanupTestCase()
+{
+    qputenv("HOME", m_oldHome);
+}
+
+void TestDosBox::init()
+{
+    m_settings = std::make_unique<tarvello::test::ScopedSettingsLocation>();
+    // A root of six letters and digits right under /tmp is its own DOS name.
+    m_root = std::make_unique<QTemporaryDir>(u"/tmp/XXXXXX"_s);
+    QVERIFY(m_root->isValid());
+    m_rootDos = u"C:\\TMP\\"_s + QDir(m_root->path()).dirName().toUpper();
+    QCOMPARE(platform::dos::pathOf(m_root->path()), m_rootDos);
+
+    m_emulatorFolder = m_root->path() + u"/VGB emulator"_s;
+    m_romFolder = m_root->path() + u"/My Roms"_s;
+    QVERIFY(QDir().mkpath(m_emulatorFolder));
+    QVERIFY(QDir().mkpath(m_romFolder));
+    QVERIFY(writeFile(m_emulatorFolder + u"/vgb.exe"_s, dosExe(kTailToFile)));
+    QVERIFY(writeFile(m_romFolder + u"/Mario Land.gb"_s, "GB"));
+    m_cartridgeDos = m_rootDos + u"\\MYROMS~1\\MARIOL~1.GB"_s;
+    QVERIFY(WriteSetting(Keys::VgbFolder, m_emulatorFolder));
+}
+
+void TestDosBox::cleanup()
+{
+    qputenv("PATH", m_oldPath);
+    QDir::setCurrent(m_startFolder);
+    m_standInDosBox.reset();
+    m_root.reset();
+    m_settings.reset();
+}
+
+// Loads the cartridge of "My Roms", pressing OK in the GameGenie window with the codes given;
+// returns the messages shown.
+QStringList TestDosBox::launch(bool cheat, const QStringList &codes, const QString &cartridge)
+{
+    if (!WriteSetting(Keys::Cheat, cheat ? u"1"_s : u"0"_s))
+        return {u"<Cheat not stored>"_s};
+    tarvello::test::RecordingUi ui;
+    ui.whileCheatWindowShown = [&] { LaunchWithCheats(ui, codes.value(0), codes.value(1), codes.value(2)); };
+    LaunchValues values;
+    LaunchGame(ui, values, m_romFolder, cartridge);
+    return ui.messages;
+}
+
+// A "dosbox" that only records how it was started, first on the PATH.
+void TestDosBox::useStandInDosBox()
+{
+    const QString folder = m_root->path() + u"/stand-in"_s;
+    QVERIFY(QDir().mkpath(folder));
+    m_standInDosBox = std::make_unique<tarvello::test::StandInProgram>(folder, u"dosbox"_s);
+    qputenv("PATH", QFile::encodeName(folder) + ':' + m_oldPath);
+}
+
+void TestDosBox::shortNames_data()
+{
+    QTest::addColumn<QStringList>("listed"); // host names, in the order the folder lists them
+    QTest::addColumn<QStringList>("dosNames");
+
+    QTest::newRow("8.3 names stay, in upper case")
+        << QStringList{u"mario.gb"_s, u"TETRIS.GBC"_s, u"a"_s, u"x.y"_s, u"A+B.GB"_s}
+        << QStringList{u"MARIO.GB"_s, u"TETRIS.GBC"_s, u"A"_s, u"X.Y"_s, u"A+B.GB"_s};
+    QTest::newRow("blanks dropped") << QStringList{u"Mario Land.gb"_s, u"a b.gb"_s, u"x y z.d"_s}
+                                    << QStringList{u"MARIOL~1.GB"_s, u"AB~1.GB"_s, u"XYZ~1.D"_s};
+    // DOSBox matches a new name against "AB~1" on "AB" alone, so "ABC" counts on from it.
+    QTest::newRow("a shorter numbered name counts") << QStringList{u"a b.gb"_s, u"a b c"_s}
+                                                    << QStringList{u"AB~1.GB"_s, u"ABC~2"_s};
+    QTest::newRow("base longer than 8") << QStringList{u"SuperMarioLand.gb"_s, u"abcdefghi"_s}
+                                        << QStringList{u"SUPERM~1.GB"_s, u"ABCDEF~1"_s};
+    QTest::newRow("extension longer than 3") << QStringList{u"game.gbcolor"_s} << QStringList{u"GAME~1.GBC"_s};
+    QTest::newRow("several dots: the last extension") << QStringList{u"a.tar.gz"_s, u"x.b.c"_s}
+                                                      << QStringList{u"A~1.GZ"_s, u"X.B.C"_s};
+    QTest::newRow("leading dot of a long extension") << QStringList{u".hidden"_s} << QStringList{u"HIDDEN~1"_s};
+    QTest::newRow("lone last dot goes") << QStringList{u"readme."_s, u"Long Name."_s}
+                                        << QStringList{u"README"_s, u"LONGNA~1"_s};
+    QTest::newRow("names that clash by case")
+        << QStringList{u"MARIO.GB"_s, u"mario.gb"_s, u"Mario.gb"_s}
+        << QStringList{u"MARIO.GB"_s, u"MARIO~1.GB"_s, u"MARIO~2.GB"_s};
+    QTest::newRow("a name that clashes with a numbered one") << QStringList{u"Mario Land.gb"_s, u"MARIOL~1.GB"_s}
+                                                            << QStringList{u"MARIOL~1.GB"_s, u"MARIOL~2.GB"_s};
+    QTest::newRow("N in listing order, over every extension")
+        << QStringList{u"Mario Land 2.gb"_s, u"Mario Land.sav"_s, u"MarioLand3.gb"_s, u"Metroid II.gb"_s}
+        << QStringList{u"MARIOL~1.GB"_s, u"MARIOL~2.SAV"_s, u"MARIOL~3.GB"_s, u"METROI~1.GB"_s};
+    QStringList collide;
+    for (int i = 1; i <= 11; ++i)
+        collide << u"Collide Name %1.gb"_s.arg(i);
+    QTest::newRow("five characters once N reaches 10")
+        << collide
+        << QStringList{u"COLLID~1.GB"_s, u"COLLID~2.GB"_s, u"COLLID~3.GB"_s, u"COLLID~4.GB"_s,
+                       u"COLLID~5.GB"_s, u"COLLID~6.GB"_s, u"COLLID~7.GB"_s, u"COLLID~8.GB"_s,
+                       u"COLLID~9.GB"_s, u"COLLI~10.GB"_s, u"COLLI~11.GB"_s};
+    QTest::newRow("the folder's own entries") << QStringList{u"."_s, u".."_s} << QStringList{u"."_s, u".."_s};
+}
+
+void TestDosBox::shortNames()
+{
+    QFETCH(QStringList, listed);
+    QFETCH(QStringList, dosNames);
+    platform::dos::FolderNames names;
+    QStringList given;
+    for (const QString &name : listed)
+        given << QString::fromLatin1(names.add(name.toLatin1()));
+    QCOMPARE(given, dosNames);
+}
+
+void TestDosBox::shortNamesAreDosBoxsOwn()
+{
+    QVERIFY2(dosBoxInstalled(), "dosbox is not installed; scripts/test.sh installs it");
+    // Colliding long names, each file of its own size so that DOSBox's listing tells them apart.
+    const QString folder = m_root->path() + u"/Colliding Names"_s;
+    QVERIFY(QDir().mkpath(folder));
+    QStringList hostNames{u"Mario Land.gb"_s,   u"Mario Land 2.gb"_s, u"MarioLand3.gb"_s,   u"mario.gb"_s,
+                          u"MARIO.GB"_s,        u"Mario Land.sav"_s,  u"MARIOL~1.GB"_s,     u"a.tar.gz"_s,
+                          u"x.b.c"_s,           u".hidden"_s,         u"semi;colon.gb"_s,   u"Pokémon Gold.gb"_s,
+                          u"Zelda's DX (E).gb"_s, u"readme."_s,      u"short.gb"_s,        u"a b.gb"_s,
+                          u"a b c"_s};
+    for (int i = 1; i <= 12; ++i)
+        hostNames << u"Collide Name %1.gb"_s.arg(i);
+    for (qsizetype i = 0; i < hostNames.size(); ++i)
+        QVERIFY(writeFile(folder + u'/' + hostNames.at(i), QByteArray(i + 1, 'x')));
+    // Every entry of the folder counts, so the names are only known once all are there.
+    QMap<QByteArray, qint64> expected;
+    for (qsizetype i = 0; i < hostNames.size(); ++i) {
+        const QString dosPath = platform::dos::pathOf(folder + u'/' + hostNames.at(i));
+        QVERIFY2(dosPath.startsWith(m_rootDos + u"\\COLLID~1\\"_s), qPrintable(dosPath));
+        expected.insert(QFile::encodeName(dosPath.section(u'\\', -1)), i + 1);
+    }
+    QCOMPARE(expected.size(), hostNames.size());
+
+    const QString listing = m_rootDos + u"\\DIR.TXT"_s;
+    QVERIFY(runDosBox({u"dir "_s + m_rootDos + u"\\COLLID~1 > "_s + listing}));
+    QCOMPARE(filesOfDirListing(readFile(m_root->path() + u"/DIR.TXT"_s)), expected);
+}
+
+void TestDosBox::dosPaths_data()
+{
+    QTest::addColumn<QString>("dosPath");
+    QTest::addColumn<QString>("problem"); // empty: DOS can open it
+
+    const QString folders72 = u"C:\\"_s + u"ABCDEFGH\\"_s.repeated(8);
+    QTest::newRow("the root") << u"C:\\"_s << QString();
+    QTest::newRow("short names") << u"C:\\HOME\\U\\ROMS\\MARIOL~1.GB"_s << QString();
+    QTest::newRow("every other character DOS allows") << u"C:\\$#@()!%{\\}`~_-&'+.^"_s << QString();
+    QTest::newRow("79 characters after C:\\") << folders72 + u"ABCD.GB"_s << QString();
+    QTest::newRow("80 characters after C:\\") << folders72 + u"ABCDE.GB"_s << u"at most 79 characters"_s;
+    QTest::newRow("not a DOS character") << u"C:\\ROMS\\SEMI;C~1.GB"_s << u"\"SEMI;C~1.GB\" is not a DOS name"_s;
+    QTest::newRow("beyond ASCII") << u"C:\\ROMS\\POKéM~1.GB"_s << u"is not a DOS name"_s;
+    QTest::newRow("two dots") << u"C:\\X.B.C"_s << u"\"X.B.C\" is not a DOS name"_s;
+    QTest::newRow("base of 9") << u"C:\\ABCDEFGHI"_s << u"is not a DOS name"_s;
+    QTest::newRow("extension of 4") << u"C:\\A.GBCX"_s << u"is not a DOS name"_s;
+    QTest::newRow("wildcard") << u"C:\\A*.GB"_s << u"is not a DOS name"_s;
+    QTest::newRow("a folder DOSBox could not list") << u"C:\\HOME\\secret\\A.GB"_s
+                                                    << u"\"secret\" is not a DOS name"_s;
+    QTest::newRow("a device") << u"C:\\ROMS\\CON.GB"_s << u"\"CON.GB\" names a DOS device"_s;
+    QTest::newRow("another device") << u"C:\\NUL"_s << u"names a DOS device"_s;
+    QTest::newRow("a host path") << u"/home/u/a.gb"_s << u"it is not on drive C:"_s;
+}
+
+void TestDosBox::dosPaths()
+{
+    QFETCH(QString, dosPath);
+    QFETCH(QString, problem);
+    const platform::Outcome outcome = platform::dos::checkPath(dosPath);
+    if (problem.isEmpty()) {
+        QVERIFY2(outcome.ok(), qPrintable(outcome.ok() ? QString() : outcome.error().message()));
+        return;
+    }
+    QVERIFY(!outcome.ok());
+    QCOMPARE(outcome.error().number, 75);
+    QVERIFY2(outcome.error().description.startsWith(u"DOSBox cannot represent "_s + dosPath + u": "_s),
+             qPrintable(outcome.error().description));
+    QVERIFY2(outcome.error().description.contains(problem), qPrintable(outcome.error().description));
+}
+
+void TestDosBox::dosPrograms_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content"); // "<folder>" makes a folder, "<none>" nothing
+    QTest::addColumn<bool>("dos");
+
+    QByteArray windows = "MZ" + QByteArray(0x3A, '\0') + QByteArray("\x40\0\0\0", 4) + "PE\0\0" + QByteArray(60, '\0');
+    QByteArray pastTheEnd = dosExe(kTailToFile);
+    pastTheEnd.replace(0x3C, 4, QByteArray("\xFF\xFF\xFF\x7F", 4));
+    QTest::newRow("DOS program") << u"vgb.exe"_s << dosExe(kTailToFile) << true;
+    QTest::newRow("header leads past the end") << u"vgb.exe"_s << pastTheEnd << true;
+    QTest::newRow("shorter than a new header") << u"vgb.exe"_s << QByteArray("MZ") << true;
+    QTest::newRow("Windows program") << u"vgb.exe"_s << windows << false;
+    QTest::newRow(".COM file") << u"TAIL.COM"_s << kTailToFile << true;
+    QTest::newRow(".com file") << u"tail.com"_s << kTailToFile << true;
+    QTest::newRow(".COM code without the name") << u"vgb.exe"_s << kTailToFile << false;
+    QTest::newRow("Linux program") << u"vgb.exe"_s << QByteArray("\x7F" "ELF\x02\x01\x01") << false;
+    QTest::newRow("script") << u"vgb.exe"_s << QByteArray("#!/bin/sh\nMZ\n") << false;
+    QTest::newRow("empty file") << u"vgb.exe"_s << QByteArray() << false;
+    QTest::newRow("missing file") << u"vgb.exe"_s << QByteArray("<none>") << false;
+    QTest::newRow("folder named .com") << u"x.com"_s << QByteArray("<folder>") << false;
+}
+
+void TestDosBox::dosPrograms()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, dos);
+    const QString path = m_root->path() + u"/kind/"_s + name;
+    QVERIFY(QDir().mkpath(m_root->path() + u"/kind"_s));
+    if (content == "<folder>")
+        QVERIFY(QDir().mkpath(path));
+    else if (content != "<none>")
+        QVERIFY(writeFile(path, content));
+    QCOMPARE(platform::dos::isDosProgram(path), dos);
+    QCOMPARE(platform::programKind(path), dos ? platform::ProgramKind::Dos : platform::ProgramKind::Native);
+}
+
+void TestDosBox::dosBoxIsStartedWithTheArgumentsApart_data()
+{
+    QTest::addColumn<bool>("cheat");
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<QString>("tail");
+
+    QTest::newRow("plain") << false << QStringList() << u" "_s;
+    QTest::newRow("codes, with DOS variables that stay text")
+        << true << QStringList{u"00A-17B-C49"_s, u"%PATH%"_s, u"$(touch P)"_s}
+        << u" -cheat 00A-17B-C49 -cheat %%PATH%% -cheat $(touch P) "_s;
+}
+
+void TestDosBox::dosBoxIsStartedWithTheArgumentsApart()
+{
+    QFETCH(bool, cheat);
+    QFETCH(QStringList, codes);
+    QFETCH(QString, tail);
+    useStandInDosBox();
+
+    QCOMPARE(launch(cheat, codes), QStringList());
+    const tarvello::test::StartRecord record = m_standInDosBox->waitForStart();
+    const QString emulatorDos = m_rootDos + u"\\VGBEMU~1"_s;
+    QCOMPARE(record.workingFolder, QDir(m_emulatorFolder).canonicalPath());
+    QCOMPARE(record.arguments,
+             (QStringList{u"-noautoexec"_s, u"-c"_s, u"mount c /"_s, u"-c"_s, u"c:"_s, u"-c"_s,
+                          u"cd "_s + emulatorDos.mid(2), u"-c"_s, emulatorDos + u"\\VGB.EXE"_s + tail + m_cartridgeDos,
+                          u"-c"_s, u"exit"_s}));
+    QVERIFY(!QFile::exists(m_emulatorFolder + u"/P"_s));
+}
+
+void TestDosBox::launchThroughDosBox_data()
+{
+    QTest::addColumn<bool>("cheat");
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<QString>("options"); // what the tail holds before the cartridge's DOS path
+
+    QTest::newRow("plain") << false << QStringList() << u" "_s;
+    QTest::newRow("GameGenie, no codes: two blanks") << true << QStringList{QString(), QString(), QString()}
+                                                     << u"  "_s;
+    QTest::newRow("three codes")
+        << true << QStringList{u"00A-17B-C49"_s, u"0A1-B2C-D3E"_s, u"FFF-FFF-FFF"_s}
+        << u" -cheat 00A-17B-C49 -cheat 0A1-B2C-D3E -cheat FFF-FFF-FFF "_s;
+    QTest::newRow("percent and quotes as typed") << true << QStringList{u"50%"_s, u"\"x\""_s, QString()}
+                                                 << u" -cheat 50% -cheat \"x\" "_s;
+}
+
+void TestDosBox::launchThroughDosBox()
+{
+    QFETCH(bool, cheat);
+    QFETCH(QStringList, codes);
+    QFETCH(QString, options);
+    QVERIFY2(dosBoxInstalled(), "dosbox is not installed; scripts/test.sh installs it");
+
+    QCOMPARE(launch(cheat, codes), QStringList());
+    // The program wrote its tail in its current folder: DOSBox was in the emulator's folder.
+    const QString tail = m_emulatorFolder + u"/TAIL.TXT"_s;
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(tail), 120000);
+    QCOMPARE(readFile(tail), (options + m_cartridgeDos).toLatin1());
+}
+
+void TestDosBox::comFileRunsInDosBox()
+{
+    QVERIFY2(dosBoxInstalled(), "dosbox is not installed; scripts/test.sh installs it");
+    const QString program = m_root->path() + u"/TAIL.COM"_s;
+    QVERIFY(writeFile(program, kTailToFile));
+    QVERIFY(platform::changeDirectory(m_romFolder));
+    QVERIFY(platform::startProgram({program, {u"-x"_s, m_cartridgeDos}}));
+    const QString tail = m_romFolder + u"/TAIL.TXT"_s;
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(tail), 120000);
+    QCOMPARE(readFile(tail), (u" -x "_s + m_cartridgeDos).toLatin1());
+}
+
+void TestDosBox::whatDosCannotBeGiven_data()
+{
+    QTest::addColumn<QString>("cartridge"); // in "My Roms", or a path below the root
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<QString>("problem"); // empty: the launch starts DOSBox
+
+    // The tail is " -cheat " + code + " " + the cartridge's DOS path.
+    const qsizetype roomFor126 = 126 - 9 - (QString(u"C:\\TMP\\XXXXXX\\MYROMS~1\\MARIOL~1.GB"_s).size());
+    QTest::newRow("command tail of 126") << u"Mario Land.gb"_s << QStringList{QString(roomFor126, u'A')}
+                                         << QString();
+    QTest::newRow("command tail of 127") << u"Mario Land.gb"_s << QStringList{QString(roomFor126 + 1, u'A')}
+                                         << u"holds 127 characters after the program; DOS takes at most 126"_s;
+    QTest::newRow("redirection in a code") << u"Mario Land.gb"_s << QStringList{u"a>b"_s}
+                                           << u"DOS cannot pass the character > to a program: -cheat a>b"_s;
+    QTest::newRow("pipe in a code") << u"Mario Land.gb"_s << QStringList{u"a|b"_s} << u"character |"_s;
+    QTest::newRow("a name DOS cannot hold") << u"semi;colon.gb"_s << QStringList() << u"is not a DOS name"_s;
+    QTest::newRow("a name beyond ASCII") << u"Pokémon Gold.gb"_s << QStringList() << u"is not a DOS name"_s;
+    QTest::newRow("a device name") << u"con.gb"_s << QStringList() << u"\"CON.GB\" names a DOS device"_s;
+    QTest::newRow("a path longer than DOS holds")
+        << u"deep/deeper/deepest/and deeper still/and then some more/one more/and another/Mario Land.gb"_s
+        << QStringList()
+        << u"at most 79 characters"_s;
+}
+
+void TestDosBox::whatDosCannotBeGiven()
+{
+    QFETCH(QString, cartridge);
+    QFETCH(QStringList, codes);
+    QFETCH(QString, problem);
+    useStandInDosBox();
+    QVERIFY(QDir().mkpath(QFileInfo(m_romFolder + u'/' + cartridge).path()));
+    QVERIFY(writeFile(m_romFolder + u'/' + cartridge, "GB"));
+
+    const QStringList messages = launch(true, codes, cartridge);
+    if (problem.isEmpty()) {
+        QCOMPARE(messages, QStringList());
+        QVERIFY(m_standInDosBox->waitForStart().arguments.contains(u"exit"_s));
+        return;
+    }
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().startsWith(u"Run-Time Error 75 -"_s), qPrintable(messages.first()));
+    QVERIFY2(messages.first().contains(problem), qPrintable(messages.first()));
+    QTest::qWait(200);
+    QVERIFY(!m_standInDosBox->hasStarted());
+}
+
+void TestDosBox::emulatorFolderDosCannotReach()
+{
+    useStandInDosBox();
+    const QString folder = m_root->path() + u"/emu;1"_s;
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(writeFile(folder + u"/vgb.exe"_s, dosExe(kTailToFile)));
+    QVERIFY(WriteSetting(Keys::VgbFolder, folder));
+    QCOMPARE(launch(false), QStringList{u"Run-Time Error 75 -DOSBox cannot represent "_s + m_rootDos
+                                      + u"\\EMU;1\\VGB.EXE: \"EMU;1\" is not a DOS name"_s});
+    QTest::qWait(200);
+    QVERIFY(!m_standInDosBox->hasStarted());
+}
+
+void TestDosBox::missingDosBox()
+{
+    const QString emptyFolder = m_root->path() + u"/no programs"_s;
+    QVERIFY(QDir().mkpath(emptyFolder));
+    qputenv("PATH", QFile::encodeName(emptyFolder));
+
+    for (const bool cheat : {false, true}) {
+        QCOMPARE(launch(cheat, {u"00A-17B-C49"_s}),
+                 QStringList{u"Run-Time Error 53 -File not found: dosbox, which runs the DOS program vgb.exe"_s});
+    }
+    // A folder missing altogether is still the folder's own message.
+    QVERIFY(WriteSetting(Keys::VgbFolder, m_root->path() + u"/gone"_s));
+    QCOMPARE(launch(false), QStringList{QString(Messages::LaunchInvalidPath)});
+}
+
+void TestDosBox::backgroundLineInDosMode()
+{
+    QVERIFY2(dosBoxInstalled(), "dosbox is not installed; scripts/test.sh installs it");
+    const QByteArray picture = "GIF89a, a picture of some length";
+    QVERIFY(writeFile(m_root->path() + u"/Back Ground.gif"_s, picture));
+    EmulatorOptions options;
+    options.background = m_root->path() + u"/Back Ground.gif"_s;
+    QVERIFY(WriteEmulatorConfig(m_emulatorFolder, options));
+    const QString config = m_emulatorFolder + u"/VGB-DOS.CFG"_s;
+    const QString dosPicture = m_rootDos + u"\\BACKGR~1.GIF"_s;
+    QVERIFY(readFile(config).endsWith("\r\n-verbose 0\r\n-background " + dosPicture.toLatin1() + "\r\n"));
+    // DOSBox opens the picture by that path.
+    QVERIFY(runDosBox({u"copy "_s + dosPicture + u' ' + m_rootDos + u"\\COPY.GIF"_s}));
+    QCOMPARE(readFile(m_root->path() + u"/COPY.GIF"_s), picture);
+
+    // A picture that has gone gives the line alone, as for a native emulator.
+    options.background = m_root->path() + u"/Gone Away.gif"_s;
+    QVERIFY(WriteEmulatorConfig(m_emulatorFolder, options));
+    QVERIFY(readFile(config).endsWith("\r\n-background \r\n"));
+
+    // One that DOS could not open is refused, and the previous file stays as it was.
+    const QByteArray previous = readFile(config);
+    QVERIFY(writeFile(m_root->path() + u"/semi;colon.gif"_s, picture));
+    options.background = m_root->path() + u"/semi;colon.gif"_s;
+    const platform::Outcome refused = WriteEmulatorConfig(m_emulatorFolder, options);
+    QVERIFY(!refused.ok());
+    QCOMPARE(refused.error().number, 75);
+    QVERIFY2(refused.error().description.contains(u"\"SEMI;C~1.GIF\" is not a DOS name"_s),
+             qPrintable(refused.error().description));
+    QCOMPARE(readFile(config), previous);
+
+    // The same folder without its DOS program takes the host path, which is all it needs.
+    QVERIFY(QFile::remove(m_emulatorFolder + u"/vgb.exe"_s));
+    QVERIFY(WriteEmulatorConfig(m_emulatorFolder, options));
+    QVERIFY(readFile(config).endsWith("-background " + QFile::encodeName(options.background) + "\r\n"));
+}
+
+QTEST_GUILESS_MAIN(TestDosBox)
+#include "tst_dosbox.moc"
