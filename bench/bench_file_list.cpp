@@ -1,55 +1,70 @@
-// How long the file and folder lists take to fill from a folder of many files, against a plain
-// read of the same folder with the same case-free match and sort. Run on demand:
-//   QT_QPA_PLATFORM=offscreen build/bench/bench_file_list [number of files]
+// How long the file list takes to fill from a folder of N cartridges and N other files, against
+// a plain read of the same folder with the same case-free match and sort in the same process;
+// then, at the largest N, how long typing a letter, scrolling and selecting take. Run on demand:
+//   QT_QPA_PLATFORM=offscreen build-bench/bench/bench_file_list [N ...]
 
-#include "platform/folder_listing.h"
+#include "bench_support.h"
+#include "floor_reads.h"
 #include "windows/list_controls.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QFile>
+#include <QKeyEvent>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
+#include <cstdlib>
 #include <vector>
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 using namespace Qt::StringLiterals;
+using namespace tarvello;
+using namespace tarvello::bench;
 
 namespace {
 
-double MedianMilliseconds(const std::function<void()> &run, int rounds = 7)
+void Press(QWidget *list, Qt::Key key, const QString &text = QString())
 {
-    std::vector<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(list, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(list, &release);
+    QApplication::processEvents(); // the view moves, lays its rows out and paints
 }
 
-// The least any list can do: one readdir pass, the suffix test, a case-free sort.
-qsizetype PlainRead(const QByteArray &folder)
+// Typing, scrolling and selecting in a list of many names, each measured with its repaint.
+void MeasureInteraction(windows::FileList &files)
 {
-    QStringList names;
-    DIR *dir = ::opendir(folder.constData());
-    while (const dirent *entry = ::readdir(dir)) {
-        const QString name = QFile::decodeName(entry->d_name);
-        if (!name.startsWith(u'.') && name.endsWith(u".gb"_s, Qt::CaseInsensitive))
-            names.append(name);
-    }
-    ::closedir(dir);
-    std::sort(names.begin(), names.end(),
-              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    return names.size();
+    const int rows = files.ListCount();
+    files.setFocus();
+    files.SetListIndex(0);
+    QApplication::processEvents();
+
+    int letter = 0;
+    const QString letters = u"tkzamwdbcps"_s;
+    PrintImmediate(u"  jump by a letter"_s, MedianMilliseconds([&] {
+                       const QString typed = letters.mid(letter++ % letters.size(), 1);
+                       Press(&files, Qt::Key(Qt::Key_A + (typed.at(0).unicode() - u'a')), typed);
+                   }, 21));
+    // A letter that begins no name searches the whole list before it gives up.
+    PrintImmediate(u"  a letter that begins no name"_s,
+                   MedianMilliseconds([&] { Press(&files, Qt::Key_Q, u"q"_s); }, 21));
+    PrintImmediate(u"  Page Down"_s, MedianMilliseconds([&] { Press(&files, Qt::Key_PageDown); }, 21));
+    PrintImmediate(u"  End, then Home"_s, MedianMilliseconds([&] {
+                       Press(&files, Qt::Key_End);
+                       Press(&files, Qt::Key_Home);
+                   }, 21));
+    int step = 0;
+    PrintImmediate(u"  scroll bar dragged to a far place"_s, MedianMilliseconds([&] {
+                       QScrollBar *bar = files.verticalScrollBar();
+                       bar->setValue(++step % 2 ? bar->maximum() * 3 / 4 : bar->maximum() / 5);
+                       QApplication::processEvents();
+                   }, 21));
+    int pick = 0;
+    PrintImmediate(u"  select a name and read it"_s, MedianMilliseconds([&] {
+                       files.SetListIndex((pick += 37'117) % rows);
+                       QApplication::processEvents();
+                       (void)files.FileName();
+                   }, 21));
 }
 
 } // namespace
@@ -57,36 +72,33 @@ qsizetype PlainRead(const QByteArray &folder)
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
+    std::vector<int> counts;
+    for (int i = 1; i < argc; ++i)
+        counts.push_back(std::atoi(argv[i]));
+    if (counts.empty())
+        counts = {1'000, 10'000, 100'000};
 
-    QTemporaryDir dir;
-    const QByteArray folder = QFile::encodeName(dir.path());
-    for (int i = 0; i < count; ++i) {
-        // Every fourth name is no cartridge, and the case of the extension varies.
-        const char *extension = i % 4 == 0 ? ".gbc" : (i % 3 == 0 ? ".GB" : ".gb");
-        const QByteArray path = folder + "/Game " + QByteArray::number(i * 7919 % count) + extension;
-        ::close(::open(path.constData(), O_WRONLY | O_CREAT, 0644));
-    }
-
-    const double plain = MedianMilliseconds([&] { PlainRead(folder); });
-
-    tarvello::windows::FileList files(u"*.gb"_s, nullptr);
-    files.resize(200, 140);
+    std::printf("File list: N cartridges (\"*.gb\" in mixed case) and N other files\n");
+    windows::FileList files(u"*.gb"_s, nullptr);
+    files.resize(193, 136); // 2895 x 2040 twips at 96 dpi
     files.show();
-    const double fileList = MedianMilliseconds([&] {
-        (void)files.SetPath(dir.path());
-        QApplication::processEvents(); // the view lays its rows out and paints
-    });
-
-    tarvello::windows::FolderList folders(nullptr);
-    const double folderList = MedianMilliseconds([&] {
-        (void)folders.SetPath(u"/"_s);
-        (void)folders.SetPath(dir.path());
-    });
-
-    std::printf("%d files, %lld cartridges\n", count, static_cast<long long>(files.ListCount()));
-    std::printf("plain readdir + match + sort: %8.1f ms\n", plain);
-    std::printf("file list filled and shown:   %8.1f ms\n", fileList);
-    std::printf("folder list (reads the same): %8.1f ms\n", folderList);
+    for (const int count : counts) {
+        QTemporaryDir dir;
+        MakeCartridgeFolder(dir.path(), count);
+        const qsizetype expected = PlainCartridgeRead(dir.path()).size(); // also warms the cache
+        const double floor = MedianMilliseconds([&] { (void)PlainCartridgeRead(dir.path()); });
+        const double filled = MedianMilliseconds([&] {
+            (void)files.SetPath(dir.path());
+            QApplication::processEvents(); // entries ready and shown
+        });
+        if (files.ListCount() != expected) {
+            std::printf("the file list holds %d names, the plain read %lld\n", files.ListCount(),
+                        static_cast<long long>(expected));
+            return 1;
+        }
+        PrintRatio(u"file list filled and shown, N=%1"_s.arg(count), filled, floor, 2.0);
+        if (count == counts.back())
+            MeasureInteraction(files);
+    }
     return 0;
 }

@@ -37,6 +37,14 @@ private:
     DIR *m_dir;
 };
 
+// An entry that the folder itself says is of another kind costs no decoding of its name.
+bool isOtherKind(const dirent *entry, EntryKind kind)
+{
+    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+        return false;
+    return entry->d_type != (kind == EntryKind::Folders ? DT_DIR : DT_REG);
+}
+
 // The entry's kind from the folder itself where the file system tells it; only links and
 // file systems that do not tell cost a look at the entry.
 bool isOfKind(DIR *dir, const dirent *entry, EntryKind kind)
@@ -68,7 +76,7 @@ Outcome readFolder(const QString &folder, EntryKind kind, const NamePattern &pat
         const dirent *entry = ::readdir(dir.get());
         if (!entry)
             break;
-        if (entry->d_name[0] == '.')
+        if (entry->d_name[0] == '.' || isOtherKind(entry, kind))
             continue;
         const QString name = QFile::decodeName(entry->d_name);
         if (kind == EntryKind::Files && !pattern.matches(name))

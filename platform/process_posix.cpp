@@ -9,12 +9,15 @@
 
 #include <cerrno>
 #include <csignal>
+#include <thread>
 #include <vector>
 
-#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char **environ;
 
 using namespace Qt::StringLiterals;
 
@@ -22,45 +25,14 @@ namespace tarvello::platform {
 
 namespace {
 
-int readReport(int fd)
+// Waits for the started program on a thread of its own, so that it never lingers as a
+// finished child, without the start waiting for it or a signal handler for the whole process.
+void reapWhenItEnds(pid_t child)
 {
-    int code = 0;
-    char *at = reinterpret_cast<char *>(&code);
-    size_t left = sizeof code;
-    while (left > 0) {
-        const ssize_t got = ::read(fd, at, left);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return left == sizeof code ? 0 : EIO;
-        at += got;
-        left -= static_cast<size_t>(got);
-    }
-    return code;
-}
-
-[[noreturn]] void reportAndExit(int fd, int code)
-{
-    [[maybe_unused]] const ssize_t ignored = ::write(fd, &code, sizeof code);
-    ::_exit(127);
-}
-
-// Runs in the forked child: only async-signal-safe calls from here on.
-[[noreturn]] void runDetached(const char *program, char *const argv[], int reportFd)
-{
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::signal(SIGPIPE, SIG_DFL);
-
-    const pid_t grandchild = ::fork();
-    if (grandchild < 0)
-        reportAndExit(reportFd, errno);
-    if (grandchild > 0)
-        ::_exit(0); // the grandchild is adopted by init, which reaps it when it ends
-    ::setsid();
-    ::execv(program, argv);
-    reportAndExit(reportFd, errno);
+    std::thread([child] {
+        while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
 }
 
 // Starts the program file with the arguments, no shell between them.
@@ -73,7 +45,7 @@ Outcome startDirect(const QString &programFile, const QStringList &arguments)
     if (S_ISDIR(st.st_mode))
         return runTimeErrorFromSystem(EISDIR, ErrorSubject::ProgramFile);
 
-    // Everything the child needs is prepared here: it may not allocate after the fork.
+    // The program gets its own name first, then the arguments, each in the system's encoding.
     std::vector<QByteArray> words{program};
     for (const QString &argument : arguments)
         words.push_back(argument.toLocal8Bit());
@@ -82,35 +54,26 @@ Outcome startDirect(const QString &programFile, const QStringList &arguments)
         argv.push_back(word.data());
     argv.push_back(nullptr);
 
-    int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0)
-        return runTimeErrorFromSystem(errno, ErrorSubject::ProgramFile);
-
-    const pid_t child = ::fork();
-    if (child < 0) {
-        const int code = errno;
-        ::close(report[0]);
-        ::close(report[1]);
-        return runTimeErrorFromSystem(code, ErrorSubject::ProgramFile);
-    }
-    if (child == 0) {
-        ::close(report[0]);
-        runDetached(program.constData(), argv.data(), report[1]);
-    }
-
-    ::close(report[1]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    // The report pipe closes without a word when exec succeeded.
-    int code = readReport(report[0]);
-    ::close(report[0]);
+    // posix_spawn starts the program without copying this process's memory first, which a
+    // fork of a program of this size takes milliseconds for; an exec that fails is its result.
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    sigset_t signals;
+    sigemptyset(&signals);
+    ::posix_spawnattr_setsigmask(&attributes, &signals);
+    sigaddset(&signals, SIGPIPE);
+    ::posix_spawnattr_setsigdefault(&attributes, &signals);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t child = 0;
+    int code = ::posix_spawn(&child, program.constData(), nullptr, &attributes, argv.data(), environ);
+    ::posix_spawnattr_destroy(&attributes);
     // exec says "not found" also for a script's missing interpreter or a program's missing
     // loader; while the program file itself is there, it is a program this system cannot run.
     if (code == ENOENT && ::stat(program.constData(), &st) == 0)
         code = ENOEXEC;
     if (code != 0)
         return runTimeErrorFromSystem(code, ErrorSubject::ProgramFile);
+    reapWhenItEnds(child);
     return {};
 }
 

@@ -91,6 +91,16 @@ std::optional<QString> UserSettings::read(const QString &section, const QString 
 
 Outcome UserSettings::write(const QString &section, const QString &key, const QString &value) const
 {
+    // Every write goes to the disk at once, which costs milliseconds; a value that is already
+    // stored as it stands (as "LastDir" is at most starts) is left as it is.
+    {
+        QSettings settings(storeFormat(), QSettings::UserScope, m_application, m_application);
+        settings.beginGroup(section);
+        const QVariant stored = settings.value(key);
+        if (settings.status() == QSettings::NoError && stored.typeId() == QMetaType::QString
+            && stored.toString() == value)
+            return {};
+    }
     return change(m_application, section, [&](QSettings &s) { s.setValue(key, value); });
 }
 

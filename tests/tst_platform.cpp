@@ -264,7 +264,8 @@ void TestPlatform::startReturnsAtOnceAndLeavesNoZombie()
     QVERIFY(startProgram({program, {QString()}}));
     QVERIFY(writeFile(go, "go"));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(seen), 20000);
-    QCOMPARE(zombieChildren(), 0);
+    // Reaped as soon as it has ended, not left behind as a finished child.
+    QTRY_COMPARE_WITH_TIMEOUT(zombieChildren(), 0, 20000);
 }
 
 void TestPlatform::writeTextFile()

@@ -95,10 +95,15 @@ void ApplyProgramLook()
 
 QIcon ProgramIcon()
 {
-    QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(u":/icons/hicolor/%1x%1/apps/tarvello.png"_s.arg(size), QSize(size, size));
-    return icon;
+    // Decoding the six pictures is a good part of the start, and every window carries the icon:
+    // it is made once and shared (kept to the end of the process, past the application object).
+    static const QIcon *const icon = [] {
+        auto *made = new QIcon;
+        for (const int size : {16, 32, 48, 64, 128, 256})
+            made->addFile(u":/icons/hicolor/%1x%1/apps/tarvello.png"_s.arg(size), QSize(size, size));
+        return made;
+    }();
+    return *icon;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,0 +1,20 @@
+// The floor of the start-up and memory benchmarks: a bare Qt Widgets program that shows one
+// empty window, built in the same tree. With "text" its window shows one line of text, which
+// tells how much of any start goes to making the fonts ready.
+
+#include <QApplication>
+#include <QLabel>
+#include <QWidget>
+
+#include <cstring>
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    QWidget window;
+    window.resize(312, 233);
+    if (argc > 1 && std::strcmp(argv[1], "text") == 0)
+        (new QLabel(QStringLiteral("Tarvello"), &window))->move(10, 10);
+    window.show();
+    return application.exec();
+}

@@ -1,0 +1,78 @@
+#include "floor_reads.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace tarvello::bench {
+
+namespace {
+
+// Each name folded once, then plain comparisons: the cheapest case-free sort of QStrings.
+QStringList SortedWithoutCase(std::vector<std::pair<QString, QString>> &keyed)
+{
+    std::sort(keyed.begin(), keyed.end());
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(keyed.size()));
+    for (auto &entry : keyed)
+        names.append(std::move(entry.second));
+    return names;
+}
+
+template <typename Keep>
+QStringList PlainRead(const QString &folder, Keep keep)
+{
+    std::vector<std::pair<QString, QString>> keyed;
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return {};
+    while (const dirent *entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.' || !keep(dir, entry))
+            continue;
+        QString name = QFile::decodeName(entry->d_name);
+        if (!keep.byName(name))
+            continue;
+        keyed.emplace_back(name.toCaseFolded(), std::move(name));
+    }
+    ::closedir(dir);
+    return SortedWithoutCase(keyed);
+}
+
+struct Cartridges
+{
+    bool operator()(DIR *, const dirent *entry) const { return entry->d_type == DT_REG; }
+    bool byName(const QString &name) const { return name.endsWith(u".gb"_s, Qt::CaseInsensitive); }
+};
+
+struct Subfolders
+{
+    bool operator()(DIR *dir, const dirent *entry) const
+    {
+        if (entry->d_type != DT_UNKNOWN && entry->d_type != DT_LNK)
+            return entry->d_type == DT_DIR;
+        struct stat st{};
+        return ::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+    }
+    bool byName(const QString &) const { return true; }
+};
+
+} // namespace
+
+QStringList PlainCartridgeRead(const QString &folder)
+{
+    return PlainRead(folder, Cartridges{});
+}
+
+QStringList PlainSubfolderRead(const QString &folder)
+{
+    return PlainRead(folder, Subfolders{});
+}
+
+} // namespace tarvello::bench

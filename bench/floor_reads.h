@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tarvello::bench {
+
+/// The least a file list can do: one readdir pass, a case-free test of ".gb" at the end of each
+/// name, and a case-free sort. Plain C++ and POSIX, sharing nothing with the lists it measures.
+QStringList PlainCartridgeRead(const QString &folder);
+
+/// The same for a folder list: one readdir pass keeping the subfolders, and the same sort.
+QStringList PlainSubfolderRead(const QString &folder);
+
+} // namespace tarvello::bench
