@@ -2,9 +2,12 @@
 // huge value, or values that are out of range or no numbers. Every read still answers, the
 // settings dialog shows defaults where a value is unusable, and the next OK writes a clean file.
 
+#include "core/messages.h"
 #include "core/settings_store.h"
+#include "support/modal_answers.h"
 #include "support/settings_dialog_driver.h"
 #include "support/test_support.h"
+#include "windows/main_window.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -117,6 +120,8 @@ private Q_SLOTS:
 
     void badFile_data();
     void badFile();
+    void mainWindowStartsOnBadFile_data();
+    void mainWindowStartsOnBadFile();
     void unreadableFile_data();
     void unreadableFile();
     void writeOverUnparsableFile_data();
@@ -267,6 +272,51 @@ void TestFaultsSettings::badFile()
     QCOMPARE(seen.size() ? seen.first().text : QString(), QString());
     QVERIFY(closed);
     verifyCleanFile(Override(screen, {{u"VGB folder"_s, m_emulator}}));
+}
+
+void TestFaultsSettings::mainWindowStartsOnBadFile_data()
+{
+    badFile_data();
+}
+
+void TestFaultsSettings::mainWindowStartsOnBadFile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Values, read);
+    writeSettingsFile(bytes);
+    const QString startFolder = QDir::currentPath();
+    const QString listsStart = QDir(m_dir->path()).canonicalPath();
+    QVERIFY(QDir::setCurrent(listsStart));
+
+    // No "1sttime" survives in any of these files: Tarvello greets and sets up, as on a first run.
+    windows::Form1 form;
+    QStringList shown;
+    OnNextModal([&](QWidget *window) {
+        auto *box = qobject_cast<QMessageBox *>(window);
+        QVERIFY(box);
+        shown << box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    OnNextModal([&](QWidget *window) {
+        shown << QString::fromLatin1(window->metaObject()->className());
+        window->close();
+    });
+    form.ShowModeless();
+    QDir::setCurrent(startFolder);
+
+    QCOMPARE(shown, QStringList({QString(Messages::Welcome), u"tarvello::windows::frmOptions"_s}));
+    QVERIFY(form.isVisible());
+    // A usable "LastDir" opens; the long one names no folder, so the lists stay where they began.
+    const QString expected = read.contains(u"LastDir"_s) ? listsStart : ProgramFolder();
+    QCOMPARE(form.Dir1->Path(), expected);
+    QCOMPARE(form.File1->Path(), expected);
+    // The folder shown is stored, and the file the store wrote parses cleanly.
+    const QString copy = m_dir->path() + u"/after-start.ini"_s;
+    QVERIFY(QFile::copy(m_settings->settingsFile(), copy));
+    QSettings file(copy, QSettings::IniFormat);
+    QCOMPARE(file.status(), QSettings::NoError);
+    QCOMPARE(file.value(u"settings/LastDir"_s).toString(), expected);
+    form.close();
 }
 
 void TestFaultsSettings::unreadableFile_data()

@@ -349,7 +349,11 @@ QString FileList::Pattern() const
 
 platform::Outcome FileList::Refresh()
 {
-    return SetPath(m_path);
+    const platform::Outcome read = SetPath(m_path);
+    // A folder that can no longer be read offers nothing: its old names may name files long gone.
+    if (!read)
+        m_names->SetNames({});
+    return read;
 }
 
 QString FileList::FileName() const

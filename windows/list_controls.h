@@ -103,7 +103,8 @@ public:
     /// error, and the list stays as it was.
     platform::Outcome SetPath(const QString &folder);
     QString Pattern() const;
-    /// Reads the folder again; the selection is cleared.
+    /// Reads the folder again; the selection is cleared. A folder that cannot be read any more
+    /// leaves the list empty.
     platform::Outcome Refresh();
 
     /// The selected file's name without its folder; empty when none is selected.

@@ -13,6 +13,8 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -200,6 +202,55 @@ ReadOnlyFile::~ReadOnlyFile()
 {
     if (m_made)
         ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
+}
+
+namespace {
+
+// The two powers that let root pass over file modes.
+constexpr quint32 FileModePowers = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+
+bool effectivePowers(__user_cap_data_struct (&data)[2])
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    return ::syscall(SYS_capget, &header, data) == 0;
+}
+
+bool setEffectivePowers(__user_cap_data_struct (&data)[2])
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+} // namespace
+
+FileModesObeyed::FileModesObeyed()
+{
+    if (!runningAsRoot()) {
+        m_made = true; // a user obeys file modes anyway
+        return;
+    }
+    __user_cap_data_struct data[2]{};
+    if (!effectivePowers(data)) {
+        m_why = u"cannot read this process's capabilities: "_s + QString::fromLocal8Bit(std::strerror(errno));
+        return;
+    }
+    data[0].effective &= ~FileModePowers;
+    if (!setEffectivePowers(data)) {
+        m_why = u"cannot set aside root's file-mode override: "_s + QString::fromLocal8Bit(std::strerror(errno));
+        return;
+    }
+    m_made = m_setAside = true;
+}
+
+FileModesObeyed::~FileModesObeyed()
+{
+    if (!m_setAside)
+        return;
+    __user_cap_data_struct data[2]{};
+    if (effectivePowers(data)) {
+        data[0].effective |= FileModePowers & data[0].permitted;
+        setEffectivePowers(data);
+    }
 }
 
 } // namespace tarvello::test

@@ -120,4 +120,23 @@ private:
     QString m_why;
 };
 
+/// For the life of the object this process obeys file modes, also as root: root's power to read
+/// and search every folder whatever its mode is set aside, and given back at the end.
+class FileModesObeyed
+{
+public:
+    FileModesObeyed();
+    ~FileModesObeyed();
+    FileModesObeyed(const FileModesObeyed &) = delete;
+    FileModesObeyed &operator=(const FileModesObeyed &) = delete;
+
+    bool made() const { return m_made; }
+    QString why() const { return m_why; }
+
+private:
+    bool m_made = false;
+    bool m_setAside = false;
+    QString m_why;
+};
+
 } // namespace tarvello::test
