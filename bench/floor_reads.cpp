@@ -18,7 +18,11 @@ namespace {
 // Each name folded once, then plain comparisons: the cheapest case-free sort of QStrings.
 QStringList SortedWithoutCase(std::vector<std::pair<QString, QString>> &keyed)
 {
-    std::sort(keyed.begin(), keyed.end());
+    std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
+        if (const int order = a.first.compare(b.first); order != 0)
+            return order < 0;
+        return a.second < b.second;
+    });
     QStringList names;
     names.reserve(static_cast<qsizetype>(keyed.size()));
     for (auto &entry : keyed)

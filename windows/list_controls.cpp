@@ -123,8 +123,8 @@ public:
         case Qt::DisplayRole:
             return DisplayName(m_paths.at(row));
         case Qt::DecorationRole:
-            return QApplication::style()->standardIcon(row <= m_openRow ? QStyle::SP_DirOpenIcon
-                                                                        : QStyle::SP_DirClosedIcon);
+            return row <= m_openRow ? FolderIcon(QStyle::SP_DirOpenIcon, m_openIcon)
+                                    : FolderIcon(QStyle::SP_DirClosedIcon, m_closedIcon);
         case LevelRole:
             return row <= m_openRow ? row : m_openRow + 1;
         default:
@@ -133,8 +133,19 @@ public:
     }
 
 private:
+    // The style looks an icon up in the desktop's icon theme, on disk, at every call: each row
+    // of a list of thousands asked for it anew, and that took most of the program's start.
+    static QIcon FolderIcon(QStyle::StandardPixmap which, std::optional<QIcon> &kept)
+    {
+        if (!kept)
+            kept = QApplication::style()->standardIcon(which);
+        return *kept;
+    }
+
     QStringList m_paths;
     int m_openRow = 0;
+    mutable std::optional<QIcon> m_openIcon;
+    mutable std::optional<QIcon> m_closedIcon;
 };
 
 /// The file list's names.
