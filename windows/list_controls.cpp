@@ -61,7 +61,10 @@ QString ParentOf(const QString &path)
 
 // A typed character moves to the next entry whose text begins with it, without regard to case,
 // going round at the end; every press is a search of its own, as in a Windows list box.
-void JumpToNextBeginningWith(QAbstractItemView *view, const QString &typed)
+// The texts are read straight from the list's own names, so that a search through a hundred
+// thousand of them stays immediate.
+template <typename TextOfRow>
+void JumpToNextBeginningWith(QAbstractItemView *view, const QString &typed, TextOfRow textOfRow)
 {
     if (typed.isEmpty() || !typed.at(0).isPrint())
         return;
@@ -70,9 +73,9 @@ void JumpToNextBeginningWith(QAbstractItemView *view, const QString &typed)
     const int from = view->currentIndex().isValid() ? view->currentIndex().row() + 1 : 0;
     const QString letter = typed.left(1);
     for (int step = 0; step < rows; ++step) {
-        const QModelIndex index = model->index((from + step) % rows, 0);
-        if (index.data(Qt::DisplayRole).toString().startsWith(letter, Qt::CaseInsensitive)) {
-            view->setCurrentIndex(index);
+        const int row = (from + step) % rows;
+        if (QStringView(textOfRow(row)).startsWith(letter, Qt::CaseInsensitive)) {
+            view->setCurrentIndex(model->index(row, 0));
             return;
         }
     }
@@ -314,7 +317,7 @@ void FolderList::keyPressEvent(QKeyEvent *event)
 
 void FolderList::keyboardSearch(const QString &search)
 {
-    JumpToNextBeginningWith(this, search);
+    JumpToNextBeginningWith(this, search, [this](int row) { return DisplayName(m_entries->Paths().at(row)); });
 }
 
 void FolderList::mouseDoubleClickEvent(QMouseEvent *event)
@@ -413,7 +416,7 @@ void FileList::keyPressEvent(QKeyEvent *event)
 
 void FileList::keyboardSearch(const QString &search)
 {
-    JumpToNextBeginningWith(this, search);
+    JumpToNextBeginningWith(this, search, [this](int row) -> const QString & { return m_names->Names().at(row); });
 }
 
 void FileList::mouseDoubleClickEvent(QMouseEvent *event)
