@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleFactory>
 
 #include <cmath>
 #include <limits>
@@ -65,6 +67,8 @@ namespace {
 class ProgramStyle final : public QProxyStyle
 {
 public:
+    ProgramStyle() : QProxyStyle(QStyleFactory::create(u"Fusion"_s)) {}
+
     int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
     {
         switch (metric) {
@@ -86,6 +90,7 @@ public:
 
 void ApplyProgramLook()
 {
+    // One style on every platform, so the windows look as they were tested.
     QApplication::setStyle(new ProgramStyle);
     // MS Sans Serif where it is installed; else fonts of its width, so the captions fit.
     QApplication::setFont(ProgramFont({u"MS Sans Serif"_s, u"Microsoft Sans Serif"_s, u"Liberation Sans"_s,
@@ -223,6 +228,33 @@ Label::Label(const QString &caption, Border border, QWidget *parent) : QLabel(ca
 }
 
 Frame::Frame(const QString &caption, QWidget *parent) : QGroupBox(caption, parent) {}
+
+void Frame::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QFontMetrics metrics(font());
+    const int lineY = metrics.height() / 2;
+    const int captionLeft = 6;
+    const int captionRight = title().isEmpty() ? captionLeft : captionLeft + metrics.horizontalAdvance(title()) + 4;
+    const int right = width() - 2;
+    const int bottom = height() - 2;
+
+    // An etched border: a shadow line with a light line one pixel below and right of it.
+    for (const auto &[offset, role] : {std::pair{1, QPalette::Light}, std::pair{0, QPalette::Mid}}) {
+        painter.setPen(palette().color(role));
+        const int top = lineY + offset, left = offset, r = right + offset, b = bottom + offset;
+        painter.drawLine(left, top, captionLeft, top);
+        painter.drawLine(captionRight, top, r, top);
+        painter.drawLine(left, top, left, b);
+        painter.drawLine(left, b, r, b);
+        painter.drawLine(r, top, r, b);
+    }
+    if (!title().isEmpty()) {
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        painter.drawText(QRect(captionLeft + 2, 0, captionRight - captionLeft, metrics.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, title());
+    }
+}
 
 TextBox::TextBox(int maxLength, QWidget *parent) : QLineEdit(parent)
 {

@@ -126,6 +126,11 @@ class Frame : public QGroupBox
 
 public:
     Frame(const QString &caption, QWidget *parent);
+
+protected:
+    // The caption sits in the top border line, so controls placed just below the caption lie
+    // inside the frame whatever the style would do with a group box's title.
+    void paintEvent(QPaintEvent *event) override;
 };
 
 /// A text box with a maximum length (0 for none). Change is raised by every change of its text,
