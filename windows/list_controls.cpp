@@ -9,7 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QStyle>
+#include <QPainter>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 
 using namespace Qt::StringLiterals;
@@ -126,8 +127,7 @@ public:
         case Qt::DisplayRole:
             return DisplayName(m_paths.at(row));
         case Qt::DecorationRole:
-            return row <= m_openRow ? FolderIcon(QStyle::SP_DirOpenIcon, m_openIcon)
-                                    : FolderIcon(QStyle::SP_DirClosedIcon, m_closedIcon);
+            return FolderIcon(row <= m_openRow);
         case LevelRole:
             return row <= m_openRow ? row : m_openRow + 1;
         default:
@@ -136,19 +136,36 @@ public:
     }
 
 private:
-    // The style looks an icon up in the desktop's icon theme, on disk, at every call: each row
-    // of a list of thousands asked for it anew, and that took most of the program's start.
-    static QIcon FolderIcon(QStyle::StandardPixmap which, std::optional<QIcon> &kept)
+    // The list draws its own two folder pictures, as folder lists always have: asking the
+    // desktop's icon theme for them read the theme from disk and took a good part of the start.
+    static QIcon FolderIcon(bool open)
     {
-        if (!kept)
-            kept = QApplication::style()->standardIcon(which);
-        return *kept;
+        static const QIcon openIcon = DrawFolder(true);
+        static const QIcon closedIcon = DrawFolder(false);
+        return open ? openIcon : closedIcon;
+    }
+
+    static QIcon DrawFolder(bool open)
+    {
+        QPixmap picture(16, 16);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        const QColor outline(128, 96, 0), back(230, 190, 60), front(255, 225, 110);
+        painter.setPen(outline);
+        painter.setBrush(back);
+        painter.drawPolygon(QPolygon({QPoint(1, 3), QPoint(6, 3), QPoint(7, 4), QPoint(14, 4), QPoint(14, 13),
+                                      QPoint(1, 13)}));
+        painter.setBrush(front);
+        if (open)
+            painter.drawPolygon(QPolygon({QPoint(3, 7), QPoint(15, 7), QPoint(13, 13), QPoint(1, 13)}));
+        else
+            painter.drawRect(1, 6, 13, 7);
+        painter.end();
+        return QIcon(picture);
     }
 
     QStringList m_paths;
     int m_openRow = 0;
-    mutable std::optional<QIcon> m_openIcon;
-    mutable std::optional<QIcon> m_closedIcon;
 };
 
 /// The file list's names.
