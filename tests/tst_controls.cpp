@@ -195,6 +195,13 @@ void TestControls::optionButtonClicks()
     QTest::mouseClick(second, Qt::LeftButton); // already selected: a click all the same
     QCOMPARE(secondClicks.size(), 3);
     QVERIFY(second->Value());
+
+    // Selected by code, then clicked by the user: the click counts as well.
+    first->Select();
+    QCOMPARE(firstClicks.size(), 2);
+    QTest::mouseClick(first, Qt::LeftButton);
+    QCOMPARE(firstClicks.size(), 3);
+    QVERIFY(first->Value());
 }
 
 void TestControls::upDown()

@@ -278,6 +278,8 @@ OptionButton::OptionButton(const QString &caption, QWidget *parent) : QRadioButt
         Q_EMIT Click();
     });
     // A click on the button that is already selected changes nothing, yet is a Click all the same.
+    // Each click starts unmarked, so a selection by code before it does not swallow it.
+    connect(this, &QRadioButton::pressed, this, [this] { m_clickRaised = false; });
     connect(this, &QRadioButton::clicked, this, [this] {
         if (!m_clickRaised)
             Q_EMIT Click();
