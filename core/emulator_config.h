@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/settings_keys.h"
 #include "platform/runtime_error.h"
 
 #include <QString>
@@ -7,28 +8,41 @@
 
 namespace tarvello {
 
-/// The option values that the settings dialog shows, as VGB-DOS.CFG carries them.
+namespace detail {
+// The dialog's value of a key that was never written; the defaults live in the key table only.
+inline int DefaultNumber(const SettingKey &key)
+{
+    return QString(key.defaultText).toInt();
+}
+inline QString DefaultText(const SettingKey &key)
+{
+    return QString(key.defaultText);
+}
+} // namespace detail
+
+/// The option values that the settings dialog shows, as VGB-DOS.CFG carries them; by default
+/// those of a store in which nothing was written yet.
 /// Flags are check-box values (0 or 1); lists are zero-based choices; texts are as shown.
 struct EmulatorOptions
 {
-    int videoMode = 0;
-    int soundOn = 1;
-    int soundOutput = 1;
-    QString volume = QStringLiteral("10");
-    int joystickOn = 1;
-    int fireButtons = 0;
-    int autofireA = 0;
-    int autofireB = 0;
-    QString interruptFrequency = QStringLiteral("60");
-    int autosave = 0;
-    int refreshDelay = 1;
-    int crcCheck = 1;
-    int silentStart = 1;
-    int adjustVperiod = 0;
-    QString vperiod = QStringLiteral("69905");
-    int adjustUperiod = 0;
-    QString uperiod = QStringLiteral("-1");
-    QString background;
+    int videoMode = detail::DefaultNumber(Keys::VideoVal);
+    int soundOn = detail::DefaultNumber(Keys::Sound);
+    int soundOutput = detail::DefaultNumber(Keys::SoundVal);
+    QString volume = detail::DefaultText(Keys::Volume);
+    int joystickOn = detail::DefaultNumber(Keys::Joystick);
+    int fireButtons = detail::DefaultNumber(Keys::Swap);
+    int autofireA = detail::DefaultNumber(Keys::Aauto);
+    int autofireB = detail::DefaultNumber(Keys::Bauto);
+    QString interruptFrequency = detail::DefaultText(Keys::Ifreq);
+    int autosave = detail::DefaultNumber(Keys::Autosave);
+    int refreshDelay = detail::DefaultNumber(Keys::Delay);
+    int crcCheck = detail::DefaultNumber(Keys::CRC);
+    int silentStart = detail::DefaultNumber(Keys::Silent);
+    int adjustVperiod = detail::DefaultNumber(Keys::Vperiod);
+    QString vperiod = detail::DefaultText(Keys::VperiodVal);
+    int adjustUperiod = detail::DefaultNumber(Keys::Uperiod);
+    QString uperiod = detail::DefaultText(Keys::UperiodVal);
+    QString background = detail::DefaultText(Keys::Background);
 };
 
 /// The path of VGB-DOS.CFG in the emulator folder; the separator is always added.
