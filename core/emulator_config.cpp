@@ -12,7 +12,11 @@ QString EmulatorConfigPath(const QString &folder)
     return AppendToFolder(folder, EmulatorConfigName);
 }
 
-QStringList EmulatorConfigLines(const EmulatorOptions &o, const QString &emulatorFolder)
+namespace {
+
+// The lines with the background picture already in the form the emulator opens ("" for none
+// or for a picture that cannot be found).
+QStringList ConfigLines(const EmulatorOptions &o, const QString &picture)
 {
     QStringList lines;
     lines << u"-video "_s + QString::number(o.videoMode);
@@ -39,19 +43,29 @@ QStringList EmulatorConfigLines(const EmulatorOptions &o, const QString &emulato
         lines << u"-uperiod "_s + o.uperiod;
     // A picture that cannot be found shortens to the empty text; the line still says "-background ".
     if (!o.background.isEmpty())
-        lines << u"-background "_s + GetShortPath(o.background, emulatorFolder);
+        lines << u"-background "_s + picture;
     return lines;
+}
+
+} // namespace
+
+QStringList EmulatorConfigLines(const EmulatorOptions &o, const QString &emulatorFolder)
+{
+    return ConfigLines(o, o.background.isEmpty() ? QString() : GetShortPath(o.background, emulatorFolder));
 }
 
 platform::Outcome WriteEmulatorConfig(const QString &folder, const EmulatorOptions &options)
 {
-    // A picture path that the emulator cannot open is told now, not left to fail unseen later.
+    // The picture is shortened once, and a path that the emulator cannot open is told now, not
+    // left to fail unseen later.
+    QString picture;
     if (!options.background.isEmpty()) {
-        const QString picture = GetShortPath(options.background, folder);
-        if (const platform::Outcome usable = platform::checkShortPath(picture, EmulatorKind(folder)); !usable)
+        const platform::ProgramKind kind = EmulatorKind(folder);
+        picture = platform::shortPath(options.background, kind);
+        if (const platform::Outcome usable = platform::checkShortPath(picture, kind); !usable)
             return usable;
     }
-    return platform::writeTextFile(EmulatorConfigPath(folder), EmulatorConfigLines(options, folder));
+    return platform::writeTextFile(EmulatorConfigPath(folder), ConfigLines(options, picture));
 }
 
 } // namespace tarvello
