@@ -63,12 +63,6 @@ QString absoluteFolder(const QString &path)
     return QDir::toNativeSeparators(QDir::cleanPath(QDir(path).absolutePath()));
 }
 
-QString entryPath(const QString &folder, const QString &name)
-{
-    const QChar separator = QDir::separator();
-    return folder.endsWith(separator) ? folder + name : folder + separator + name;
-}
-
 void sortWithoutCase(QStringList &names)
 {
     // Folding each name once keeps the sort of a large folder to plain comparisons.

@@ -43,9 +43,6 @@ Outcome openFolder(const QString &folder);
 /// The path in one form for every list: absolute, clean, with the system's separators.
 QString absoluteFolder(const QString &path);
 
-/// The folder and the name of an entry in it, with one separator between them.
-QString entryPath(const QString &folder, const QString &name);
-
 /// Sorts the names without regard to case; names that differ only in case keep a fixed order.
 void sortWithoutCase(QStringList &names);
 

@@ -1,5 +1,6 @@
 #include "windows/list_controls.h"
 
+#include "core/emulator_paths.h"
 #include "platform/drives.h"
 #include "platform/folder_listing.h"
 #include "windows/message_box.h"
@@ -285,7 +286,7 @@ platform::Outcome FolderList::SetPath(const QString &folder)
         entries.prepend(parent);
     const int openRow = static_cast<int>(entries.size()) - 1;
     for (const QString &name : std::as_const(subfolders))
-        entries.append(platform::entryPath(path, name));
+        entries.append(JoinFolder(path, name));
 
     m_path = path;
     platform::rememberFolder(m_path);
