@@ -14,9 +14,8 @@ frmHelp::frmHelp(QWidget *parent) : Form(parent, 3435, 2190, TitleBar::CloseOnly
     setWindowTitle(u"Help"_s);
     Label1 = Make<Label>(this, Twips{225, 240, 2925, 390}, u"View the following file in NOTEPAD:"_s);
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    QFont bold = ProgramFont({u"MS Sans Serif"_s}, 8.25);
-    if (bold.family() != u"MS Sans Serif"_s)
-        bold = font();
+    // The program's own font (MS Sans Serif 8.25 pt where installed), in bold.
+    QFont bold = Label1->font();
     bold.setBold(true);
     Label1->setFont(bold);
 
