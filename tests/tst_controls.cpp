@@ -59,6 +59,8 @@ private Q_SLOTS:
     void twips();
     void enterAndEsc_data();
     void enterAndEsc();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
     void closeBoxRunsNoHandler();
     void maxLength();
     void checkBoxClickFromCode();
@@ -132,6 +134,28 @@ void TestControls::enterAndEsc()
     QCOMPARE(form.okClicks, okClicks);
     QCOMPARE(form.cancelClicks, cancelClicks);
     QCOMPARE(stillOpen, cancelClicks == 0);
+}
+
+void TestControls::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<bool>("withDefault");
+    QTest::newRow("no default button") << false;
+    QTest::newRow("OK is the default button") << true;
+}
+
+void TestControls::enterPressesTheFocusedButton()
+{
+    QFETCH(bool, withDefault);
+    SampleForm form(withDefault);
+    OnNextModal([&](QWidget *) {
+        form.cancel->setFocus();
+        QTest::keyClick(form.cancel, Qt::Key_Return);
+    });
+    form.ShowModal();
+    // The focused Cancel was pressed, never the default OK.
+    QCOMPARE(form.cancelClicks, 1);
+    QCOMPARE(form.okClicks, 0);
+    QVERIFY(!form.isVisible());
 }
 
 void TestControls::closeBoxRunsNoHandler()

@@ -211,6 +211,16 @@ CommandButton::CommandButton(const QString &caption, QWidget *parent) : QPushBut
     setAutoDefault(false);
 }
 
+void CommandButton::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
 Label::Label(const QString &caption, QWidget *parent) : Label(caption, Border::None, parent) {}
 
 Label::Label(const QString &caption, Border border, QWidget *parent) : QLabel(caption, parent)

@@ -99,13 +99,19 @@ private:
     bool m_loaded = false;
 };
 
-/// A command button. Enter presses it only when it is its window's default button.
+/// A command button. Enter presses it when it has the input focus, or when it is its window's
+/// default button and the focus is on a control that does not take Enter itself.
 class CommandButton : public QPushButton
 {
     Q_OBJECT
 
 public:
     CommandButton(const QString &caption, QWidget *parent);
+
+protected:
+    // Enter presses the button that has the input focus, as on every desktop; elsewhere in a
+    // window it presses only the window's default button.
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 /// A label; a value label has a fixed single border around its text.
