@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/settings_store.h"
 #include "platform/drives.h"
+#include "support/list_helpers.h"
 #include "support/modal_answers.h"
 #include "support/test_support.h"
 #include "windows/cheat_window.h"
@@ -27,25 +28,6 @@ using namespace tarvello::windows;
 using namespace tarvello::test;
 
 namespace {
-
-QStringList Names(const FileList &list)
-{
-    QStringList names;
-    for (int i = 0; i < list.ListCount(); ++i)
-        names << list.List(i);
-    return names;
-}
-
-bool SelectFile(FileList *list, const QString &name)
-{
-    for (int i = 0; i < list->ListCount(); ++i) {
-        if (list->List(i) == name) {
-            list->SetListIndex(i);
-            return list->FileName() == name;
-        }
-    }
-    return false;
-}
 
 bool HighlightFolder(FolderList *list, const QString &path)
 {
@@ -192,7 +174,7 @@ void TestFaultsLists::launchOrDeleteAfterTheFileWent()
         });
         TypeInto(form->File1, Qt::Key_Period);
         // Nothing to tell: the list reads its folder again, and shows what is really left.
-        QCOMPARE(Names(*form->File1), wholeFolder ? QStringList() : QStringList{u"Zelda.gb"_s});
+        QCOMPARE(Listed(*form->File1), wholeFolder ? QStringList() : QStringList{u"Zelda.gb"_s});
     } else {
         QList<SeenMessage> boxes;
         if (action == u"enter with codes"_s) {
@@ -258,8 +240,8 @@ void TestFaultsLists::namesOfEveryKind()
     QVERIFY(writeFile(roms + u"/notes.txt"_s, "notes"));
     const auto form = OpenWindow(roms);
     QCOMPARE(form->Dir1->Path(), roms);
-    QCOMPARE(Names(*form->File1).size(), 2);
-    QVERIFY(Names(*form->File1).contains(name));
+    QCOMPARE(Listed(*form->File1).size(), 2);
+    QVERIFY(Listed(*form->File1).contains(name));
 
     // Launched with the whole path as one argument, never split or read by a shell.
     QVERIFY(SelectFile(form->File1, name));
@@ -276,7 +258,7 @@ void TestFaultsLists::namesOfEveryKind()
     QCOMPARE(seen[0].text, u"Are you sure you want to delete "_s + name + u'?');
     QCOMPARE(FilesIn(roms), QStringList({u"Keep.gb"_s, u"notes.txt"_s}));
     QCOMPARE(readFile(roms + u"/Keep.gb"_s), QByteArray("keep"));
-    QCOMPARE(Names(*form->File1), QStringList{u"Keep.gb"_s});
+    QCOMPARE(Listed(*form->File1), QStringList{u"Keep.gb"_s});
     QCOMPARE(ReadSetting(Keys::LastDir), roms);
     form->close();
 }
@@ -294,14 +276,14 @@ void TestFaultsLists::symbolicLinkLoops()
 
     const auto form = OpenWindow(roms);
     QCOMPARE(form->Dir1->Path(), roms);
-    QCOMPARE(Names(*form->File1), QStringList{u"Real.gb"_s});
+    QCOMPARE(Listed(*form->File1), QStringList{u"Real.gb"_s});
     QCOMPARE(form->Dir1->List(form->Dir1->ListCount() - 1), roms + u"/again"_s);
 
     // Going round the folder loop opens the same files under a longer path, with no message.
     QVERIFY(HighlightFolder(form->Dir1, roms + u"/again"_s));
     TypeInto(form->Dir1, Qt::Key_Return);
     QCOMPARE(form->Dir1->Path(), roms + u"/again"_s);
-    QCOMPARE(Names(*form->File1), QStringList{u"Real.gb"_s});
+    QCOMPARE(Listed(*form->File1), QStringList{u"Real.gb"_s});
     QCOMPARE(ReadSetting(Keys::LastDir), roms + u"/again"_s);
     QVERIFY(SelectFile(form->File1, u"Real.gb"_s));
     TypeInto(form->File1, Qt::Key_Return);
@@ -348,7 +330,7 @@ void TestFaultsLists::listingRefused()
     if (!atStart)
         QCOMPARE(seen[0].text, u"Run-Time Error 70 -Permission denied"_s);
     QCOMPARE(form->Dir1->Path(), m_start);
-    QCOMPARE(Names(*form->File1), QStringList{u"Tetris.gb"_s});
+    QCOMPARE(Listed(*form->File1), QStringList{u"Tetris.gb"_s});
     QCOMPARE(ReadSetting(Keys::LastDir), m_start);
     QCOMPARE(FilesIn(locked), QStringList{u"Secret.gb"_s});
     form->close();
@@ -380,7 +362,7 @@ void TestFaultsLists::driveDisappearsWhileListed()
 
     const auto form = OpenWindow(volumeRoot + u"/games"_s);
     QCOMPARE(form->Drive1->Drive(), card.text());
-    QCOMPARE(Names(*form->File1), QStringList{u"Zelda.gb"_s});
+    QCOMPARE(Listed(*form->File1), QStringList{u"Zelda.gb"_s});
     const QString startDrive =
         platform::driveText(*platform::volumeNamed(platform::driveOf(m_start)));
     form->Drive1->setCurrentIndex(form->Drive1->findText(startDrive));
@@ -403,7 +385,7 @@ void TestFaultsLists::driveDisappearsWhileListed()
     QCOMPARE(form->Drive1->Drive(), startDrive);
     QCOMPARE(form->Drive1->currentText(), startDrive);
     QCOMPARE(form->Dir1->Path(), m_start);
-    QCOMPARE(Names(*form->File1), QStringList{u"Tetris.gb"_s});
+    QCOMPARE(Listed(*form->File1), QStringList{u"Tetris.gb"_s});
     QCOMPARE(ReadSetting(Keys::LastDir), m_start);
     QCOMPARE(FilesIn(m_start), QStringList{u"Tetris.gb"_s});
     form->close();

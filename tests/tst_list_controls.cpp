@@ -3,6 +3,7 @@
 // characters they pass on, and drives that are not ready.
 
 #include "platform/drives.h"
+#include "support/list_helpers.h"
 #include "support/modal_answers.h"
 #include "support/test_support.h"
 #include "windows/list_controls.h"
@@ -21,22 +22,6 @@ using namespace tarvello::windows;
 using namespace tarvello::test;
 
 namespace {
-
-QStringList Entries(const FolderList &list)
-{
-    QStringList entries;
-    for (int i = 0; i < list.ListCount(); ++i)
-        entries << list.List(i);
-    return entries;
-}
-
-QStringList Names(const FileList &list)
-{
-    QStringList names;
-    for (int i = 0; i < list.ListCount(); ++i)
-        names << list.List(i);
-    return names;
-}
 
 // The folder and each of its parent folders, from the root down.
 QStringList FolderAndParents(const QString &folder)
@@ -159,7 +144,7 @@ void TestListControls::filePattern()
     QVERIFY(list.SetPath(folder).ok());
     QCOMPARE(list.Path(), folder);
     const QStringList expected = listed ? QStringList{u"control.gb"_s, name} : QStringList{u"control.gb"_s};
-    QStringList shown = Names(list);
+    QStringList shown = Listed(list);
     QCOMPARE(QSet<QString>(shown.begin(), shown.end()), QSet<QString>(expected.begin(), expected.end()));
 }
 
@@ -190,7 +175,7 @@ void TestListControls::otherPatterns()
     for (const char *name : {"a.gb", "ab.gbc", "Game1.GB", "game12.gb", "readme"})
         MakeFile(QString::fromLatin1(name));
     FileList list(pattern, nullptr);
-    QCOMPARE(Names(list), listed);
+    QCOMPARE(Listed(list), listed);
 }
 
 void TestListControls::filesSortWithoutCase()
@@ -201,7 +186,7 @@ void TestListControls::filesSortWithoutCase()
         MakeFile(u"roms/"_s + name);
     FileList list(u"*.gb"_s, nullptr);
     QVERIFY(list.SetPath(folder).ok());
-    QCOMPARE(Names(list),
+    QCOMPARE(Listed(list),
              QStringList({u"10.gb"_s, u"9.gb"_s, u"_x.gb"_s, u"A.gb"_s, u"a.gb"_s, u"b.gb"_s, u"C.GB"_s}));
 }
 
@@ -215,7 +200,7 @@ void TestListControls::fileSelectionAndRefresh()
     // The list starts on the process's current folder.
     FileList list(u"*.gb"_s, nullptr);
     QCOMPARE(list.Path(), m_root);
-    QCOMPARE(Names(list), QStringList{u"a.gb"_s});
+    QCOMPARE(Listed(list), QStringList{u"a.gb"_s});
 
     QVERIFY(list.SetPath(folder).ok());
     list.show();
@@ -230,16 +215,16 @@ void TestListControls::fileSelectionAndRefresh()
 
     MakeFile(u"roms/c.gb"_s);
     QVERIFY(QFile::remove(folder + u"/a.gb"_s));
-    QCOMPARE(Names(list), QStringList({u"a.gb"_s, u"b.gb"_s}));
+    QCOMPARE(Listed(list), QStringList({u"a.gb"_s, u"b.gb"_s}));
     QVERIFY(list.Refresh().ok());
-    QCOMPARE(Names(list), QStringList({u"b.gb"_s, u"c.gb"_s}));
+    QCOMPARE(Listed(list), QStringList({u"b.gb"_s, u"c.gb"_s}));
     QCOMPARE(list.FileName(), QString());
 
     // A folder that cannot be listed leaves the list as it was.
     const platform::Outcome missing = list.SetPath(m_root + u"/missing"_s);
     QCOMPARE(missing.number(), platform::ErrorNumber::PathNotFound);
     QCOMPARE(list.Path(), folder);
-    QCOMPARE(Names(list), QStringList({u"b.gb"_s, u"c.gb"_s}));
+    QCOMPARE(Listed(list), QStringList({u"b.gb"_s, u"c.gb"_s}));
 }
 
 void TestListControls::fileListKeys()
@@ -336,7 +321,7 @@ void TestListControls::folderEntries()
     QStringList expected = FolderAndParents(open);
     const int openRow = static_cast<int>(expected.size()) - 1;
     expected << open + u"/Alpha"_s << open + u"/beta"_s << open + u"/gamma boy"_s << open + u"/Linked"_s;
-    QCOMPARE(Entries(list), expected);
+    QCOMPARE(Listed(list), expected);
     QCOMPARE(list.ListIndex(), openRow);
     QCOMPARE(list.List(0), u"/"_s);
     // Outside the entries, the open folder stands, so nothing else can be opened by mistake.
@@ -395,7 +380,7 @@ void TestListControls::folderThatCannotBeOpened()
     FileList files(u"*.gb"_s, nullptr);
     QVERIFY(folders.SetPath(m_root + u"/shown"_s).ok());
     QVERIFY(files.SetPath(m_root + u"/shown"_s).ok());
-    const QStringList before = Entries(folders);
+    const QStringList before = Listed(folders);
     QSignalSpy changes(&folders, &FolderList::Change);
 
     const platform::Outcome folderOutcome = folders.SetPath(target);
@@ -406,9 +391,9 @@ void TestListControls::folderThatCannotBeOpened()
     QCOMPARE(fileOutcome.number(), number);
     QCOMPARE(changes.size(), 0);
     QCOMPARE(folders.Path(), m_root + u"/shown"_s);
-    QCOMPARE(Entries(folders), before);
+    QCOMPARE(Listed(folders), before);
     QCOMPARE(files.Path(), m_root + u"/shown"_s);
-    QCOMPARE(Names(files), QStringList{u"a.gb"_s});
+    QCOMPARE(Listed(files), QStringList{u"a.gb"_s});
 }
 
 void TestListControls::folderListKeysMoveOnlyTheHighlight()
@@ -453,7 +438,7 @@ void TestListControls::doubleClickOpensAFolder()
     QVERIFY(QTest::qWaitForWindowExposed(&list));
     QSignalSpy changes(&list, &FolderList::Change);
 
-    const auto rowOf = [&](const QString &path) { return static_cast<int>(Entries(list).indexOf(path)); };
+    const auto rowOf = [&](const QString &path) { return static_cast<int>(Listed(list).indexOf(path)); };
     const auto doubleClick = [&](int row) {
         const QRect place = list.visualRect(list.model()->index(row, 0));
         QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, place.center());

@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/settings_store.h"
 #include "platform/drives.h"
+#include "support/list_helpers.h"
 #include "support/modal_answers.h"
 #include "support/test_support.h"
 #include "windows/cheat_window.h"
@@ -31,22 +32,6 @@ namespace {
 
 // Stored values for a row of a table; a key left out is not stored at all.
 using Stored = QList<std::pair<SettingKey, QString>>;
-
-QStringList Names(const FileList &list)
-{
-    QStringList names;
-    for (int i = 0; i < list.ListCount(); ++i)
-        names << list.List(i);
-    return names;
-}
-
-void SelectFile(FileList *list, const QString &name)
-{
-    for (int i = 0; i < list->ListCount(); ++i) {
-        if (list->List(i) == name)
-            list->SetListIndex(i);
-    }
-}
 
 void DoubleClickRow(QAbstractItemView *view, int row)
 {
@@ -268,7 +253,7 @@ void TestMainWindow::startupFolder()
     QCOMPARE(form->File1->Path(), expected);
     QCOMPARE(form->Drive1->Drive().section(u" ["_s, 0, 0), platform::driveOf(expected));
     QCOMPARE(ReadSetting(Keys::LastDir), expected);
-    QCOMPARE(Names(*form->File1), opened == u"last"_s ? QStringList{u"tetris.gb"_s} : QStringList());
+    QCOMPARE(Listed(*form->File1), opened == u"last"_s ? QStringList{u"tetris.gb"_s} : QStringList());
     form->close();
 }
 
@@ -308,7 +293,7 @@ void TestMainWindow::startupOnAnotherDrive()
 
     QCOMPARE(form->Drive1->Drive(), volume.text());
     QCOMPARE(form->Dir1->Path(), volume.root() + u"/games"_s);
-    QCOMPARE(Names(*form->File1), QStringList{u"zelda.gb"_s});
+    QCOMPARE(Listed(*form->File1), QStringList{u"zelda.gb"_s});
     QCOMPARE(ReadSetting(Keys::LastDir), volume.root() + u"/games"_s);
     form->close();
 }
@@ -441,7 +426,7 @@ void TestMainWindow::folderThatCannotBeOpened()
     QCOMPARE(seen[0].text, message);
     QCOMPARE(dir->Path(), m_start);
     QCOMPARE(form->File1->Path(), m_start);
-    QCOMPARE(Names(*form->File1), QStringList{u"tetris.gb"_s});
+    QCOMPARE(Listed(*form->File1), QStringList{u"tetris.gb"_s});
     QCOMPARE(ReadSetting(Keys::LastDir), m_start);
     form->close();
 }
@@ -508,7 +493,7 @@ void TestMainWindow::launch()
     const auto form = OpenWindow(values);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 
-    SelectFile(form->File1, u"Super Mario Land.gb"_s);
+    QVERIFY(SelectFile(form->File1, u"Super Mario Land.gb"_s));
     QCOMPARE(form->File1->FileName(), u"Super Mario Land.gb"_s);
     if (how == u"enter"_s || how == u"keypad"_s) {
         form->File1->setFocus();
@@ -543,7 +528,7 @@ void TestMainWindow::launchWithCheatCodes()
                                   {Keys::LastDir, roms},
                                   {Keys::VgbFolder, emulator},
                                   {Keys::Cheat, u"1"_s}});
-    SelectFile(form->File1, u"My Game.gb"_s);
+    QVERIFY(SelectFile(form->File1, u"My Game.gb"_s));
 
     // The GameGenie window gets the cartridge through "Shortname", modal over the main window.
     QString handedOver;
@@ -650,7 +635,7 @@ void TestMainWindow::deleteRequest()
     const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, roms}});
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     if (!selected.isEmpty())
-        SelectFile(form->File1, selected);
+        QVERIFY(SelectFile(form->File1, selected));
     // A file that came after the list was read shows once the list is read again.
     QVERIFY(writeFile(roms + u"/Zelda.gb"_s, "x"));
 
@@ -672,7 +657,7 @@ void TestMainWindow::deleteRequest()
     QStringList listed = left;
     if (yes)
         listed << u"Zelda.gb"_s;
-    QCOMPARE(Names(*form->File1), listed);
+    QCOMPARE(Listed(*form->File1), listed);
     QVERIFY(QFileInfo(roms).isDir());
     form->close();
 }
@@ -680,9 +665,9 @@ void TestMainWindow::deleteRequest()
 void TestMainWindow::deleteKeyDeletesNothing()
 {
     QVERIFY(writeFile(m_start + u"/Tetris.gb"_s, "x"));
-    const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}});
+    const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, m_start}});
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    SelectFile(form->File1, u"Tetris.gb"_s);
+    QVERIFY(SelectFile(form->File1, u"Tetris.gb"_s));
     form->File1->setFocus();
     QTest::keyClick(form->File1, Qt::Key_Delete);
     QTest::keyClick(form->File1, Qt::Key_Backspace);

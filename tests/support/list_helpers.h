@@ -1,0 +1,31 @@
+#pragma once
+
+#include "windows/list_controls.h"
+
+#include <QStringList>
+
+namespace tarvello::test {
+
+/// Every entry a list shows, in its order: names for the file list, full paths for the folder list.
+template <typename List>
+QStringList Listed(const List &list)
+{
+    QStringList entries;
+    for (int i = 0; i < list.ListCount(); ++i)
+        entries << list.List(i);
+    return entries;
+}
+
+/// Selects the file of that name as a click would; says whether the list now has it selected.
+inline bool SelectFile(windows::FileList *list, const QString &name)
+{
+    for (int i = 0; i < list->ListCount(); ++i) {
+        if (list->List(i) == name) {
+            list->SetListIndex(i);
+            return list->FileName() == name;
+        }
+    }
+    return false;
+}
+
+} // namespace tarvello::test
