@@ -26,6 +26,7 @@ using namespace tarvello::test;
 namespace {
 
 using Values = std::map<QString, QString>;
+using Shown = std::function<QString(frmOptions &)>;
 
 const SettingKey &KeyNamed(const QString &name)
 {
@@ -84,6 +85,8 @@ private Q_SLOTS:
     void emptiedVperiodBecomesTheDefault();
     void handEditedValuesShowDefaults_data();
     void handEditedValuesShowDefaults();
+    void eachKeyReachesItsControlAndBack_data();
+    void eachKeyReachesItsControlAndBack();
     void onlyTheShownPageTakesInput();
     void upDownLimits_data();
     void upDownLimits();
@@ -324,6 +327,71 @@ void TestSettingsDialog::handEditedValuesShowDefaults()
     // The next OK writes a clean value back.
     QCOMPARE(StoredValues(m_settings->settingsFile()).at(key), fallback);
     QVERIFY(QFile::exists(ConfigFile()));
+}
+
+void TestSettingsDialog::eachKeyReachesItsControlAndBack_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<Shown>("shown");
+
+    const auto row = [](const char *key, const QString &stored, const Shown &shown) {
+        QTest::newRow(key) << QString::fromLatin1(key) << stored << shown;
+    };
+    const auto value = [](auto frmOptions::*box) {
+        return Shown([box](frmOptions &d) { return QString::number((d.*box)->Value()); });
+    };
+    const auto choice = [](DropDownList *frmOptions::*list) {
+        return Shown([list](frmOptions &d) { return QString::number((d.*list)->ListIndex()); });
+    };
+    const auto text = [](auto frmOptions::*control) {
+        return Shown([control](frmOptions &d) { return (d.*control)->text(); });
+    };
+    row("VideoVal", u"3"_s, choice(&frmOptions::CmbVideo));
+    row("Sound", u"0"_s, value(&frmOptions::ChkSound));
+    row("SoundVal", u"2"_s, choice(&frmOptions::CmbSound));
+    row("Volume", u"7"_s, text(&frmOptions::LblVol));
+    row("Joystick", u"0"_s, value(&frmOptions::ChkJoystick));
+    row("Swap", u"2"_s, choice(&frmOptions::CmbJoystick));
+    row("Aauto", u"1"_s, value(&frmOptions::ChkAauto));
+    row("Bauto", u"1"_s, value(&frmOptions::ChkBauto));
+    row("Ifreq", u"45"_s, text(&frmOptions::LblIfreq));
+    row("Autosave", u"1"_s, value(&frmOptions::ChkAutosave));
+    row("Delay", u"0"_s, value(&frmOptions::ChkDelay));
+    row("CRC", u"0"_s, value(&frmOptions::ChkCRC));
+    row("Cheat", u"1"_s, value(&frmOptions::ChkCheat));
+    row("Vperiod", u"1"_s, value(&frmOptions::ChkVperiod));
+    row("VperiodVal", u"12345"_s, text(&frmOptions::TxtVperiod));
+    row("Uperiod", u"1"_s, value(&frmOptions::ChkUperiod));
+    row("UperiodVal", u"3"_s, text(&frmOptions::LblUperiod));
+    row("Silent", u"0"_s, value(&frmOptions::ChkSilent));
+    row("Background", u"/no/such/back.gif"_s, text(&frmOptions::TxtBackground));
+    row("Always folder", u"1"_s, value(&frmOptions::OptAlwaysdir));
+}
+
+void TestSettingsDialog::eachKeyReachesItsControlAndBack()
+{
+    // One value away from its default shows in its own control, and OK stores it under its own
+    // key with every other key at its default: no two controls or keys are crossed.
+    QFETCH(QString, key);
+    QFETCH(QString, stored);
+    QFETCH(Shown, shown);
+    Store({{u"VGB folder"_s, EmulatorFolder()}, {key, stored}});
+    const bool leftOpen = RunDialog([&](frmOptions &dialog) {
+        QCOMPARE(shown(dialog), stored);
+        QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    });
+    QVERIFY(!leftOpen);
+
+    Values expected;
+    for (const QString &name : DialogKeys)
+        expected[name] = DefaultOf(KeyNamed(name));
+    expected[u"VGB folder"_s] = EmulatorFolder();
+    expected[u"Start in"_s] = ProgramFolder();
+    expected[u"Always folder"_s] = u"0"_s;
+    expected[u"1sttime"_s] = u"0"_s;
+    expected[key] = stored;
+    QCOMPARE(StoredValues(m_settings->settingsFile()), expected);
 }
 
 void TestSettingsDialog::onlyTheShownPageTakesInput()
