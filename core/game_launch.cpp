@@ -2,6 +2,7 @@
 
 #include "core/emulator_paths.h"
 #include "core/messages.h"
+#include "core/setting_values.h"
 #include "core/settings_store.h"
 #include "platform/file_system.h"
 
@@ -61,7 +62,7 @@ void LaunchGame(LaunchUi &ui, LaunchValues &values, const QString &folder, const
     values.SelectedFile = JoinFolder(folder, fileName);
     values.Shortname = GetShortPath(values.SelectedFile, values.ExeDir);
 
-    if (ReadSetting(Keys::Cheat) != u"1"_s) {
+    if (!ReadFlag(Keys::Cheat)) {
         if (const Outcome started = platform::startProgram(PlainLaunchCommand(values.ExeDir, values.Shortname));
             !started)
             ReportLaunchError(ui, started.error());

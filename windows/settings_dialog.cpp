@@ -2,6 +2,7 @@
 
 #include "core/emulator_config.h"
 #include "core/messages.h"
+#include "core/setting_values.h"
 #include "core/settings_store.h"
 #include "windows/choosers.h"
 #include "windows/help_window.h"
@@ -14,35 +15,6 @@ namespace tarvello::windows {
 namespace {
 
 using Border = Label::Border;
-
-// A stored number for a list or an up-down control. The program only ever stores values that
-// fit; a hand-edited one that is no number or lies outside the range shows the key's default.
-int StoredNumber(const SettingKey &key, int low, int high)
-{
-    bool isNumber = false;
-    const int value = ReadSetting(key).toInt(&isNumber);
-    if (isNumber && value >= low && value <= high)
-        return value;
-    return DefaultOf(key).toInt();
-}
-
-// The stored text of a number shown in a label, under the same rule.
-QString StoredNumberText(const SettingKey &key, int low, int high)
-{
-    const QString text = ReadSetting(key);
-    bool isNumber = false;
-    const int value = text.toInt(&isNumber);
-    return isNumber && value >= low && value <= high ? text : DefaultOf(key);
-}
-
-bool IsStored(const SettingKey &key, const char *value)
-{
-    return ReadSetting(key) == QLatin1String(value);
-}
-
-constexpr int VolumeLow = 0, VolumeHigh = 15;
-constexpr int IfreqLow = 30, IfreqHigh = 90;
-constexpr int UperiodLow = -1, UperiodHigh = 3;
 
 } // namespace
 
@@ -162,53 +134,52 @@ void frmOptions::ConnectHandlers()
 void frmOptions::Form_Load()
 {
     CentreOnScreen();
-    if (!IsStored(Keys::FirstTime, "0"))
+    if (ReadSetting(Keys::FirstTime) != u"0"_s)
         cmdCancel->setEnabled(false);
+    // A hand-edited value that is no number, or lies outside its list or range, shows the key's
+    // default: the key's rule sees to that, so the texts of the up-down values are numbers.
+    const DialogSettings stored = StoredDialogSettings(ReadSetting);
 
     CmbVideo->addItems({u"320x200 with title screen"_s, u"320x200 without title screen"_s,
                         u"360x144 full screen mode"_s, u"180x144 full screen mode"_s,
                         u"256x200 with title screen"_s, u"256x200 without title screen"_s});
-    CmbVideo->SetListIndex(StoredNumber(Keys::VideoVal, 0, 5));
-    ChkSound->SetValue(IsStored(Keys::Sound, "0") ? 0 : 1);
+    CmbVideo->SetListIndex(stored.videoMode);
+    ChkSound->SetValue(stored.soundOn);
     CmbSound->addItems({u"Mono"_s, u"Stereo"_s, u"Reversed"_s});
-    CmbSound->SetListIndex(StoredNumber(Keys::SoundVal, 0, 2));
-    ChkJoystick->SetValue(IsStored(Keys::Joystick, "0") ? 0 : 1);
+    CmbSound->SetListIndex(stored.soundOutput);
+    ChkJoystick->SetValue(stored.joystickOn);
     CmbJoystick->addItems({u"Normal"_s, u"Swap joystick fire-buttons"_s, u"Swap keyboard fire-buttons"_s,
                            u"Swap both fire-buttons"_s, u"Remap buttons for gravis gamepad"_s});
-    CmbJoystick->SetListIndex(StoredNumber(Keys::Swap, 0, 4));
-    ChkAauto->SetValue(IsStored(Keys::Aauto, "1") ? 1 : 0);
-    ChkBauto->SetValue(IsStored(Keys::Bauto, "1") ? 1 : 0);
+    CmbJoystick->SetListIndex(stored.fireButtons);
+    ChkAauto->SetValue(stored.autofireA);
+    ChkBauto->SetValue(stored.autofireB);
 
-    VScrollVol->SetRange(VolumeLow, VolumeHigh);
-    VScrollVol->SetValue(StoredNumber(Keys::Volume, VolumeLow, VolumeHigh));
-    VScrollIfreq->SetRange(IfreqLow, IfreqHigh);
-    VScrollIfreq->SetValue(StoredNumber(Keys::Ifreq, IfreqLow, IfreqHigh));
-    VScrollUP->SetRange(UperiodLow, UperiodHigh);
-    VScrollUP->SetValue(StoredNumber(Keys::UperiodVal, UperiodLow, UperiodHigh));
+    VScrollVol->SetRange(Keys::Volume.low, Keys::Volume.high);
+    VScrollVol->SetValue(stored.volume.toInt());
+    VScrollIfreq->SetRange(Keys::Ifreq.low, Keys::Ifreq.high);
+    VScrollIfreq->SetValue(stored.interruptFrequency.toInt());
+    VScrollUP->SetRange(Keys::UperiodVal.low, Keys::UperiodVal.high);
+    VScrollUP->SetValue(stored.uperiod.toInt());
 
-    ChkAutosave->SetValue(IsStored(Keys::Autosave, "1") ? 1 : 0);
-    ChkDelay->SetValue(IsStored(Keys::Delay, "1") ? 1 : 0);
-    ChkCRC->SetValue(IsStored(Keys::CRC, "1") ? 1 : 0);
-    ChkCheat->SetValue(IsStored(Keys::Cheat, "1") ? 1 : 0);
-    const bool adjustVperiod = IsStored(Keys::Vperiod, "1");
-    ChkVperiod->SetValue(adjustVperiod ? 1 : 0);
-    TxtVperiod->setEnabled(adjustVperiod);
-    TxtVperiod->setText(ReadSetting(Keys::VperiodVal));
-    const bool adjustUperiod = IsStored(Keys::Uperiod, "1");
-    ChkUperiod->SetValue(adjustUperiod ? 1 : 0);
-    VScrollUP->setEnabled(adjustUperiod);
-    LblUperiod->setText(StoredNumberText(Keys::UperiodVal, UperiodLow, UperiodHigh));
-    ChkSilent->SetValue(IsStored(Keys::Silent, "1") ? 1 : 0);
-    TxtBackground->setText(ReadSetting(Keys::Background));
-    TxtExelocation->setText(ReadSetting(Keys::VgbFolder));
+    ChkAutosave->SetValue(stored.autosave);
+    ChkDelay->SetValue(stored.refreshDelay);
+    ChkCRC->SetValue(stored.crcCheck);
+    ChkCheat->SetValue(stored.promptForCodes);
+    ChkVperiod->SetValue(stored.adjustVperiod);
+    TxtVperiod->setEnabled(stored.adjustVperiod == 1);
+    TxtVperiod->setText(stored.vperiod);
+    ChkUperiod->SetValue(stored.adjustUperiod);
+    VScrollUP->setEnabled(stored.adjustUperiod == 1);
+    LblUperiod->setText(stored.uperiod);
+    ChkSilent->SetValue(stored.silentStart);
+    TxtBackground->setText(stored.background);
+    TxtExelocation->setText(stored.emulatorFolder);
 
-    if (IsStored(Keys::AlwaysFolder, "1")) {
+    if (stored.alwaysFolder == 1)
         OptAlwaysdir->Select();
-        TxtAlwaysdir->setText(ReadSetting(Keys::StartIn));
-    } else {
+    else
         OptLastdir->Select();
-        TxtAlwaysdir->setText(ReadSetting(Keys::LastDir));
-    }
+    TxtAlwaysdir->setText(stored.startFolder);
     // A stored value equal to the bar's starting place raises no Change; the labels show it all the same.
     LblVol->setText(QString::number(VScrollVol->Value()));
     LblIfreq->setText(QString::number(VScrollIfreq->Value()));
@@ -293,61 +264,37 @@ void frmOptions::cmdCancel_Click()
     Unload();
 }
 
-EmulatorOptions frmOptions::OptionsOnScreen() const
+DialogSettings frmOptions::OptionsOnScreen() const
 {
-    EmulatorOptions options;
-    options.videoMode = CmbVideo->ListIndex();
-    options.soundOn = ChkSound->Value();
-    options.soundOutput = CmbSound->ListIndex();
-    options.volume = LblVol->text();
-    options.joystickOn = ChkJoystick->Value();
-    options.fireButtons = CmbJoystick->ListIndex();
-    options.autofireA = ChkAauto->Value();
-    options.autofireB = ChkBauto->Value();
-    options.interruptFrequency = LblIfreq->text();
-    options.autosave = ChkAutosave->Value();
-    options.refreshDelay = ChkDelay->Value();
-    options.crcCheck = ChkCRC->Value();
-    options.silentStart = ChkSilent->Value();
-    options.adjustVperiod = ChkVperiod->Value();
-    options.vperiod = TxtVperiod->text();
-    options.adjustUperiod = ChkUperiod->Value();
-    options.uperiod = LblUperiod->text();
-    options.background = TxtBackground->text();
-    return options;
+    DialogSettings onScreen;
+    onScreen.videoMode = CmbVideo->ListIndex();
+    onScreen.soundOn = ChkSound->Value();
+    onScreen.soundOutput = CmbSound->ListIndex();
+    onScreen.volume = LblVol->text();
+    onScreen.joystickOn = ChkJoystick->Value();
+    onScreen.fireButtons = CmbJoystick->ListIndex();
+    onScreen.autofireA = ChkAauto->Value();
+    onScreen.autofireB = ChkBauto->Value();
+    onScreen.interruptFrequency = LblIfreq->text();
+    onScreen.autosave = ChkAutosave->Value();
+    onScreen.refreshDelay = ChkDelay->Value();
+    onScreen.crcCheck = ChkCRC->Value();
+    onScreen.promptForCodes = ChkCheat->Value();
+    onScreen.silentStart = ChkSilent->Value();
+    onScreen.adjustVperiod = ChkVperiod->Value();
+    onScreen.vperiod = TxtVperiod->text();
+    onScreen.adjustUperiod = ChkUperiod->Value();
+    onScreen.uperiod = LblUperiod->text();
+    onScreen.background = TxtBackground->text();
+    onScreen.emulatorFolder = TxtExelocation->text();
+    onScreen.startFolder = TxtAlwaysdir->text();
+    onScreen.alwaysFolder = OptAlwaysdir->Value() ? 1 : 0;
+    return onScreen;
 }
 
-platform::Outcome frmOptions::StoreSettings()
+platform::Outcome frmOptions::StoreSettings(const DialogSettings &onScreen)
 {
-    if (TxtVperiod->text().isEmpty())
-        TxtVperiod->setText(DefaultOf(Keys::VperiodVal));
-
-    const auto number = [](int value) { return QString::number(value); };
-    const std::pair<const SettingKey &, QString> values[] = {
-        {Keys::VideoVal, number(CmbVideo->ListIndex())},
-        {Keys::Sound, number(ChkSound->Value())},
-        {Keys::SoundVal, number(CmbSound->ListIndex())},
-        {Keys::Volume, LblVol->text()},
-        {Keys::Joystick, number(ChkJoystick->Value())},
-        {Keys::Swap, number(CmbJoystick->ListIndex())},
-        {Keys::Aauto, number(ChkAauto->Value())},
-        {Keys::Bauto, number(ChkBauto->Value())},
-        {Keys::Ifreq, LblIfreq->text()},
-        {Keys::Autosave, number(ChkAutosave->Value())},
-        {Keys::Delay, number(ChkDelay->Value())},
-        {Keys::CRC, number(ChkCRC->Value())},
-        {Keys::Cheat, number(ChkCheat->Value())},
-        {Keys::Vperiod, number(ChkVperiod->Value())},
-        {Keys::VperiodVal, TxtVperiod->text()},
-        {Keys::Uperiod, number(ChkUperiod->Value())},
-        {Keys::UperiodVal, LblUperiod->text()},
-        {Keys::Silent, number(ChkSilent->Value())},
-        {Keys::Background, TxtBackground->text()},
-        {Keys::VgbFolder, TxtExelocation->text()},
-        {Keys::StartIn, TxtAlwaysdir->text()},
-        {Keys::AlwaysFolder, OptAlwaysdir->Value() ? u"1"_s : u"0"_s},
-    };
-    for (const auto &[key, value] : values) {
+    for (const auto &[key, value] : SettingsToStore(onScreen)) {
         if (const platform::Outcome stored = WriteSetting(key, value); !stored)
             return stored;
     }
@@ -356,13 +303,17 @@ platform::Outcome frmOptions::StoreSettings()
 
 void frmOptions::cmdOK_Click()
 {
+    // An emptied Vperiod box is stored, and shown from now on, as the key's default.
+    if (TxtVperiod->text().isEmpty())
+        TxtVperiod->setText(DefaultOf(Keys::VperiodVal));
+    const DialogSettings onScreen = OptionsOnScreen();
     // A store that cannot be written is told at once: VGB-DOS.CFG is then left alone and the
     // first-run state kept, so nothing claims a setup that did not happen.
-    if (const platform::Outcome stored = StoreSettings(); !stored) {
+    if (const platform::Outcome stored = StoreSettings(onScreen); !stored) {
         MessageBox::Show(this, stored.error().message());
         return;
     }
-    const platform::Outcome written = WriteEmulatorConfig(TxtExelocation->text(), OptionsOnScreen());
+    const platform::Outcome written = WriteEmulatorConfig(onScreen.emulatorFolder, onScreen);
     if (!written) {
         if (written.number() == platform::ErrorNumber::PathNotFound) {
             MessageBox::Show(this, Messages::SettingsInvalidPath);

@@ -6,7 +6,7 @@
 #include <array>
 
 namespace tarvello {
-struct EmulatorOptions;
+struct DialogSettings;
 }
 
 namespace tarvello::windows {
@@ -98,10 +98,10 @@ private:
     void cmdCancel_Click();
     void cmdOK_Click();
 
-    /// The option values on screen, as VGB-DOS.CFG carries them.
-    EmulatorOptions OptionsOnScreen() const;
+    /// The values on screen, read from their controls once at OK.
+    DialogSettings OptionsOnScreen() const;
     /// Stores the values on screen under their keys, in their order; stops at the first failure.
-    platform::Outcome StoreSettings();
+    platform::Outcome StoreSettings(const DialogSettings &onScreen);
 };
 
 } // namespace tarvello::windows
