@@ -8,8 +8,11 @@ namespace tarvello {
 
 /// Where a key's default comes from when the key has never been written.
 enum class DefaultFrom {
-    Text,          // the text given beside the key ("" where the key has none)
-    ProgramFolder, // the folder that holds Tarvello's own program file, worked out at each read
+    Text, // the text given beside the key ("" where the key has none)
+    // The folder that holds Tarvello's own program file, worked out at each read; for an
+    // installed program, whose folder is not the user's, one of the user's own folders instead:
+    ProgramOrDataFolder, // the user's Tarvello data folder
+    ProgramOrHomeFolder, // the user's home
 };
 
 /// One value of the settings store: its key, spelled as it is stored, and its default.
@@ -27,15 +30,15 @@ constexpr SettingKey key(const char *name, const char *defaultText)
 {
     return {QLatin1String(name), DefaultFrom::Text, QLatin1String(defaultText)};
 }
-constexpr SettingKey folderKey(const char *name)
+constexpr SettingKey folderKey(const char *name, DefaultFrom defaultFrom)
 {
-    return {QLatin1String(name), DefaultFrom::ProgramFolder, QLatin1String("")};
+    return {QLatin1String(name), defaultFrom, QLatin1String("")};
 }
 
 // The program's own state.
-inline constexpr SettingKey VgbFolder = folderKey("VGB folder");
-inline constexpr SettingKey LastDir = folderKey("LastDir");
-inline constexpr SettingKey StartIn = folderKey("Start in");
+inline constexpr SettingKey VgbFolder = folderKey("VGB folder", DefaultFrom::ProgramOrDataFolder);
+inline constexpr SettingKey LastDir = folderKey("LastDir", DefaultFrom::ProgramOrHomeFolder);
+inline constexpr SettingKey StartIn = folderKey("Start in", DefaultFrom::ProgramOrHomeFolder);
 inline constexpr SettingKey AlwaysFolder = key("Always folder", "");
 inline constexpr SettingKey FirstTime = key("1sttime", "1");
 inline constexpr SettingKey Shortname = key("Shortname", "");

@@ -362,6 +362,11 @@ void frmOptions::cmdOK_Click()
         MessageBox::Show(this, stored.error().message());
         return;
     }
+    // An installed program's default emulator folder is the user's own, made here at its first use.
+    if (const platform::Outcome made = MakeUserDataFolderIfNamed(TxtExelocation->text()); !made) {
+        MessageBox::Show(this, made.error().message());
+        return;
+    }
     const platform::Outcome written = WriteEmulatorConfig(TxtExelocation->text(), OptionsOnScreen());
     if (!written) {
         if (written.number() == platform::ErrorNumber::PathNotFound) {
