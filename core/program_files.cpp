@@ -39,9 +39,9 @@ QString HomeFolder()
     return QDir::toNativeSeparators(QDir::homePath());
 }
 
-platform::Outcome MakeUserDataFolderIfNamed(const QString &folder)
+platform::Outcome MakeUserDataFolderIfNamed(const QString &folder, const QString &programFolder)
 {
-    if (!ProgramIsInstalled(ProgramFolder()) || folder.isEmpty()
+    if (!ProgramIsInstalled(programFolder) || folder.isEmpty()
         || QDir::cleanPath(folder) != QDir::cleanPath(UserDataFolder()) || QFileInfo(folder).isDir())
         return platform::Outcome::success();
     return platform::makeFolderPath(folder);

@@ -24,9 +24,10 @@ QString UserDataFolder();
 /// The user's home folder.
 QString HomeFolder();
 
-/// Makes the user's own Tarvello folder when the folder named is that one and it is missing:
-/// it is made when something is first written into it, not when the program starts.
-platform::Outcome MakeUserDataFolderIfNamed(const QString &folder);
+/// Makes the user's own Tarvello folder when the program in the folder is installed, the folder
+/// named is that one and it is missing: it is made when something is first written into it,
+/// not when the program starts.
+platform::Outcome MakeUserDataFolderIfNamed(const QString &folder, const QString &programFolder);
 
 /// The description of Tarvello that the Help window opens: beside the program first, else in
 /// the installed data folder. When it is in neither, the path where this copy should have it.

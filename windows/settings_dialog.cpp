@@ -363,7 +363,7 @@ void frmOptions::cmdOK_Click()
         return;
     }
     // An installed program's default emulator folder is the user's own, made here at its first use.
-    if (const platform::Outcome made = MakeUserDataFolderIfNamed(TxtExelocation->text()); !made) {
+    if (const platform::Outcome made = MakeUserDataFolderIfNamed(TxtExelocation->text(), ProgramFolder()); !made) {
         MessageBox::Show(this, made.error().message());
         return;
     }
