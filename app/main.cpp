@@ -49,6 +49,10 @@ int main(int argc, char **argv)
     tarvello::windows::ApplyProgramLook();
     QApplication::setWindowIcon(tarvello::windows::ProgramIcon());
 
+    // Read again from the application's own list, which is exact on every system (argv is in
+    // the local 8-bit encoding) and without the options that Qt has taken.
+    request = tarvello::ParseCommandLine(QCoreApplication::arguments());
+
     tarvello::windows::Form1 main;
     main.ShowModeless();
     // A cartridge given on the command line is loaded once the main window is up: on a first
