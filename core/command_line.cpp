@@ -18,16 +18,16 @@ constexpr QLatin1String Summary("Tarvello is a frontend for VGB-DOS v.88");
 // Options of Qt's window system that QApplication takes from the command line itself; hidden
 // from the help, since they are Qt's, not Tarvello's.
 constexpr const char *QtOptionsWithValue[] = {
-    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
-    "qwindowtitle", "session", "display", "geometry", "style", "stylesheet",
+    "platform",        "platformpluginpath", "platformtheme", "plugin",
+    "qwindowgeometry", "qwindowicon",        "qwindowtitle",  "session",
+    "display",         "geometry",           "style",         "stylesheet",
 };
 constexpr const char *QtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 
 QString VersionText()
 {
-    return CommandName + u' ' + QString::number(ProgramVersionMajor) + u'.'
-           + QString::number(ProgramVersionMinor) + u'.' + QString::number(ProgramVersionRevision)
-           + u'\n';
+    return CommandName + u' ' + QString::number(ProgramVersionMajor) + u'.' +
+           QString::number(ProgramVersionMinor) + u'.' + QString::number(ProgramVersionRevision) + u'\n';
 }
 
 } // namespace

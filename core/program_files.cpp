@@ -41,8 +41,8 @@ QString HomeFolder()
 
 platform::Outcome MakeUserDataFolderIfNamed(const QString &folder, const QString &programFolder)
 {
-    if (!ProgramIsInstalled(programFolder) || folder.isEmpty()
-        || QDir::cleanPath(folder) != QDir::cleanPath(UserDataFolder()) || QFileInfo(folder).isDir())
+    if (!ProgramIsInstalled(programFolder) || folder.isEmpty() ||
+        QDir::cleanPath(folder) != QDir::cleanPath(UserDataFolder()) || QFileInfo(folder).isDir())
         return platform::Outcome::success();
     return platform::makeFolderPath(folder);
 }

@@ -36,18 +36,19 @@ Outcome makeFolderPath(const QString &folder)
 #else
     // Folder by folder from the top, so that the error is the one of the folder that failed.
     const QByteArray path = QFile::encodeName(QDir::cleanPath(folder));
-    for (qsizetype end = path.indexOf('/', 1); ; end = path.indexOf('/', end + 1)) {
+    qsizetype end = 0;
+    do {
+        end = path.indexOf('/', end + 1);
         const QByteArray step = end < 0 ? path : path.left(end);
-        struct stat st {};
+        struct stat st = {};
         if (::stat(step.constData(), &st) != 0) {
             if (errno != ENOENT || ::mkdir(step.constData(), 0755) != 0)
                 return runTimeErrorFromSystem(errno, ErrorSubject::Folder);
         } else if (!S_ISDIR(st.st_mode)) {
             return runTimeErrorFromSystem(ENOTDIR, ErrorSubject::Folder);
         }
-        if (end < 0)
-            return Outcome::success();
-    }
+    } while (end >= 0);
+    return Outcome::success();
 #endif
 }
 

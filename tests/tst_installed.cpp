@@ -115,7 +115,8 @@ void TestInstalled::FirstUseInCopy(const QString &place, const QString &home)
     const QString startFolder = installed ? home : program;
     const QString description = installed ? QDir::cleanPath(program + u"/../share/tarvello/Tarvello.txt"_s)
                                           : program + u"/Tarvello.txt"_s;
-    const StandInProgram viewer(QFileInfo(QStandardPaths::findExecutable(u"xdg-open"_s)).path(), u"xdg-open"_s);
+    const StandInProgram viewer(QFileInfo(QStandardPaths::findExecutable(u"xdg-open"_s)).path(),
+                                u"xdg-open"_s);
     QVERIFY(!QFileInfo::exists(home + u"/.local"_s));
 
     // The first run: the greeting, then the settings with their defaults, Help, and OK.
