@@ -13,7 +13,6 @@ namespace {
 
 /// The name the program is started by, as the usage line and --version show it.
 constexpr QLatin1String CommandName("tarvello");
-constexpr QLatin1String Summary("Tarvello is a frontend for VGB-DOS v.88");
 
 // Options of Qt's window system that QApplication takes from the command line itself; hidden
 // from the help, since they are Qt's, not Tarvello's.
@@ -37,7 +36,7 @@ StartRequest ParseCommandLine(const QStringList &arguments)
     QCommandLineParser parser;
     // Qt's options are words after one dash (-platform xcb), so every such word is a whole name.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(Summary);
+    parser.setApplicationDescription(QString::fromLatin1(ProgramDescription));
     const QCommandLineOption help({u"h"_s, u"help"_s, u"?"_s}, u"Shows this help and ends."_s);
     const QCommandLineOption version({u"v"_s, u"version"_s}, u"Shows the version and ends."_s);
     parser.addOption(help);
