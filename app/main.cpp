@@ -1,15 +1,41 @@
-// Tarvello's start: the main window, and the message loop until it closes.
+// Tarvello's start: the command line, the main window, and the message loop until it closes.
 
+#include "core/command_line.h"
 #include "platform/display.h"
 #include "windows/controls.h"
 #include "windows/main_window.h"
 
 #include <QApplication>
+#include <QFile>
 
 #include <cstdio>
 
+namespace {
+
+/// Reads the command line; true when it asks only for a text, which has then been printed.
+bool HandledCommandLine(int argc, char **argv, tarvello::StartRequest &request, int &exitCode)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QFile::decodeName(argv[i]);
+    request = tarvello::ParseCommandLine(arguments);
+    if (request.action == tarvello::StartRequest::Action::Run)
+        return false;
+    const QByteArray text = request.text.toLocal8Bit();
+    std::fputs(text.constData(), request.action == tarvello::StartRequest::Action::Print ? stdout : stderr);
+    exitCode = request.exitCode;
+    return true;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    // --help and --version need no display, and a wrong option is told before one is looked for.
+    tarvello::StartRequest request;
+    if (int exitCode = 0; HandledCommandLine(argc, argv, request, exitCode))
+        return exitCode;
+
     // Qt would abort without a display; the user is better served by one plain line.
     if (const std::optional<QString> missing = tarvello::platform::missingDisplay(argc, argv)) {
         std::fprintf(stderr, "tarvello: no display found (%s); start it from a desktop session.\n",
@@ -18,10 +44,21 @@ int main(int argc, char **argv)
     }
 
     QApplication application(argc, argv);
+    // Wayland compositors find the program's icon and name through its desktop entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tarvello"));
     tarvello::windows::ApplyProgramLook();
     QApplication::setWindowIcon(tarvello::windows::ProgramIcon());
 
+    // Read again from the application's own list, which is exact on every system (argv is in
+    // the local 8-bit encoding) and without the options that Qt has taken.
+    request = tarvello::ParseCommandLine(QCoreApplication::arguments());
+
     tarvello::windows::Form1 main;
     main.ShowModeless();
+    // A cartridge given on the command line is loaded once the main window is up: on a first
+    // run after the greeting and the settings dialog, which the window's load has shown.
+    if (!request.cartridge.isEmpty())
+        QMetaObject::invokeMethod(&main, [&main, &request] { main.OpenCartridge(request.cartridge); },
+                                  Qt::QueuedConnection);
     return application.exec();
 }

@@ -18,6 +18,8 @@ inline constexpr QLatin1String Welcome("Welcome to Tarvello! Let's setup first!"
 inline constexpr QLatin1String DriveNotReady("Drive is not ready.");
 inline constexpr QLatin1String DeleteQuestionStart("Are you sure you want to delete ");
 inline constexpr QLatin1String DeleteQuestionEnd("?");
+// A help file that is not there: the run-time error message of error 53, this, and its path.
+inline constexpr QLatin1String MissingFileBeforePath(": ");
 } // namespace Messages
 
 } // namespace tarvello

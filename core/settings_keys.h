@@ -8,8 +8,11 @@ namespace tarvello {
 
 /// Where a key's default comes from when the key has never been written.
 enum class DefaultFrom {
-    Text,          // the text given beside the key ("" where the key has none)
-    ProgramFolder, // the folder that holds Tarvello's own program file, worked out at each read
+    Text, // the text given beside the key ("" where the key has none)
+    // The folder that holds Tarvello's own program file, worked out at each read; for an
+    // installed program, whose folder is not the user's, one of the user's own folders instead:
+    ProgramOrDataFolder, // the user's Tarvello data folder
+    ProgramOrHomeFolder, // the user's home
 };
 
 /// How a key's stored text is read; every reader of the key follows it (core/setting_values.h).
@@ -38,9 +41,9 @@ constexpr SettingKey key(const char *name, const char *defaultText)
 {
     return {QLatin1String(name), DefaultFrom::Text, QLatin1String(defaultText)};
 }
-constexpr SettingKey folderKey(const char *name)
+constexpr SettingKey folderKey(const char *name, DefaultFrom defaultFrom)
 {
-    return {QLatin1String(name), DefaultFrom::ProgramFolder, QLatin1String("")};
+    return {QLatin1String(name), defaultFrom, QLatin1String("")};
 }
 constexpr SettingKey flagKey(const char *name, const char *defaultText, ReadAs rule)
 {
@@ -52,9 +55,9 @@ constexpr SettingKey numberKey(const char *name, const char *defaultText, int lo
 }
 
 // The program's own state.
-inline constexpr SettingKey VgbFolder = folderKey("VGB folder");
-inline constexpr SettingKey LastDir = folderKey("LastDir");
-inline constexpr SettingKey StartIn = folderKey("Start in");
+inline constexpr SettingKey VgbFolder = folderKey("VGB folder", DefaultFrom::ProgramOrDataFolder);
+inline constexpr SettingKey LastDir = folderKey("LastDir", DefaultFrom::ProgramOrHomeFolder);
+inline constexpr SettingKey StartIn = folderKey("Start in", DefaultFrom::ProgramOrHomeFolder);
 inline constexpr SettingKey AlwaysFolder = flagKey("Always folder", "", ReadAs::OnIfOne);
 // Read by two rules: the main window greets on "1", the settings dialog offers Cancel only on "0".
 inline constexpr SettingKey FirstTime = key("1sttime", "1");

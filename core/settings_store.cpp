@@ -2,8 +2,6 @@
 
 #include "platform/user_settings.h"
 
-#include <QCoreApplication>
-#include <QDir>
 
 namespace tarvello {
 
@@ -17,14 +15,22 @@ const platform::UserSettings &store()
 
 } // namespace
 
-QString ProgramFolder()
+QString DefaultOf(const SettingKey &key, const QString &programFolder)
 {
-    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+    switch (key.defaultFrom) {
+    case DefaultFrom::Text:
+        return QString(key.defaultText);
+    case DefaultFrom::ProgramOrDataFolder:
+        return ProgramIsInstalled(programFolder) ? UserDataFolder() : programFolder;
+    case DefaultFrom::ProgramOrHomeFolder:
+        return ProgramIsInstalled(programFolder) ? HomeFolder() : programFolder;
+    }
+    return QString(key.defaultText);
 }
 
 QString DefaultOf(const SettingKey &key)
 {
-    return key.defaultFrom == DefaultFrom::ProgramFolder ? ProgramFolder() : QString(key.defaultText);
+    return key.defaultFrom == DefaultFrom::Text ? QString(key.defaultText) : DefaultOf(key, ProgramFolder());
 }
 
 QString ReadSetting(const SettingKey &key)

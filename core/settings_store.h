@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/program_files.h"
 #include "core/settings_keys.h"
 #include "platform/runtime_error.h"
 
@@ -13,10 +14,10 @@ using platform::Outcome;
 inline constexpr QLatin1String ApplicationName("Tarvello");
 inline constexpr QLatin1String SettingsSection("settings");
 
-/// The folder that holds the running program file; it ends in a separator only at a root.
-QString ProgramFolder();
+/// The value a key reads as while it has never been written, for the program in the folder.
+QString DefaultOf(const SettingKey &key, const QString &programFolder);
 
-/// The value a key reads as while it has never been written.
+/// The value a key reads as while it has never been written, for the running program.
 QString DefaultOf(const SettingKey &key);
 
 /// The stored value, or the key's default when the key does not exist. An empty stored value

@@ -20,11 +20,17 @@ ensure_packages() {
     $as_root apt-get install -y -q --no-install-recommends $missing
 }
 
-# What building and testing Tarvello needs on a fresh Debian 12.
-BUILD_PACKAGES="cmake make g++ qt6-base-dev fonts-dejavu-core fonts-liberation"
+# What building Tarvello needs on a fresh Debian 12; help2man makes the manual page from the
+# program's --help.
+BUILD_PACKAGES="cmake make g++ qt6-base-dev fonts-dejavu-core fonts-liberation help2man"
 # DOSBox runs a DOS vgb.exe on Linux; the tests start the real one.
 BUILD_PACKAGES="$BUILD_PACKAGES dosbox"
 
-# What running Tarvello on a desktop needs besides: the X11 platform plug-in of Qt, and
-# xdg-open, which shows the help files in the desktop's text viewer.
-RUN_PACKAGES="qt6-qpa-plugins xdg-utils"
+# What the tests need besides: the checkers of the desktop entry and the AppStream metainfo, and
+# what makes and checks the Debian package (dpkg-shlibdeps, lintian).
+TEST_PACKAGES="desktop-file-utils appstream dpkg-dev lintian"
+
+# What running Tarvello on a desktop needs besides: Qt's X11 platform plug-in is in libqt6gui6
+# (which qt6-base-dev brings), its Wayland one in qt6-wayland; xdg-open shows the help files in
+# the desktop's text viewer.
+RUN_PACKAGES="libqt6gui6 qt6-wayland xdg-utils"

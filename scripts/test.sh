@@ -4,7 +4,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
-ensure_packages $BUILD_PACKAGES
+ensure_packages $BUILD_PACKAGES $TEST_PACKAGES
 
 jobs=$(nproc 2>/dev/null || echo 2)
 

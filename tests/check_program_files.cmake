@@ -1,6 +1,7 @@
 # The files that go with the program: Tarvello.txt beside the built program, and everything an
-# install puts into an empty prefix. Run by ctest as a script, with BUILD_DIR, PROGRAM,
-# SOURCE_DIR and PREFIX given.
+# install puts into an empty prefix, each where Linux keeps it. Run by ctest as a script, with
+# BUILD_DIR, PROGRAM, SOURCE_DIR and PREFIX given; with VALIDATE, the desktop entry and the
+# metainfo are checked by the freedesktop tools, and MANUAL says a manual page is made.
 cmake_minimum_required(VERSION 3.25)
 
 function(expect_same_file actual expected)
@@ -32,19 +33,57 @@ set(share "${PREFIX}/${CMAKE_INSTALL_DATADIR}")
 if(NOT EXISTS "${bin}/tarvello")
     message(FATAL_ERROR "missing: ${bin}/tarvello")
 endif()
-expect_same_file("${bin}/Tarvello.txt" "${SOURCE_DIR}/data/Tarvello.txt")
+expect_same_file("${share}/tarvello/Tarvello.txt" "${SOURCE_DIR}/data/Tarvello.txt")
 expect_same_file("${share}/applications/tarvello.desktop" "${SOURCE_DIR}/data/tarvello.desktop")
+expect_same_file("${share}/metainfo/tarvello.metainfo.xml" "${SOURCE_DIR}/data/tarvello.metainfo.xml")
 foreach(size 16 32 48 64 128 256)
     set(icon "icons/hicolor/${size}x${size}/apps/tarvello.png")
     expect_same_file("${share}/${icon}" "${SOURCE_DIR}/data/${icon}")
 endforeach()
 expect_same_file("${share}/icons/hicolor/scalable/apps/tarvello.svg" "${SOURCE_DIR}/data/icons/tarvello.svg")
+# Only the program goes into bin/: a text file there is out of place.
+file(GLOB in_bin RELATIVE "${bin}" "${bin}/*")
+if(NOT in_bin STREQUAL "tarvello")
+    message(FATAL_ERROR "bin/ holds more than the program: ${in_bin}")
+endif()
 
-# The desktop entry starts the installed program by name and names the installed icon.
+# The desktop entry starts the installed program by name on the file it is given, for the
+# cartridges' type, and names the installed icon.
 file(STRINGS "${share}/applications/tarvello.desktop" entry)
-foreach(line "Exec=tarvello" "Icon=tarvello" "Type=Application")
+foreach(line "Exec=tarvello %f" "Icon=tarvello" "Type=Application" "MimeType=application/x-gameboy-rom;")
     if(NOT line IN_LIST entry)
         message(FATAL_ERROR "tarvello.desktop lacks the line ${line}")
     endif()
 endforeach()
+
+# The manual page comes from the installed program's own --help.
+if(MANUAL)
+    set(manual "${share}/man/man1/tarvello.1.gz")
+    if(NOT EXISTS "${manual}")
+        message(FATAL_ERROR "missing: ${manual}")
+    endif()
+    execute_process(COMMAND gzip -dc "${manual}" OUTPUT_VARIABLE page RESULT_VARIABLE result)
+    execute_process(COMMAND "${bin}/tarvello" --help OUTPUT_VARIABLE help)
+    if(NOT result EQUAL 0 OR NOT help MATCHES "Shows the version and ends"
+            OR NOT page MATCHES "Shows the version and ends")
+        message(FATAL_ERROR "the manual page does not carry the options of tarvello --help")
+    endif()
+endif()
+
+if(VALIDATE)
+    foreach(check "desktop-file-validate;${share}/applications/tarvello.desktop"
+            # The component keeps the plain id of its desktop entry (tarvello.desktop) rather than
+            # a reverse domain name that the project does not own.
+            "appstreamcli;validate;--no-net;--override=cid-desktopapp-is-not-rdns=info;${share}/metainfo/tarvello.metainfo.xml")
+        list(GET check 0 tool)
+        find_program(found_${tool} ${tool})
+        if(NOT found_${tool})
+            message(FATAL_ERROR "${tool} is not installed (Debian packages desktop-file-utils, appstream)")
+        endif()
+        execute_process(COMMAND ${check} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+        if(NOT result EQUAL 0 OR output MATCHES "(^|\n)(E|W):|error|warning")
+            message(FATAL_ERROR "${tool} finds fault:\n${output}")
+        endif()
+    endforeach()
+endif()
 message(STATUS "Program files in place in the build and after an install into ${PREFIX}")

@@ -7,6 +7,8 @@
 #include "windows/help_window.h"
 #include "windows/settings_dialog.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTest>
 
 #include <memory>
@@ -77,17 +79,24 @@ bool TestHelpWindow::RunHelp(const std::function<void(frmHelp &)> &action)
 void TestHelpWindow::opensTheChosenFile_data()
 {
     QTest::addColumn<bool>("storeFolder");
-    QTest::addColumn<QString>("vgbFolder");
+    QTest::addColumn<QString>("vgbFolder"); // "<temp>" stands for a temporary folder
     QTest::addColumn<bool>("tarvelloButton");
     QTest::addColumn<QString>("opened");
+    QTest::addColumn<bool>("exists"); // the fixture makes the file, else it is missing
 
-    QTest::newRow("Tarvello.txt") << false << QString() << true << ProgramFolder() + u"/Tarvello.txt"_s;
+    // The test program's folder holds no Tarvello.txt, and no installed data folder lies beside it.
+    QTest::newRow("Tarvello.txt missing") << false << QString() << true << ProgramFolder() + u"/Tarvello.txt"_s
+                                          << false;
     QTest::newRow("vgb.txt in the program's folder by default")
-        << false << QString() << false << ProgramFolder() + u"/vgb.txt"_s;
-    QTest::newRow("vgb.txt in the stored folder") << true << u"/opt/vgb dos"_s << false
-                                                  << u"/opt/vgb dos/vgb.txt"_s;
-    QTest::newRow("vgb.txt in a root folder") << true << u"/"_s << false << u"/vgb.txt"_s;
-    QTest::newRow("vgb.txt with an emptied folder") << true << QString() << false << u"/vgb.txt"_s;
+        << false << QString() << false << ProgramFolder() + u"/vgb.txt"_s << false;
+    QTest::newRow("vgb.txt in the stored folder") << true << u"<temp>/vgb dos"_s << false
+                                                  << u"<temp>/vgb dos/vgb.txt"_s << true;
+    QTest::newRow("vgb.txt missing from the stored folder")
+        << true << u"<temp>/vgb dos"_s << false << u"<temp>/vgb dos/vgb.txt"_s << false;
+    QTest::newRow("vgb.txt in a folder ending in a separator")
+        << true << u"<temp>/vgb dos/"_s << false << u"<temp>/vgb dos/vgb.txt"_s << true;
+    QTest::newRow("vgb.txt in a root folder") << true << u"/"_s << false << u"/vgb.txt"_s << false;
+    QTest::newRow("vgb.txt with an emptied folder") << true << QString() << false << u"/vgb.txt"_s << false;
 }
 
 void TestHelpWindow::opensTheChosenFile()
@@ -96,19 +105,43 @@ void TestHelpWindow::opensTheChosenFile()
     QFETCH(QString, vgbFolder);
     QFETCH(bool, tarvelloButton);
     QFETCH(QString, opened);
+    QFETCH(bool, exists);
+    const QTemporaryDir temp;
+    vgbFolder.replace(u"<temp>"_s, temp.path());
+    opened.replace(u"<temp>"_s, temp.path());
+    if (exists) {
+        QVERIFY(QDir().mkpath(QFileInfo(opened).path()));
+        QVERIFY(writeFile(opened, "the emulator's documentation"));
+    } else if (QFileInfo::exists(opened)) {
+        QSKIP("this machine has the file that the row needs missing");
+    }
     if (storeFolder)
         QVERIFY(WriteSetting(Keys::VgbFolder, vgbFolder).ok());
 
+    // A file that is there goes to the viewer; one that is not is told, with the path looked for.
+    QList<SeenMessage> seen;
     const bool leftOpen = RunHelp([&](frmHelp &help) {
+        if (!exists)
+            AnswerNextMessage(seen);
         QTest::mouseClick(tarvelloButton ? help.cmdtarvellotxt : help.cmdvgbtxt, Qt::LeftButton);
     });
     QVERIFY(leftOpen);
-    QCOMPARE(m_viewer->waitForStart().arguments, QStringList{opened});
+    if (exists) {
+        QCOMPARE(m_viewer->waitForStart().arguments, QStringList{opened});
+        QCOMPARE(seen.size(), 0);
+    } else {
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].title, u"Tarvello"_s);
+        QCOMPARE(seen[0].text, u"Run-Time Error 53 -File not found: "_s + opened);
+        QVERIFY(!m_viewer->hasStarted());
+    }
 }
 
 void TestHelpWindow::usesTheStoredFolderNotTheTypedOne()
 {
-    QVERIFY(WriteSetting(Keys::VgbFolder, u"/games/vgb"_s).ok());
+    const QTemporaryDir stored;
+    QVERIFY(writeFile(stored.path() + u"/vgb.txt"_s, "the emulator's documentation"));
+    QVERIFY(WriteSetting(Keys::VgbFolder, stored.path()).ok());
     frmOptions dialog(nullptr);
     OnNextModal([&](QWidget *) {
         dialog.SSTab1->SetTab(2);
@@ -124,7 +157,7 @@ void TestHelpWindow::usesTheStoredFolderNotTheTypedOne()
         dialog.close();
     });
     dialog.ShowModal();
-    QCOMPARE(m_viewer->waitForStart().arguments, QStringList{u"/games/vgb/vgb.txt"_s});
+    QCOMPARE(m_viewer->waitForStart().arguments, QStringList{stored.path() + u"/vgb.txt"_s});
 }
 
 void TestHelpWindow::escDoesNothing()
@@ -139,7 +172,10 @@ void TestHelpWindow::escDoesNothing()
 
 void TestHelpWindow::noViewer()
 {
-    // Nothing on the search path can show a file.
+    // Nothing on the search path can show a file that is there.
+    const QTemporaryDir vgb;
+    QVERIFY(writeFile(vgb.path() + u"/vgb.txt"_s, "the emulator's documentation"));
+    QVERIFY(WriteSetting(Keys::VgbFolder, vgb.path()).ok());
     const QTemporaryDir empty;
     qputenv("PATH", QFile::encodeName(empty.path()));
     QList<SeenMessage> seen;

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,6 +43,22 @@ void DoubleClickRow(QAbstractItemView *view, int row)
 QString ClassOf(const QWidget *window)
 {
     return QString::fromLatin1(window->metaObject()->className());
+}
+
+/// Drags the URLs onto the middle of the widget and drops them there, as a file manager does;
+/// says whether the window took the drag and then the drop.
+bool DropOn(QWidget *widget, const QList<QUrl> &urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    const QPointF middle = QRectF(widget->rect()).center();
+    QDragEnterEvent enter(middle.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &drop);
+    return drop.isAccepted();
 }
 
 } // namespace
@@ -75,6 +92,10 @@ private Q_SLOTS:
     void deleteRequest();
     void deleteKeyDeletesNothing();
     void settingsAndAboutButtons();
+    void openCartridge_data();
+    void openCartridge();
+    void dropTakesOneLocalFile_data();
+    void dropTakesOneLocalFile();
 
 private:
     void Store(const Stored &values);
@@ -691,6 +712,142 @@ void TestMainWindow::settingsAndAboutButtons()
     OnNextModal(closeIt);
     QTest::mouseClick(form->Command3, Qt::LeftButton);
     QCOMPARE(shown, QStringList({u"tarvello::windows::frmOptions"_s, u"tarvello::windows::frmAbout"_s}));
+    form->close();
+}
+
+void TestMainWindow::openCartridge_data()
+{
+    QTest::addColumn<QString>("how");      // "command line" or "drop" (onto the file list)
+    QTest::addColumn<QString>("path");     // under the test's folder
+    QTest::addColumn<QString>("asked");    // the window that opens first: "codes", "first run" or ""
+    QTest::addColumn<QString>("message");  // the message shown, or "" when the emulator starts
+    QTest::addColumn<QString>("listsAt");  // where the lists end, under the test's folder
+
+    const QString gone = QString(Messages::NoFilenameGiven);
+    for (const QString &how : {u"command line"_s, u"drop"_s}) {
+        const QByteArray prefix = how.toLatin1() + ": ";
+        QTest::newRow(prefix + "a cartridge") << how << u"Game Boy/Tetris.gb"_s << QString() << QString()
+                                              << u"Game Boy"_s;
+        QTest::newRow(prefix + "codes asked first")
+            << how << u"Game Boy/Tetris.gb"_s << u"codes"_s << QString() << u"Game Boy"_s;
+        QTest::newRow(prefix + "a cartridge that is not there")
+            << how << u"Game Boy/Gone.gb"_s << QString() << gone << u"Game Boy"_s;
+        QTest::newRow(prefix + "a file that is no cartridge")
+            << how << u"Game Boy/notes.txt"_s << QString() << gone << u"Game Boy"_s;
+        QTest::newRow(prefix + "a folder that is not there")
+            << how << u"nowhere/Tetris.gb"_s << QString() << gone << u"start"_s;
+    }
+    QTest::newRow("command line: after the first run's setup")
+        << u"command line"_s << u"Game Boy/Tetris.gb"_s << u"first run"_s << QString() << u"Game Boy"_s;
+}
+
+void TestMainWindow::openCartridge()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, path);
+    QFETCH(QString, asked);
+    QFETCH(QString, message);
+    QFETCH(QString, listsAt);
+
+    const QString emulator = m_root + u"/VGB DOS"_s;
+    const QString roms = m_root + u"/Game Boy"_s;
+    QVERIFY(QDir().mkpath(emulator));
+    QVERIFY(QDir().mkpath(roms));
+    StandInProgram vgb(emulator, u"vgb.exe"_s);
+    for (const char *name : {"Alleyway.gb", "Tetris.gb", "notes.txt"})
+        QVERIFY(writeFile(roms + u'/' + QLatin1String(name), "x"));
+    const QString cartridge = m_root + u'/' + path;
+
+    QStringList happened;
+    if (asked == u"first run"_s) {
+        // The load greets and sets up before the window shows, and so before the cartridge.
+        OnNextModal([&](QWidget *window) {
+            happened << ClassOf(window);
+            qobject_cast<QMessageBox *>(window)->button(QMessageBox::Ok)->click();
+        });
+        OnNextModal([&](QWidget *window) {
+            happened << ClassOf(window);
+            auto *settings = qobject_cast<frmOptions *>(window);
+            settings->SSTab1->SetTab(2);
+            settings->TxtExelocation->setText(emulator);
+            QTest::mouseClick(settings->cmdOK, Qt::LeftButton);
+        });
+    }
+    const auto form = OpenWindow(asked == u"first run"_s
+                                     ? Stored{{Keys::LastDir, m_start}}
+                                     : Stored{{Keys::FirstTime, u"0"_s},
+                                              {Keys::LastDir, m_start},
+                                              {Keys::VgbFolder, emulator},
+                                              {Keys::Cheat, asked == u"codes"_s ? u"1"_s : u"0"_s}});
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+
+    if (asked == u"codes"_s) {
+        OnNextModal([&](QWidget *window) {
+            happened << ClassOf(window);
+            QCOMPARE(ReadSetting(Keys::Shortname), cartridge);
+            QTest::mouseClick(qobject_cast<FrmCheat *>(window)->CmdGGOK, Qt::LeftButton);
+        });
+    }
+    QList<SeenMessage> seen;
+    if (!message.isEmpty())
+        AnswerNextMessage(seen);
+    if (how == u"drop"_s) {
+        // Dropped on the file list, the cartridge reaches the window; the launch follows the drop.
+        QVERIFY(DropOn(form->File1->viewport(), {QUrl::fromLocalFile(cartridge)}));
+        if (message.isEmpty())
+            QTRY_VERIFY_WITH_TIMEOUT(vgb.hasStarted(), 20000);
+        else
+            QTRY_COMPARE(seen.size(), 1);
+    } else {
+        form->OpenCartridge(cartridge);
+    }
+
+    QCOMPARE(form->Dir1->Path(), m_root + u'/' + listsAt);
+    QCOMPARE(ReadSetting(Keys::LastDir), m_root + u'/' + listsAt);
+    if (message.isEmpty()) {
+        QCOMPARE(vgb.waitForStart().arguments, QStringList{cartridge});
+        QCOMPARE(form->File1->FileName(), u"Tetris.gb"_s);
+        QCOMPARE(seen.size(), 0);
+    } else {
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].text, message);
+        QTest::qWait(100);
+        QVERIFY(!vgb.hasStarted());
+    }
+    const QStringList expected = asked == u"codes"_s ? QStringList{u"tarvello::windows::FrmCheat"_s}
+                                 : asked == u"first run"_s
+                                     ? QStringList{u"QMessageBox"_s, u"tarvello::windows::frmOptions"_s}
+                                     : QStringList();
+    QCOMPARE(happened, expected);
+    form->close();
+}
+
+void TestMainWindow::dropTakesOneLocalFile_data()
+{
+    QTest::addColumn<QStringList>("urls");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("one local file") << QStringList{u"file:///games/Tetris.gb"_s} << true;
+    QTest::newRow("two files") << QStringList{u"file:///games/a.gb"_s, u"file:///games/b.gb"_s} << false;
+    QTest::newRow("a web address") << QStringList{u"https://example.org/Tetris.gb"_s} << false;
+    QTest::newRow("no address at all") << QStringList() << false;
+}
+
+void TestMainWindow::dropTakesOneLocalFile()
+{
+    QFETCH(QStringList, urls);
+    QFETCH(bool, taken);
+    const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, m_start}});
+    QList<QUrl> list;
+    for (const QString &url : urls)
+        list << QUrl(url);
+    QList<SeenMessage> seen;
+    if (taken)
+        AnswerNextMessage(seen); // /games/Tetris.gb is not there
+    QCOMPARE(DropOn(form.get(), list), taken);
+    if (taken)
+        QTRY_COMPARE(seen.size(), 1);
+    QTest::qWait(50);
+    QVERIFY(AllModalsAnswered());
     form->close();
 }
 

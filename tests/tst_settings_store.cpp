@@ -7,7 +7,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -32,19 +34,50 @@ private Q_SLOTS:
     void valuesSurviveANewStore();
     void removeRestoresTheDefault();
     void failedWriteIsReported();
+    void defaultsByPlace_data();
+    void defaultsByPlace();
+    void userDataFolderFollowsTheEnvironment();
+    void userDataFolderMadeAtFirstUse();
+    void descriptionLookup_data();
+    void descriptionLookup();
 
 private:
+    /// Points HOME and XDG_DATA_HOME into the test's own folder (an empty text unsets it).
+    void SetUserFolders(const QString &home, const QString &data);
+    QByteArray m_oldHome, m_oldData;
+    bool m_hadData = false;
+    std::unique_ptr<QTemporaryDir> m_places;
+
     std::unique_ptr<tarvello::test::ScopedSettingsLocation> m_location;
 };
 
 void TestSettingsStore::init()
 {
     m_location = std::make_unique<tarvello::test::ScopedSettingsLocation>();
+    m_places = std::make_unique<QTemporaryDir>();
+    m_oldHome = qgetenv("HOME");
+    m_hadData = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    m_oldData = qgetenv("XDG_DATA_HOME");
 }
 
 void TestSettingsStore::cleanup()
 {
+    qputenv("HOME", m_oldHome);
+    if (m_hadData)
+        qputenv("XDG_DATA_HOME", m_oldData);
+    else
+        qunsetenv("XDG_DATA_HOME");
+    m_places.reset();
     m_location.reset();
+}
+
+void TestSettingsStore::SetUserFolders(const QString &home, const QString &data)
+{
+    qputenv("HOME", QFile::encodeName(home));
+    if (data.isEmpty())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data));
 }
 
 void TestSettingsStore::defaults_data()
@@ -152,6 +185,129 @@ void TestSettingsStore::failedWriteIsReported()
     QVERIFY(!outcome.ok());
     QCOMPARE(outcome.error().number, 75);
     QCOMPARE(outcome.error().message(), u"Run-Time Error 75 -Path/File access error"_s);
+}
+
+void TestSettingsStore::defaultsByPlace_data()
+{
+    QTest::addColumn<QString>("place"); // how the program's folder is laid out
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("a build tree") << u"build"_s << false;
+    QTest::newRow("an unpacked copy with its description") << u"copy"_s << false;
+    QTest::newRow("installed: bin/ beside share/tarvello") << u"prefix"_s << true;
+    QTest::newRow("a folder the user cannot write") << u"read-only"_s << true;
+}
+
+void TestSettingsStore::defaultsByPlace()
+{
+    QFETCH(QString, place);
+    QFETCH(bool, installed);
+    const QString root = m_places->path();
+    const QString home = root + u"/home/user"_s, data = root + u"/home/user/data"_s;
+    SetUserFolders(home, data);
+
+    QString program = root + u"/build/app"_s;
+    std::unique_ptr<tarvello::test::SmallVolume> volume;
+    if (place == u"copy"_s) {
+        program = root + u"/Tarvello 1.14"_s;
+        QVERIFY(QDir().mkpath(program));
+        QVERIFY(tarvello::test::writeFile(program + u"/Tarvello.txt"_s, "description"));
+    } else if (place == u"prefix"_s) {
+        program = root + u"/usr/bin"_s;
+        QVERIFY(QDir().mkpath(root + u"/usr/share/tarvello"_s));
+    } else if (place == u"read-only"_s) {
+        program = root + u"/opt/tarvello"_s;
+        QVERIFY(QDir().mkpath(program));
+        if (tarvello::test::runningAsRoot()) {
+            // Root writes every folder whatever its mode; a read-only volume stops it too.
+            volume = std::make_unique<tarvello::test::SmallVolume>(program, 64);
+            if (!volume->mounted() || !volume->remountReadOnly())
+                QSKIP(qPrintable(u"no read-only volume: "_s + volume->why()));
+        } else {
+            QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+        }
+    }
+    QVERIFY(QDir().mkpath(program));
+
+    QCOMPARE(ProgramIsInstalled(program), installed);
+    QCOMPARE(DefaultOf(Keys::VgbFolder, program), installed ? data + u"/tarvello"_s : program);
+    QCOMPARE(DefaultOf(Keys::StartIn, program), installed ? home : program);
+    QCOMPARE(DefaultOf(Keys::LastDir, program), installed ? home : program);
+    // The other keys keep their texts wherever the program is.
+    QCOMPARE(DefaultOf(Keys::FirstTime, program), u"1"_s);
+    QCOMPARE(DefaultOf(Keys::AlwaysFolder, program), QString());
+    // Nothing is made by reading a default.
+    QVERIFY(!QFileInfo::exists(data));
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TestSettingsStore::userDataFolderFollowsTheEnvironment()
+{
+    const QString root = m_places->path();
+    SetUserFolders(root + u"/home"_s, root + u"/xdg data"_s);
+    QCOMPARE(UserDataFolder(), root + u"/xdg data/tarvello"_s);
+    QCOMPARE(HomeFolder(), root + u"/home"_s);
+    SetUserFolders(root + u"/home"_s, QString());
+    QCOMPARE(UserDataFolder(), root + u"/home/.local/share/tarvello"_s);
+}
+
+void TestSettingsStore::userDataFolderMadeAtFirstUse()
+{
+    const QString root = m_places->path();
+    const QString installed = root + u"/usr/bin"_s, copy = root + u"/copy"_s;
+    QVERIFY(QDir().mkpath(installed));
+    QVERIFY(QDir().mkpath(root + u"/usr/share/tarvello"_s));
+    QVERIFY(QDir().mkpath(copy));
+    const QString data = root + u"/home/.local/share"_s; // none of it there yet
+    SetUserFolders(root + u"/home"_s, data);
+    const QString own = data + u"/tarvello"_s;
+
+    // Another folder, or a copy of the user's own, makes nothing: a missing folder stays missing.
+    QVERIFY(MakeUserDataFolderIfNamed(root + u"/elsewhere"_s, installed).ok());
+    QVERIFY(MakeUserDataFolderIfNamed(own, copy).ok());
+    QVERIFY(!QFileInfo::exists(data));
+    QVERIFY(!QFileInfo::exists(root + u"/elsewhere"_s));
+
+    // The installed program's own default is made, with the folders above it.
+    QVERIFY(MakeUserDataFolderIfNamed(own + u'/', installed).ok());
+    QVERIFY(QFileInfo(own).isDir());
+    QVERIFY(MakeUserDataFolderIfNamed(own, installed).ok()); // already there
+
+    // One that cannot be made says why.
+    QVERIFY(tarvello::test::writeFile(root + u"/a file"_s, "x"));
+    SetUserFolders(root + u"/home"_s, root + u"/a file/share"_s);
+    const platform::Outcome failed = MakeUserDataFolderIfNamed(UserDataFolder(), installed);
+    QVERIFY(!failed.ok());
+    QCOMPARE(failed.error().message(), u"Run-Time Error 76 -Path not found"_s);
+}
+
+void TestSettingsStore::descriptionLookup_data()
+{
+    QTest::addColumn<bool>("beside");    // Tarvello.txt beside the program
+    QTest::addColumn<bool>("shared");    // share/tarvello there
+    QTest::addColumn<bool>("inShared");  // Tarvello.txt in it
+    QTest::addColumn<QString>("found");  // which path is given
+    QTest::newRow("beside the program") << true << false << false << u"bin/Tarvello.txt"_s;
+    QTest::newRow("beside wins over the installed one") << true << true << true << u"bin/Tarvello.txt"_s;
+    QTest::newRow("in the installed data folder") << false << true << true << u"share/tarvello/Tarvello.txt"_s;
+    QTest::newRow("nowhere, in a copy") << false << false << false << u"bin/Tarvello.txt"_s;
+    QTest::newRow("nowhere, installed") << false << true << false << u"share/tarvello/Tarvello.txt"_s;
+}
+
+void TestSettingsStore::descriptionLookup()
+{
+    QFETCH(bool, beside);
+    QFETCH(bool, shared);
+    QFETCH(bool, inShared);
+    QFETCH(QString, found);
+    const QString root = m_places->path();
+    QVERIFY(QDir().mkpath(root + u"/bin"_s));
+    if (beside)
+        QVERIFY(tarvello::test::writeFile(root + u"/bin/Tarvello.txt"_s, "beside"));
+    if (shared)
+        QVERIFY(QDir().mkpath(root + u"/share/tarvello"_s));
+    if (inShared)
+        QVERIFY(tarvello::test::writeFile(root + u"/share/tarvello/Tarvello.txt"_s, "installed"));
+    QCOMPARE(ProgramDescriptionPath(root + u"/bin"_s), root + u'/' + found);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)

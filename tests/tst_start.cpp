@@ -1,9 +1,15 @@
-// The program's start without a display: which platform requests need one, and the one line
-// that the real tarvello program says instead of Qt's abort.
+// The program's start: its command line, which is read before any display is looked for; the
+// start without a display (which platform requests need one, and the one line that the real
+// tarvello program says instead of Qt's abort); and the real program, built and installed,
+// started on a cartridge.
 
+#include "core/settings_store.h"
 #include "platform/display.h"
+#include "support/test_support.h"
 
+#include <QDir>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -38,6 +44,17 @@ private:
 
 using Optional = std::optional<QByteArray>;
 
+/// The environment of a start without any display.
+QProcessEnvironment WithoutDisplay()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    return environment;
+}
+
+const QString Usage = u"Usage: tarvello [options] [cartridge]\n"_s;
+
 } // namespace
 
 class TestStart : public QObject
@@ -49,6 +66,10 @@ private Q_SLOTS:
     void missingDisplay();
     void programSaysSoInOneLine_data();
     void programSaysSoInOneLine();
+    void commandLine_data();
+    void commandLine();
+    void cartridgeOnTheCommandLine_data();
+    void cartridgeOnTheCommandLine();
 };
 
 void TestStart::missingDisplay_data()
@@ -105,9 +126,7 @@ void TestStart::programSaysSoInOneLine_data()
 void TestStart::programSaysSoInOneLine()
 {
     QFETCH(QString, platform);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QString::fromLatin1(name));
+    QProcessEnvironment environment = WithoutDisplay();
     if (!platform.isEmpty())
         environment.insert(u"QT_QPA_PLATFORM"_s, platform);
 
@@ -121,6 +140,110 @@ void TestStart::programSaysSoInOneLine()
         QString::fromLocal8Bit(tarvello.readAllStandardError()),
         u"tarvello: no display found (DISPLAY/WAYLAND_DISPLAY not set); start it from a desktop session.\n"_s);
     QCOMPARE(tarvello.readAllStandardOutput(), QByteArray());
+}
+
+void TestStart::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output"); // what standard output begins with
+    QTest::addColumn<QString>("errors"); // what standard error begins with
+
+    const QString version = u"tarvello "_s + QStringLiteral(TARVELLO_PROJECT_VERSION) + u'\n';
+    QTest::newRow("--help") << QStringList{u"--help"_s} << 0 << Usage << QString();
+    QTest::newRow("-h") << QStringList{u"-h"_s} << 0 << Usage << QString();
+    QTest::newRow("help before a cartridge") << QStringList{u"--help"_s, u"game.gb"_s} << 0 << Usage << QString();
+    QTest::newRow("--version") << QStringList{u"--version"_s} << 0 << version << QString();
+    QTest::newRow("-v") << QStringList{u"-v"_s} << 0 << version << QString();
+    QTest::newRow("unknown option") << QStringList{u"--fullscreen"_s} << 2 << QString()
+                                    << u"tarvello: Unknown option 'fullscreen'.\n\n"_s + Usage;
+    QTest::newRow("unknown short option") << QStringList{u"-x"_s, u"game.gb"_s} << 2 << QString()
+                                          << u"tarvello: Unknown option 'x'.\n\n"_s + Usage;
+    QTest::newRow("two cartridges") << QStringList{u"a.gb"_s, u"b.gb"_s} << 2 << QString()
+                                    << u"tarvello: Give one cartridge at most.\n\n"_s + Usage;
+    // Qt's own options pass on to Qt: this one then finds no display.
+    QTest::newRow("Qt's -platform") << QStringList{u"-platform"_s, u"xcb"_s, u"game.gb"_s} << 1 << QString()
+                                    << u"tarvello: no display found"_s;
+}
+
+void TestStart::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QFETCH(QString, errors);
+
+    // No display: the command line is read before one is looked for.
+    QProcess tarvello;
+    tarvello.setProcessEnvironment(WithoutDisplay());
+    tarvello.start(QStringLiteral(TARVELLO_PROGRAM), arguments);
+    QVERIFY(tarvello.waitForFinished(60000));
+    QCOMPARE(tarvello.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tarvello.exitCode(), exitCode);
+    const QString out = QString::fromLocal8Bit(tarvello.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(tarvello.readAllStandardError());
+    QVERIFY2(output.isEmpty() ? out.isEmpty() : out.startsWith(output), qPrintable(out));
+    QVERIFY2(errors.isEmpty() ? err.isEmpty() : err.startsWith(errors), qPrintable(err));
+    if (output == Usage)
+        QVERIFY(out.contains(u"--version"_s) && out.contains(u"cartridge"_s));
+}
+
+void TestStart::cartridgeOnTheCommandLine_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("the built program") << false;
+    QTest::newRow("installed into a prefix") << true;
+}
+
+void TestStart::cartridgeOnTheCommandLine()
+{
+    QFETCH(bool, installed);
+    using namespace tarvello;
+    const tarvello::test::ScopedSettingsLocation settings;
+    const QTemporaryDir root;
+    const QString home = root.path() + u"/home"_s;
+    const QString data = root.path() + u"/data"_s;
+    const QString roms = home + u"/My Roms"_s;
+    QVERIFY(QDir().mkpath(roms));
+    QVERIFY(tarvello::test::writeFile(roms + u"/Tetris.gb"_s, "cartridge"));
+    QVERIFY(WriteSetting(Keys::FirstTime, u"0"_s));
+
+    QString program = QStringLiteral(TARVELLO_PROGRAM);
+    QString emulator = root.path() + u"/VGB"_s;
+    if (installed) {
+        // Installed, with no emulator folder stored, it uses the user's own Tarvello folder.
+        const QString prefix = root.path() + u"/prefix"_s;
+        QProcess install;
+        install.start(QStringLiteral(TARVELLO_CMAKE),
+                      {u"--install"_s, QStringLiteral(TARVELLO_BUILD_DIR), u"--prefix"_s, prefix});
+        QVERIFY(install.waitForFinished(120000));
+        QVERIFY2(install.exitCode() == 0, install.readAllStandardError().constData());
+        program = prefix + u"/bin/tarvello"_s;
+        emulator = data + u"/tarvello"_s;
+    } else {
+        QVERIFY(WriteSetting(Keys::VgbFolder, emulator));
+    }
+    QVERIFY(QDir().mkpath(emulator));
+    const tarvello::test::StandInProgram vgb(emulator, u"vgb.exe"_s);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    environment.insert(u"HOME"_s, home);
+    environment.insert(u"XDG_DATA_HOME"_s, data);
+    environment.insert(u"XDG_CONFIG_HOME"_s, settings.configFolder());
+    QProcess tarvello;
+    tarvello.setProcessEnvironment(environment);
+    tarvello.setWorkingDirectory(roms);
+    // A path as a shell gives it, relative to the folder the program was started in.
+    tarvello.start(program, {u"Tetris.gb"_s});
+    QVERIFY(tarvello.waitForStarted());
+    const tarvello::test::StartRecord started = vgb.waitForStart();
+    tarvello.kill();
+    QVERIFY(tarvello.waitForFinished(30000));
+    QCOMPARE(started.arguments, QStringList{roms + u"/Tetris.gb"_s});
+    QCOMPARE(started.workingFolder, QDir(emulator).canonicalPath());
+    // The lists went to the cartridge's folder, as a user's own browsing would have.
+    QCOMPARE(ReadSetting(Keys::LastDir), roms);
 }
 
 QTEST_GUILESS_MAIN(TestStart)

@@ -1,9 +1,12 @@
 #include "windows/help_window.h"
 
 #include "core/emulator_paths.h"
+#include "core/messages.h"
 #include "core/settings_store.h"
 #include "platform/process.h"
 #include "windows/message_box.h"
+
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -38,7 +41,7 @@ void frmHelp::Form_Load()
 
 void frmHelp::cmdtarvellotxt_Click()
 {
-    OpenInViewer(AppendToFolder(ProgramFolder(), ProgramDescriptionName));
+    OpenInViewer(ProgramDescriptionPath(ProgramFolder()));
 }
 
 void frmHelp::cmdvgbtxt_Click()
@@ -48,6 +51,13 @@ void frmHelp::cmdvgbtxt_Click()
 
 void frmHelp::OpenInViewer(const QString &path)
 {
+    // The desktop's viewer says nothing the user sees about a file that is not there, so it is
+    // told here, with the path looked for.
+    if (!QFileInfo(path).isFile()) {
+        MessageBox::Show(this, platform::runTimeError(platform::ErrorNumber::FileNotFound).message()
+                                   + Messages::MissingFileBeforePath + path);
+        return;
+    }
     // A missing viewer is told, and the window stays open for another try.
     if (const platform::Outcome opened = platform::openTextFile(path); !opened)
         MessageBox::Show(this, opened.error().message());

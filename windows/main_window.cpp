@@ -10,7 +10,13 @@
 #include "windows/message_box.h"
 #include "windows/settings_dialog.h"
 
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
 #include <QScopedValueRollback>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -21,12 +27,21 @@ namespace {
 constexpr qint16 EnterKey = 13;
 constexpr qint16 FullStop = 46;
 
+/// The one local file that a drag brings, or the empty text when it brings anything else.
+QString DroppedFile(const QMimeData *data)
+{
+    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1 || !data->urls().first().isLocalFile())
+        return {};
+    return data->urls().first().toLocalFile();
+}
+
 } // namespace
 
 Form1::Form1(QWidget *parent) : Form(parent, 4680, 3495, TitleBar::MinimiseAndClose)
 {
     CreateLayout();
     ConnectHandlers();
+    setAcceptDrops(true);
 }
 
 void Form1::CreateLayout()
@@ -164,6 +179,51 @@ void Form1::Command3_Click()
 {
     frmAbout about(this);
     about.ShowModal();
+}
+
+void Form1::OpenCartridge(const QString &path)
+{
+    const QFileInfo file(path);
+    const QString folder = QDir::toNativeSeparators(file.absolutePath());
+    if (QFileInfo(folder).isDir()) {
+        // As the load opens its startup folder: the drive first, then the folder on it.
+        (void)Drive1->SetDrive(platform::driveOf(folder));
+        if (Dir1->Path() != folder) {
+            if (const Outcome opened = Dir1->SetPath(folder); !opened) {
+                ReportUnhandled(opened.error());
+                return;
+            }
+        }
+    }
+    bool selected = false;
+    for (int i = 0; file.isFile() && !selected && i < File1->ListCount(); ++i) {
+        if (File1->List(i) == file.fileName()) {
+            File1->SetListIndex(i);
+            selected = File1->FileName() == file.fileName();
+        }
+    }
+    if (!selected) {
+        MessageBox::Show(this, Messages::NoFilenameGiven);
+        return;
+    }
+    File1->setFocus();
+    Command1_Click();
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!DroppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent *event)
+{
+    const QString path = DroppedFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // The file manager waits for the drop to end, so the launch and its windows come after it.
+    QTimer::singleShot(0, this, [this, path] { OpenCartridge(path); });
 }
 
 void Form1::ShowMessage(const QString &text)

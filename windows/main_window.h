@@ -26,12 +26,21 @@ public:
     /// The folder to open at start, as read from the settings store.
     QString StartupDir;
 
+    /// Opens the lists at the cartridge's folder with the cartridge selected and loads it as
+    /// "Load the selected game" does; for the command line and for a file dropped on the window.
+    /// A path that names no cartridge the file list shows gets the message of a cartridge that
+    /// has gone ("Error: No filename given"), and nothing is started.
+    void OpenCartridge(const QString &path);
+
     // What the launch asks of the window.
     void ShowMessage(const QString &text) override;
     void ShowCheatWindow() override;
 
 protected:
     void Form_Load() override;
+    // A cartridge dragged from a file manager: one local file at a time.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void CreateLayout();

@@ -313,6 +313,11 @@ void frmOptions::cmdOK_Click()
         MessageBox::Show(this, stored.error().message());
         return;
     }
+    // An installed program's default emulator folder is the user's own, made here at its first use.
+    if (const platform::Outcome made = MakeUserDataFolderIfNamed(onScreen.emulatorFolder, ProgramFolder()); !made) {
+        MessageBox::Show(this, made.error().message());
+        return;
+    }
     const platform::Outcome written = WriteEmulatorConfig(onScreen.emulatorFolder, onScreen);
     if (!written) {
         if (written.number() == platform::ErrorNumber::PathNotFound) {

@@ -1,0 +1,62 @@
+#include "core/program_files.h"
+
+#include "core/emulator_paths.h"
+#include "core/install_layout.h"
+#include "platform/program_place.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+namespace tarvello {
+
+QString ProgramFolder()
+{
+    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+}
+
+QString InstalledDataFolder(const QString &programFolder)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(programFolder + u'/' + InstalledDataFromProgram));
+}
+
+bool ProgramIsInstalled(const QString &programFolder)
+{
+    return platform::isInstalledProgramFolder(programFolder, InstalledDataFolder(programFolder));
+}
+
+QString UserDataFolder()
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return QDir::toNativeSeparators(data + u"/tarvello"_s);
+}
+
+QString HomeFolder()
+{
+    return QDir::toNativeSeparators(QDir::homePath());
+}
+
+platform::Outcome MakeUserDataFolderIfNamed(const QString &folder, const QString &programFolder)
+{
+    if (!ProgramIsInstalled(programFolder) || folder.isEmpty() ||
+        QDir::cleanPath(folder) != QDir::cleanPath(UserDataFolder()) || QFileInfo(folder).isDir())
+        return platform::Outcome::success();
+    return platform::makeFolderPath(folder);
+}
+
+QString ProgramDescriptionPath(const QString &programFolder)
+{
+    // Beside the program the path keeps its one fixed separator, as the Help window always formed it.
+    const QString beside = AppendToFolder(programFolder, ProgramDescriptionName);
+    const QString installed = JoinFolder(InstalledDataFolder(programFolder), ProgramDescriptionName);
+    if (QFileInfo(beside).isFile())
+        return beside;
+    if (QFileInfo(installed).isFile() || ProgramIsInstalled(programFolder))
+        return installed;
+    return beside;
+}
+
+} // namespace tarvello

@@ -1,0 +1,55 @@
+#include "program_place.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#ifndef Q_OS_WIN
+#include <cerrno>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace tarvello::platform {
+
+bool isInstalledProgramFolder(const QString &programFolder, const QString &installedDataFolder)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(programFolder);
+    Q_UNUSED(installedDataFolder);
+    return false;
+#else
+    // As root every folder is writable, so the install's own layout is looked at first.
+    if (QFileInfo(installedDataFolder).isDir())
+        return true;
+    return ::access(QFile::encodeName(programFolder).constData(), W_OK) != 0;
+#endif
+}
+
+Outcome makeFolderPath(const QString &folder)
+{
+#ifdef Q_OS_WIN
+    if (QDir().mkpath(folder))
+        return Outcome::success();
+    return runTimeError(ErrorNumber::PathFileAccessError);
+#else
+    // Folder by folder from the top, so that the error is the one of the folder that failed.
+    const QByteArray path = QFile::encodeName(QDir::cleanPath(folder));
+    qsizetype end = 0;
+    do {
+        end = path.indexOf('/', end + 1);
+        const QByteArray step = end < 0 ? path : path.left(end);
+        struct stat st = {};
+        if (::stat(step.constData(), &st) != 0) {
+            if (errno != ENOENT || ::mkdir(step.constData(), 0755) != 0)
+                return runTimeErrorFromSystem(errno, ErrorSubject::Folder);
+        } else if (!S_ISDIR(st.st_mode)) {
+            return runTimeErrorFromSystem(ENOTDIR, ErrorSubject::Folder);
+        }
+    } while (end >= 0);
+    return Outcome::success();
+#endif
+}
+
+} // namespace tarvello::platform
