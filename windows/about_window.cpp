@@ -27,6 +27,12 @@ QString VersionLine(int major, int minor)
 
 frmAbout::frmAbout(QWidget *parent) : Form(parent, 5730, 1980, TitleBar::CloseOnly)
 {
+    CreateLayout();
+    ConnectHandlers();
+}
+
+void frmAbout::CreateLayout()
+{
     setWindowTitle(u"About"_s);
 
     // The 32-pixel icon in a sunken picture box that fits around it.
@@ -55,6 +61,10 @@ frmAbout::frmAbout(QWidget *parent) : Form(parent, 5730, 1980, TitleBar::CloseOn
                          u"Tarvello is a frontend for VGB-DOS v.88(Final).  Hope you enjoy using Tarvello!"_s);
 
     cmdOK->setFocus();
+}
+
+void frmAbout::ConnectHandlers()
+{
     connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
 }
 

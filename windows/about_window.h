@@ -25,6 +25,9 @@ protected:
     void Form_Load() override;
 
 private:
+    void CreateLayout();
+    void ConnectHandlers();
+
     void cmdOK_Click();
 };
 

@@ -14,6 +14,12 @@ constexpr int CodeLength = 11;
 
 FrmCheat::FrmCheat(LaunchUi &ui, QWidget *parent) : Form(parent, 2775, 3255, TitleBar::CloseOnly), m_ui(ui)
 {
+    CreateLayout();
+    ConnectHandlers();
+}
+
+void FrmCheat::CreateLayout()
+{
     setWindowTitle(u"GameGenie"_s);
     Label1 = Make<Label>(this, Twips{120, 0, 2535, 855},
                          u"Enter your GameGenie code(s) in the boxes below.  "
@@ -30,7 +36,10 @@ FrmCheat::FrmCheat(LaunchUi &ui, QWidget *parent) : Form(parent, 2775, 3255, Tit
     // No default and no cancel button: Enter in a box must not launch, Esc must not close.
     SetTabOrder({TxtGG1, TxtGG2, TxtGG3, CmdGGOK, CmdGGCancel});
     TxtGG1->setFocus();
+}
 
+void FrmCheat::ConnectHandlers()
+{
     connect(TxtGG1, &TextBox::Change, this, &FrmCheat::TxtGG1_Change);
     connect(TxtGG2, &TextBox::Change, this, &FrmCheat::TxtGG2_Change);
     connect(CmdGGOK, &QPushButton::clicked, this, &FrmCheat::CmdGGOK_Click);

@@ -29,6 +29,9 @@ protected:
     void Form_Load() override;
 
 private:
+    void CreateLayout();
+    void ConnectHandlers();
+
     void TxtGG1_Change();
     void TxtGG2_Change();
     void CmdGGOK_Click();

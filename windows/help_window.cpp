@@ -14,6 +14,12 @@ namespace tarvello::windows {
 
 frmHelp::frmHelp(QWidget *parent) : Form(parent, 3435, 2190, TitleBar::CloseOnly)
 {
+    CreateLayout();
+    ConnectHandlers();
+}
+
+void frmHelp::CreateLayout()
+{
     setWindowTitle(u"Help"_s);
     Label1 = Make<Label>(this, Twips{225, 240, 2925, 390}, u"View the following file in NOTEPAD:"_s);
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -28,7 +34,10 @@ frmHelp::frmHelp(QWidget *parent) : Form(parent, 3435, 2190, TitleBar::CloseOnly
     cmdvgbtxt->setToolTip(u"Info on VGB-DOS"_s);
     SetTabOrder({cmdtarvellotxt, cmdvgbtxt});
     cmdtarvellotxt->setFocus();
+}
 
+void frmHelp::ConnectHandlers()
+{
     connect(cmdtarvellotxt, &QPushButton::clicked, this, &frmHelp::cmdtarvellotxt_Click);
     connect(cmdvgbtxt, &QPushButton::clicked, this, &frmHelp::cmdvgbtxt_Click);
 }

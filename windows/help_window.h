@@ -24,6 +24,9 @@ protected:
     void Form_Load() override;
 
 private:
+    void CreateLayout();
+    void ConnectHandlers();
+
     void cmdtarvellotxt_Click();
     void cmdvgbtxt_Click();
     void OpenInViewer(const QString &path);
