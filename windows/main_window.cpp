@@ -166,7 +166,7 @@ void Form1::DeleteRequest()
 
 void Form1::Command1_Click()
 {
-    LaunchGame(*this, *this, File1->Path(), File1->FileName());
+    LaunchGame(*this, m_launch, File1->Path(), File1->FileName());
 }
 
 void Form1::Command2_Click()

@@ -9,9 +9,12 @@ namespace tarvello::windows {
 /// The main window: the drive, folder and file lists, and the buttons that launch the chosen
 /// cartridge and open the settings and About windows. Closing it ends the program.
 /// ExeDir, SelectedFile and Shortname are the working values of the latest launch.
-class Form1 final : public Form, public LaunchUi, public LaunchValues
+class Form1 final : public Form, public LaunchUi
 {
     Q_OBJECT
+
+    // Filled in by LaunchGame; declared first, as the names below refer to it.
+    LaunchValues m_launch;
 
 public:
     explicit Form1(QWidget *parent = nullptr);
@@ -22,6 +25,11 @@ public:
     CommandButton *Command1;
     CommandButton *Command2;
     CommandButton *Command3;
+
+    // For reading: only the launch changes them.
+    const QString &ExeDir = m_launch.ExeDir;
+    const QString &SelectedFile = m_launch.SelectedFile;
+    const QString &Shortname = m_launch.Shortname;
 
     /// The folder to open at start, as read from the settings store.
     QString StartupDir;
