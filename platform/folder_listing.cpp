@@ -1,5 +1,8 @@
 #include "folder_listing.h"
 
+#include "file_system.h"
+#include "native_names.h"
+
 #include <QDir>
 
 #include <algorithm>
@@ -47,6 +50,8 @@ NamePattern::NamePattern(QString pattern) : m_pattern(std::move(pattern))
         if (!rest.contains(u'*') && !rest.contains(u'?')) {
             m_suffixOnly = true;
             m_suffix = rest.toString();
+            if (std::all_of(m_suffix.begin(), m_suffix.end(), [](QChar c) { return c.unicode() < 0x80; }))
+                m_asciiSuffix = m_suffix.toLatin1().toLower();
         }
     }
 }
@@ -58,9 +63,79 @@ bool NamePattern::matches(QStringView name) const
     return wildcardMatch(m_pattern, name);
 }
 
+bool NamePattern::matchesName(QByteArrayView name) const
+{
+    if (m_suffixOnly && !m_asciiSuffix.isEmpty() && name.size() >= m_asciiSuffix.size()) {
+        // An ASCII suffix that the last bytes spell in any case is a match; a name with other
+        // bytes than ASCII may still match through a letter whose case folds to ASCII.
+        const QByteArrayView end = name.last(m_asciiSuffix.size());
+        bool same = true;
+        for (qsizetype i = 0; i < end.size() && same; ++i) {
+            char c = end[i];
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+            same = c == m_asciiSuffix[i];
+        }
+        if (same)
+            return true;
+        if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            return false;
+    }
+    return matches(textOfName(name));
+}
+
+void FolderListing::add(QByteArrayView name, bool folder)
+{
+    m_entries.push_back({m_bytes.size(), name.size(), folder});
+    m_bytes.append(name);
+}
+
+void FolderListing::clear()
+{
+    m_bytes.clear();
+    m_entries.clear();
+}
+
+QStringList FolderListing::folders() const
+{
+    QStringList names;
+    for (const Entry &entry : m_entries) {
+        if (entry.folder)
+            names.append(textOfName(QByteArrayView(m_bytes).sliced(entry.offset, entry.size)));
+    }
+    return names;
+}
+
+QStringList FolderListing::files(const NamePattern &pattern) const
+{
+    QStringList names;
+    for (const Entry &entry : m_entries) {
+        if (entry.folder)
+            continue;
+        const QByteArrayView name = QByteArrayView(m_bytes).sliced(entry.offset, entry.size);
+        if (pattern.matchesName(name))
+            names.append(textOfName(name));
+    }
+    return names;
+}
+
+Outcome readFolder(const QString &folder, EntryKind kind, const NamePattern &pattern, QStringList &names)
+{
+    FolderListing listing;
+    const Outcome read = readFolder(folder, listing);
+    names = kind == EntryKind::Folders ? listing.folders() : listing.files(pattern);
+    return read;
+}
+
 QString absoluteFolder(const QString &path)
 {
-    return QDir::toNativeSeparators(QDir::cleanPath(QDir(path).absolutePath()));
+    // QDir's absolutePath goes through the system's encoding, which would lose the bytes of a
+    // name that is not UTF-8; a relative path is joined to the current folder as it stands.
+    QString absolute = path;
+    if (QDir::isRelativePath(path))
+        absolute = path.size() >= 2 && path.at(1) == u':' ? QDir(path).absolutePath() // a drive's own current folder
+                                                         : currentFolder() + u'/' + path;
+    return QDir::toNativeSeparators(QDir::cleanPath(absolute));
 }
 
 void sortWithoutCase(QStringList &names)
