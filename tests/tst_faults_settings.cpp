@@ -4,6 +4,8 @@
 
 #include "core/messages.h"
 #include "core/settings_store.h"
+#include "platform/ini_format.h"
+#include "platform/native_names.h"
 #include "support/modal_answers.h"
 #include "support/settings_dialog_driver.h"
 #include "support/test_support.h"
@@ -126,6 +128,8 @@ private Q_SLOTS:
     void unreadableFile();
     void writeOverUnparsableFile_data();
     void writeOverUnparsableFile();
+    void handEditedValuesStayExact_data();
+    void handEditedValuesStayExact();
 
 private:
     void writeSettingsFile(const QByteArray &bytes);
@@ -157,6 +161,7 @@ void TestFaultsSettings::cleanup()
     QVERIFY(AllModalsAnswered());
     ForgetModalAnswers();
     QCOMPARE(OpenWindows().size(), 0);
+    removeTree(m_dir->path());
     m_dir.reset();
     m_settings.reset();
 }
@@ -317,6 +322,80 @@ void TestFaultsSettings::mainWindowStartsOnBadFile()
     QCOMPARE(file.status(), QSettings::NoError);
     QCOMPARE(file.value(u"settings/LastDir"_s).toString(), expected);
     form.close();
+}
+
+void TestFaultsSettings::handEditedValuesStayExact_data()
+{
+    // The bytes after "Background=" as a user typed them or Qt wrote them ("@" stands for the
+    // test's own folder), and the path they stand for.
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("path"); // the exact bytes of the path read
+    QTest::newRow("a comma") << QByteArray("@/pics/a,b.gif") << QByteArray("@/pics/a,b.gif");
+    QTest::newRow("a comma and a blank") << QByteArray("@/pics/a, b.gif") << QByteArray("@/pics/a, b.gif");
+    QTest::newRow("two commas in a row") << QByteArray("@/pics/a,,b.gif") << QByteArray("@/pics/a,,b.gif");
+    QTest::newRow("a semicolon") << QByteArray("@/pics/a;b.gif") << QByteArray("@/pics/a;b.gif");
+    QTest::newRow("quotes inside") << QByteArray("@/pics/\"best\" of.gif") << QByteArray("@/pics/\"best\" of.gif");
+    QTest::newRow("a backslash before a letter") << QByteArray("@/pics/back\\slash.gif")
+                                                 << QByteArray("@/pics/back\\slash.gif");
+    QTest::newRow("Latin-1 bytes") << QByteArray("@/pics/caf\xe9.gif") << QByteArray("@/pics/caf\xe9.gif");
+    QTest::newRow("bytes that are never UTF-8") << QByteArray("@/pics/\xff\xfe,\x80.gif")
+                                                << QByteArray("@/pics/\xff\xfe,\x80.gif");
+    QTest::newRow("UTF-8") << QByteArray("@/pics/caf\xc3\xa9.gif") << QByteArray("@/pics/caf\xc3\xa9.gif");
+    QTest::newRow("blanks around it") << QByteArray("  @/pics/a.gif  ") << QByteArray("@/pics/a.gif");
+    // As Qt writes them.
+    QTest::newRow("Qt: quoted for its comma") << QByteArray("\"@/pics/a,b.gif\"") << QByteArray("@/pics/a,b.gif");
+    QTest::newRow("Qt: quoted for its blanks") << QByteArray("\"@/pics/a.gif \"") << QByteArray("@/pics/a.gif ");
+    QTest::newRow("Qt: an escaped backslash") << QByteArray("@/pics/back\\\\slash.gif")
+                                              << QByteArray("@/pics/back\\slash.gif");
+    QTest::newRow("Qt: escaped quotes") << QByteArray("@/pics/\\\"q\\\".gif") << QByteArray("@/pics/\"q\".gif");
+    QTest::newRow("Qt: a tab") << QByteArray("@/pics/a\\tb.gif") << QByteArray("@/pics/a\tb.gif");
+    QTest::newRow("Qt: a control character before a digit")
+        << QByteArray("@/pics/a\\x1\\x32.gif") << QByteArray("@/pics/a\x01\x32.gif");
+}
+
+void TestFaultsSettings::handEditedValuesStayExact()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, path);
+    const QByteArray root = QFile::encodeName(m_dir->path());
+    line.replace('@', root);
+    path.replace('@', root);
+    QVERIFY(QDir().mkpath(m_dir->path() + u"/pics"_s));
+    QVERIFY(writeFile(platform::textOfName(path), "GIF89a"));
+    QVERIFY(QFileInfo::exists(m_emulator));
+    const QByteArray file = "[settings]\n1sttime=0\nBackground=" + line + "\nVGB%20folder=" + QFile::encodeName(m_emulator)
+                            + "\nVolume=12\n";
+    writeSettingsFile(file);
+    const QByteArray stored = "Background=" + line.trimmed() + '\n';
+
+    // The store reads the path as it stands.
+    QCOMPARE(platform::systemName(ReadSetting(Keys::Background)), path);
+
+    // A start writes "LastDir"; every other value stays byte for byte.
+    {
+        windows::Form1 form;
+        form.ShowModeless();
+        form.close();
+    }
+    QVERIFY2(readFile(m_settings->settingsFile()).contains(stored), readFile(m_settings->settingsFile()).constData());
+    QVERIFY(readFile(m_settings->settingsFile()).contains("\nVolume=12\n"));
+
+    // OK with the picture unchanged: the dialog showed the path read, the emulator is given it,
+    // and the line stays as it was.
+    bool closed = false;
+    QList<SeenMessage> seen;
+    const Values shown = acceptWithOK(closed, seen);
+    QVERIFY(closed);
+    QCOMPARE(seen.size(), 0);
+    QCOMPARE(platform::systemName(shown.value(u"Background"_s)), path);
+    QVERIFY2(readFile(m_settings->settingsFile()).contains(stored), readFile(m_settings->settingsFile()).constData());
+    QVERIFY(readFile(m_emulator + u"/VGB-DOS.CFG"_s).contains(path));
+    // The file parsed afresh, as the next start reads it, gives the same path.
+    QFile written(m_settings->settingsFile());
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QSettings::SettingsMap map;
+    QVERIFY(platform::ini::readFile(written, map));
+    QCOMPARE(platform::systemName(platform::ini::textOf(map.value(u"settings/Background"_s))), path);
 }
 
 void TestFaultsSettings::unreadableFile_data()
