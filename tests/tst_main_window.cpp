@@ -825,6 +825,7 @@ void TestMainWindow::folderThatIsNotUtf8Opens()
     QCOMPARE(platform::systemName(dir->Path()), folder);
     QCOMPARE(platform::systemName(form->File1->Path()), folder);
     QCOMPARE(platform::systemName(ReadSetting(Keys::LastDir)), folder);
+    QVERIFY(readFile(m_settings->settingsFile()).contains("\nLastDir=" + folder + '\n'));
     QCOMPARE(Listed(*form->File1).size(), 1);
     QCOMPARE(ShownText(*form->File1, 0), u"Tetris © 1989.gb"_s);
 
