@@ -6,6 +6,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace tarvello::platform {
@@ -86,36 +87,48 @@ bool NamePattern::matchesName(QByteArrayView name) const
 
 void FolderListing::add(QByteArrayView name, bool folder)
 {
-    m_entries.push_back({m_bytes.size(), name.size(), folder});
-    m_bytes.append(name);
+    m_entries += folder ? 'd' : 'f';
+    m_entries += name;
+    m_entries += '\0';
 }
 
 void FolderListing::clear()
 {
-    m_bytes.clear();
     m_entries.clear();
 }
+
+namespace {
+
+// Calls `use` with each name of the kind, in the order the folder listed them.
+template <typename Use>
+void forEachName(const QByteArray &entries, char kind, Use use)
+{
+    const char *at = entries.constData();
+    const char *const end = at + entries.size();
+    while (at < end) {
+        const qsizetype size = static_cast<qsizetype>(std::strlen(at + 1));
+        if (*at == kind)
+            use(QByteArrayView(at + 1, size));
+        at += size + 2;
+    }
+}
+
+} // namespace
 
 QStringList FolderListing::folders() const
 {
     QStringList names;
-    for (const Entry &entry : m_entries) {
-        if (entry.folder)
-            names.append(textOfName(QByteArrayView(m_bytes).sliced(entry.offset, entry.size)));
-    }
+    forEachName(m_entries, 'd', [&](QByteArrayView name) { names.append(textOfName(name)); });
     return names;
 }
 
 QStringList FolderListing::files(const NamePattern &pattern) const
 {
     QStringList names;
-    for (const Entry &entry : m_entries) {
-        if (entry.folder)
-            continue;
-        const QByteArrayView name = QByteArrayView(m_bytes).sliced(entry.offset, entry.size);
+    forEachName(m_entries, 'f', [&](QByteArrayView name) {
         if (pattern.matchesName(name))
             names.append(textOfName(name));
-    }
+    });
     return names;
 }
 

@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <QStringView>
 
-#include <vector>
 
 namespace tarvello::platform {
 
@@ -58,14 +57,9 @@ public:
 private:
     void add(QByteArrayView name, bool folder);
 
-    struct Entry
-    {
-        qsizetype offset;
-        qsizetype size;
-        bool folder;
-    };
-    QByteArray m_bytes; // every name, one after another
-    std::vector<Entry> m_entries;
+    // Every entry as one byte for its kind ('d' or 'f'), its name and a NUL, one after another:
+    // a listing of a hundred thousand names costs one buffer, not an object for each.
+    QByteArray m_entries;
 };
 
 /// Reads the folder once: its subfolders and its regular files. A folder that cannot be opened

@@ -4,12 +4,9 @@ namespace tarvello::platform {
 
 namespace {
 
-constexpr char16_t kFirstKeptByte = 0xDC80;
-constexpr char16_t kLastKeptByte = 0xDCFF;
-
 bool isKeptByte(char16_t c)
 {
-    return c >= kFirstKeptByte && c <= kLastKeptByte;
+    return isForeignByte(QChar(c));
 }
 
 bool isContinuation(unsigned char c)

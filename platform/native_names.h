@@ -19,6 +19,12 @@ QString textOfName(QByteArrayView bytes);
 /// The exact bytes of a name or path that textOfName gave (UTF-8 for any other text).
 QByteArray systemName(QStringView text);
 
+/// True for the character that stands for a byte that is not part of valid UTF-8.
+inline bool isForeignByte(QChar c)
+{
+    return c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF;
+}
+
 /// True when the text holds a byte that textOfName could not read as UTF-8.
 bool holdsForeignBytes(QStringView text);
 

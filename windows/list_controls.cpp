@@ -113,8 +113,8 @@ QString ParentOf(const QString &path)
 // going round at the end; every press is a search of its own, as in a Windows list box.
 // The texts are read straight from the list's own names, so that a search through a hundred
 // thousand of them stays immediate.
-template <typename TextOfRow>
-void JumpToNextBeginningWith(QAbstractItemView *view, const QString &typed, TextOfRow textOfRow)
+template <typename RowBeginsWith>
+void JumpToNextBeginningWith(QAbstractItemView *view, const QString &typed, RowBeginsWith rowBeginsWith)
 {
     if (typed.isEmpty() || !typed.at(0).isPrint())
         return;
@@ -124,7 +124,7 @@ void JumpToNextBeginningWith(QAbstractItemView *view, const QString &typed, Text
     const QString letter = typed.left(1);
     for (int step = 0; step < rows; ++step) {
         const int row = (from + step) % rows;
-        if (QStringView(textOfRow(row)).startsWith(letter, Qt::CaseInsensitive)) {
+        if (rowBeginsWith(row, letter)) {
             view->setCurrentIndex(model->index(row, 0));
             return;
         }
@@ -383,7 +383,9 @@ void FolderList::keyPressEvent(QKeyEvent *event)
 
 void FolderList::keyboardSearch(const QString &search)
 {
-    JumpToNextBeginningWith(this, search, [this](int row) { return DisplayName(m_entries->Paths().at(row)); });
+    JumpToNextBeginningWith(this, search, [this](int row, const QString &letter) {
+        return DisplayName(m_entries->Paths().at(row)).startsWith(letter, Qt::CaseInsensitive);
+    });
 }
 
 void FolderList::mouseDoubleClickEvent(QMouseEvent *event)
@@ -420,9 +422,10 @@ platform::Outcome FileList::SetPath(const QString &folder)
     return Show(path, listing);
 }
 
-platform::Outcome FileList::Show(const QString &path, const platform::FolderListing &listing)
+platform::Outcome FileList::Show(const QString &path, platform::FolderListing &listing)
 {
     QStringList names = listing.files(platform::NamePattern(m_pattern));
+    listing.clear(); // the sort of a large folder needs the memory more
     platform::sortWithoutCase(names);
     m_path = path;
     m_names->SetNames(std::move(names));
@@ -493,11 +496,12 @@ void FileList::keyPressEvent(QKeyEvent *event)
 
 void FileList::keyboardSearch(const QString &search)
 {
-    JumpToNextBeginningWith(this, search, [this](int row) {
+    JumpToNextBeginningWith(this, search, [this](int row, const QString &letter) {
         // Only a name that begins with a byte that is not UTF-8 needs its readable form here.
         const QString &name = m_names->Names().at(row);
-        return name.isEmpty() || !platform::holdsForeignBytes(QStringView(name).first(1)) ? name
-                                                                                          : platform::readableName(name);
+        if (!name.isEmpty() && platform::isForeignByte(name.front()))
+            return platform::readableName(name.first(1)).startsWith(letter, Qt::CaseInsensitive);
+        return QStringView(name).startsWith(letter, Qt::CaseInsensitive);
     });
 }
 

@@ -129,7 +129,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
-    platform::Outcome Show(const QString &path, const platform::FolderListing &listing);
+    platform::Outcome Show(const QString &path, platform::FolderListing &listing);
 
     FileNameModel *m_names;
     QString m_pattern;
