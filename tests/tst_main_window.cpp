@@ -25,6 +25,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,6 +83,42 @@ int RowNamed(const FileList &list, const QByteArray &name)
     return -1;
 }
 
+// Counts how often the folder itself is opened (each read of it opens it) while the object lives.
+class FolderOpenCount
+{
+public:
+    explicit FolderOpenCount(const QString &folder) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            // The closes too, or two opens in a row would be told as one.
+            ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_OPEN | IN_CLOSE_NOWRITE);
+    }
+    ~FolderOpenCount()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool watching() const { return m_fd >= 0; }
+
+    int opens()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < got;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                if (event->len == 0 && (event->mask & IN_OPEN))
+                    ++m_opens;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return m_opens;
+    }
+
+private:
+    int m_fd;
+    int m_opens = 0;
+};
+
 QString ShownText(const QAbstractItemView &view, int row)
 {
     return view.model()->index(row, 0).data(Qt::DisplayRole).toString();
@@ -126,6 +163,7 @@ private Q_SLOTS:
     void namesThatAreNotUtf8();
     void folderThatIsNotUtf8Opens();
     void randomByteNames();
+    void oneReadServesBothLists();
     void settingsAndAboutButtons();
 
 private:
@@ -891,6 +929,42 @@ void TestMainWindow::randomByteNames()
         left.erase(name);
         QVERIFY2(NamesOnDisk(romBytes) == left, name.toHex().constData());
     }
+    form->close();
+}
+
+void TestMainWindow::oneReadServesBothLists()
+{
+    const QString roms = m_root + u"/roms"_s;
+    QVERIFY(QDir().mkpath(roms + u"/Sub"_s));
+    for (const char *name : {"Alleyway.gb", "Tetris.gb", "readme.txt"})
+        QVERIFY(writeFile(roms + u'/' + QLatin1String(name), "x"));
+    Store({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, roms}});
+
+    // The start opens the folder once, for both lists.
+    FolderOpenCount count(roms);
+    QVERIFY(count.watching());
+    const auto form = std::make_unique<Form1>();
+    form->ShowModeless();
+    QCOMPARE(count.opens(), 1);
+    QCOMPARE(Listed(*form->Dir1).mid(form->Dir1->ListCount() - 1), QStringList{roms + u"/Sub"_s});
+    QCOMPARE(Listed(*form->File1), QStringList({u"Alleyway.gb"_s, u"Tetris.gb"_s}));
+
+    // A read is never used twice: a file that came since shows at the next read, whether the
+    // list is read again or its folder set again.
+    QVERIFY(writeFile(roms + u"/Zelda.gb"_s, "x"));
+    QVERIFY(form->File1->SetPath(roms).ok());
+    QCOMPARE(Listed(*form->File1), QStringList({u"Alleyway.gb"_s, u"Tetris.gb"_s, u"Zelda.gb"_s}));
+    QVERIFY(writeFile(roms + u"/Mario.gb"_s, "x"));
+    QVERIFY(form->File1->Refresh().ok());
+    QCOMPARE(Listed(*form->File1).size(), 4);
+
+    // Another folder, opened from the folder list, is also read once for both.
+    QVERIFY(writeFile(roms + u"/Sub/Kirby.gb"_s, "x"));
+    FolderOpenCount inSub(roms + u"/Sub"_s);
+    DoubleClickRow(form->Dir1, form->Dir1->ListCount() - 1);
+    QCOMPARE(form->File1->Path(), roms + u"/Sub"_s);
+    QCOMPARE(Listed(*form->File1), QStringList{u"Kirby.gb"_s});
+    QCOMPARE(inSub.opens(), 1);
     form->close();
 }
 
