@@ -4,6 +4,9 @@
 
 #include <QIODevice>
 
+#include <iterator>
+#include <string_view>
+
 using namespace Qt::StringLiterals;
 
 namespace tarvello::platform::ini {
@@ -23,6 +26,16 @@ int hexValue(char c)
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
+}
+
+// The escapes of one character that Qt reads, as C has them; 0 for any other character.
+char16_t simpleEscape(char c)
+{
+    constexpr std::string_view from = "\\\"'?abfnrtv";
+    constexpr char16_t to[] = {u'\\', u'"', u'\'', u'?', u'\a', u'\b', u'\f', u'\n', u'\r', u'\t', u'\v'};
+    static_assert(from.size() == std::size(to));
+    const size_t at = c == '\0' ? std::string_view::npos : from.find(c);
+    return at == std::string_view::npos ? 0 : to[at];
 }
 
 QByteArrayView trimmed(QByteArrayView bytes)
@@ -62,21 +75,7 @@ QString unescaped(QByteArrayView bytes)
             continue;
         }
         const char next = bytes[i + 1];
-        char16_t escaped = 0;
-        switch (next) {
-        case '\\': escaped = u'\\'; break;
-        case '"': escaped = u'"'; break;
-        case '\'': escaped = u'\''; break;
-        case '?': escaped = u'?'; break;
-        case 'a': escaped = u'\a'; break;
-        case 'b': escaped = u'\b'; break;
-        case 'f': escaped = u'\f'; break;
-        case 'n': escaped = u'\n'; break;
-        case 'r': escaped = u'\r'; break;
-        case 't': escaped = u'\t'; break;
-        case 'v': escaped = u'\v'; break;
-        default: break;
-        }
+        const char16_t escaped = simpleEscape(next);
         if (escaped != 0) {
             flush();
             text += QChar(escaped);
@@ -120,11 +119,11 @@ QString unescapedKey(QByteArrayView bytes)
         const char c = bytes[i];
         if (c == '\\') {
             run += '/';
-        } else if (c == '%' && i + 5 < bytes.size() && bytes[i + 1] == 'U' && isHexDigit(bytes[i + 2])
-                   && isHexDigit(bytes[i + 3]) && isHexDigit(bytes[i + 4]) && isHexDigit(bytes[i + 5])) {
+        } else if (c == '%' && i + 5 < bytes.size() && bytes[i + 1] == 'U' && isHexDigit(bytes[i + 2]) &&
+                   isHexDigit(bytes[i + 3]) && isHexDigit(bytes[i + 4]) && isHexDigit(bytes[i + 5])) {
             flush();
-            key += QChar(char16_t(hexValue(bytes[i + 2]) << 12 | hexValue(bytes[i + 3]) << 8
-                                  | hexValue(bytes[i + 4]) << 4 | hexValue(bytes[i + 5])));
+            key += QChar(char16_t(hexValue(bytes[i + 2]) << 12 | hexValue(bytes[i + 3]) << 8 |
+                                  hexValue(bytes[i + 4]) << 4 | hexValue(bytes[i + 5])));
             i += 5;
         } else if (c == '%' && i + 2 < bytes.size() && isHexDigit(bytes[i + 1]) && isHexDigit(bytes[i + 2])) {
             flush();
@@ -143,8 +142,8 @@ QByteArray escapedKey(const QString &key)
     QByteArray bytes;
     for (const QChar c : key) {
         const char16_t u = c.unicode();
-        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' || u == '_'
-            || u == '.') {
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' ||
+            u == '_' || u == '.') {
             bytes += char(u);
         } else if (u == '/') {
             bytes += '\\';
@@ -209,15 +208,18 @@ QByteArray writeValue(const QString &text)
         const auto u = static_cast<unsigned char>(c);
         const bool wasEscapeHex = escapeHexDigit;
         escapeHexDigit = false;
-        switch (c) {
-        case '\\': bytes += "\\\\"; continue;
-        case '"': bytes += "\\\""; continue;
-        case '\n': bytes += "\\n"; continue;
-        case '\r': bytes += "\\r"; continue;
-        case '\t': bytes += "\\t"; continue;
-        case ',': case ';': case '=': quoted = true; break;
-        default: break;
+        if (c == '\\' || c == '"') {
+            bytes += '\\';
+            bytes += c;
+            continue;
         }
+        if (const qsizetype named = QByteArrayView("\n\r\t").indexOf(c); named >= 0) {
+            bytes += '\\';
+            bytes += "nrt"[named];
+            continue;
+        }
+        if (c == ',' || c == ';' || c == '=')
+            quoted = true;
         if (u < 0x20) {
             bytes += "\\x" + QByteArray::number(u, 16);
             escapeHexDigit = true;
@@ -284,7 +286,8 @@ bool writeFile(QIODevice &device, const QSettings::SettingsMap &map)
                 current = section;
                 first = false;
             }
-            content += escapedKey(general ? it.key() : it.key().mid(slash + 1)) + '=' + valueBytes(it.value()) + '\n';
+            content += escapedKey(general ? it.key() : it.key().mid(slash + 1)) + '=' +
+                       valueBytes(it.value()) + '\n';
         }
     }
     return device.write(content) == content.size();

@@ -34,8 +34,8 @@ qsizetype sequenceLength(QByteArrayView bytes, qsizetype at)
         return 3;
     }
     if (lead >= 0xF0 && lead <= 0xF4) {
-        if (left < 4 || !isContinuation(byte(at + 1)) || !isContinuation(byte(at + 2))
-            || !isContinuation(byte(at + 3)))
+        if (left < 4 || !isContinuation(byte(at + 1)) || !isContinuation(byte(at + 2)) ||
+            !isContinuation(byte(at + 3)))
             return 0;
         const unsigned char second = byte(at + 1);
         if ((lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F))
