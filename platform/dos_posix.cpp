@@ -44,8 +44,7 @@ QString pathOf(const QString &hostPath)
 {
     if (!pathExists(hostPath))
         return {};
-    const QString absolutePath = QDir::isAbsolutePath(hostPath) ? hostPath : currentFolder() + u'/' + hostPath;
-    const QByteArray absolute = systemName(QDir::cleanPath(absolutePath));
+    const QByteArray absolute = systemName(QDir::cleanPath(absolutePath(hostPath)));
     QByteArray folder = "/";
     QByteArray dosPath = "C:";
     for (const QByteArray &entry : absolute.split('/')) {

@@ -128,6 +128,13 @@ QString currentFolder()
     return textOfName(QByteArrayView(buffer.constData()));
 }
 
+QString absolutePath(const QString &path)
+{
+    // QDir's absolutePath goes through the system's encoding, which would lose the bytes of a
+    // name that is not UTF-8.
+    return path.startsWith(u'/') ? path : currentFolder() + u'/' + path;
+}
+
 bool pathExists(const QString &path)
 {
     struct stat st {};

@@ -21,6 +21,11 @@ QString currentFolder()
     return QDir::currentPath();
 }
 
+QString absolutePath(const QString &path)
+{
+    return QDir(path).absolutePath();
+}
+
 bool pathExists(const QString &path)
 {
     return !path.isEmpty() && QFileInfo::exists(path);

@@ -142,13 +142,7 @@ Outcome readFolder(const QString &folder, EntryKind kind, const NamePattern &pat
 
 QString absoluteFolder(const QString &path)
 {
-    // QDir's absolutePath goes through the system's encoding, which would lose the bytes of a
-    // name that is not UTF-8; a relative path is joined to the current folder as it stands.
-    QString absolute = path;
-    if (QDir::isRelativePath(path))
-        absolute = path.size() >= 2 && path.at(1) == u':' ? QDir(path).absolutePath() // a drive's own current folder
-                                                         : currentFolder() + u'/' + path;
-    return QDir::toNativeSeparators(QDir::cleanPath(absolute));
+    return QDir::toNativeSeparators(QDir::cleanPath(absolutePath(path)));
 }
 
 void sortWithoutCase(QStringList &names)
