@@ -235,7 +235,10 @@ QByteArray writeValue(const QString &text)
 
 bool readFile(QIODevice &device, QSettings::SettingsMap &map)
 {
-    const QByteArray content = device.readAll();
+    QByteArray content = device.readAll();
+    // An editor may have put a byte order mark in front, which Qt also passes over.
+    if (content.startsWith("\xef\xbb\xbf"))
+        content.remove(0, 3);
     QString section;
     for (qsizetype start = 0; start < content.size();) {
         qsizetype end = content.indexOf('\n', start);

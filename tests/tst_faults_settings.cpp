@@ -329,47 +329,55 @@ void TestFaultsSettings::handEditedValuesStayExact_data()
     // The bytes after "Background=" as a user typed them or Qt wrote them ("@" stands for the
     // test's own folder), and the path they stand for.
     QTest::addColumn<QByteArray>("line");
-    QTest::addColumn<QByteArray>("path"); // the exact bytes of the path read
-    QTest::newRow("a comma") << QByteArray("@/pics/a,b.gif") << QByteArray("@/pics/a,b.gif");
-    QTest::newRow("a comma and a blank") << QByteArray("@/pics/a, b.gif") << QByteArray("@/pics/a, b.gif");
-    QTest::newRow("two commas in a row") << QByteArray("@/pics/a,,b.gif") << QByteArray("@/pics/a,,b.gif");
-    QTest::newRow("a semicolon") << QByteArray("@/pics/a;b.gif") << QByteArray("@/pics/a;b.gif");
-    QTest::newRow("quotes inside") << QByteArray("@/pics/\"best\" of.gif") << QByteArray("@/pics/\"best\" of.gif");
-    QTest::newRow("a backslash before a letter") << QByteArray("@/pics/back\\slash.gif")
-                                                 << QByteArray("@/pics/back\\slash.gif");
-    QTest::newRow("Latin-1 bytes") << QByteArray("@/pics/caf\xe9.gif") << QByteArray("@/pics/caf\xe9.gif");
-    QTest::newRow("bytes that are never UTF-8") << QByteArray("@/pics/\xff\xfe,\x80.gif")
-                                                << QByteArray("@/pics/\xff\xfe,\x80.gif");
-    QTest::newRow("UTF-8") << QByteArray("@/pics/caf\xc3\xa9.gif") << QByteArray("@/pics/caf\xc3\xa9.gif");
-    QTest::newRow("blanks around it") << QByteArray("  @/pics/a.gif  ") << QByteArray("@/pics/a.gif");
+    QTest::addColumn<QByteArray>("path");    // the exact bytes of the path read
+    QTest::addColumn<QByteArray>("start");   // what the file begins with
+    QTest::addColumn<QByteArray>("newline"); // what ends its lines
+    const auto row = [](const char *name, const QByteArray &line, const QByteArray &path,
+                        const QByteArray &start = {}, const QByteArray &newline = "\n") {
+        QTest::newRow(name) << line << path << start << newline;
+    };
+    row("a comma", "@/pics/a,b.gif", "@/pics/a,b.gif");
+    row("a comma and a blank", "@/pics/a, b.gif", "@/pics/a, b.gif");
+    row("two commas in a row", "@/pics/a,,b.gif", "@/pics/a,,b.gif");
+    row("a semicolon", "@/pics/a;b.gif", "@/pics/a;b.gif");
+    row("quotes inside", "@/pics/\"best\" of.gif", "@/pics/\"best\" of.gif");
+    row("a backslash before a letter", "@/pics/back\\slash.gif", "@/pics/back\\slash.gif");
+    row("Latin-1 bytes", "@/pics/caf\xe9.gif", "@/pics/caf\xe9.gif");
+    row("bytes that are never UTF-8", "@/pics/\xff\xfe,\x80.gif", "@/pics/\xff\xfe,\x80.gif");
+    row("UTF-8", "@/pics/caf\xc3\xa9.gif", "@/pics/caf\xc3\xa9.gif");
+    row("blanks around it", "  @/pics/a.gif  ", "@/pics/a.gif");
     // As Qt writes them.
-    QTest::newRow("Qt: quoted for its comma") << QByteArray("\"@/pics/a,b.gif\"") << QByteArray("@/pics/a,b.gif");
-    QTest::newRow("Qt: quoted for its blanks") << QByteArray("\"@/pics/a.gif \"") << QByteArray("@/pics/a.gif ");
-    QTest::newRow("Qt: an escaped backslash") << QByteArray("@/pics/back\\\\slash.gif")
-                                              << QByteArray("@/pics/back\\slash.gif");
-    QTest::newRow("Qt: escaped quotes") << QByteArray("@/pics/\\\"q\\\".gif") << QByteArray("@/pics/\"q\".gif");
-    QTest::newRow("Qt: a tab") << QByteArray("@/pics/a\\tb.gif") << QByteArray("@/pics/a\tb.gif");
-    QTest::newRow("Qt: a control character before a digit")
-        << QByteArray("@/pics/a\\x1\\x32.gif") << QByteArray("@/pics/a\x01\x32.gif");
+    row("Qt: quoted for its comma", "\"@/pics/a,b.gif\"", "@/pics/a,b.gif");
+    row("Qt: quoted for its blanks", "\"@/pics/a.gif \"", "@/pics/a.gif ");
+    row("Qt: an escaped backslash", "@/pics/back\\\\slash.gif", "@/pics/back\\slash.gif");
+    row("Qt: escaped quotes", "@/pics/\\\"q\\\".gif", "@/pics/\"q\".gif");
+    row("Qt: a tab", "@/pics/a\\tb.gif", "@/pics/a\tb.gif");
+    row("Qt: a control character before a digit", "@/pics/a\\x1\\x32.gif", "@/pics/a\x01\x32.gif");
+    // As an editor on another system may save it.
+    row("byte order mark and CR LF", "@/pics/a,b.gif", "@/pics/a,b.gif", "\xef\xbb\xbf", "\r\n");
 }
 
 void TestFaultsSettings::handEditedValuesStayExact()
 {
     QFETCH(QByteArray, line);
     QFETCH(QByteArray, path);
+    QFETCH(QByteArray, start);
+    QFETCH(QByteArray, newline);
     const QByteArray root = QFile::encodeName(m_dir->path());
     line.replace('@', root);
     path.replace('@', root);
     QVERIFY(QDir().mkpath(m_dir->path() + u"/pics"_s));
     QVERIFY(writeFile(platform::textOfName(path), "GIF89a"));
     QVERIFY(QFileInfo::exists(m_emulator));
-    const QByteArray file = "[settings]\n1sttime=0\nBackground=" + line + "\nVGB%20folder=" + QFile::encodeName(m_emulator)
-                            + "\nVolume=12\n";
+    QByteArray file = start + "[settings]\n1sttime=0\nBackground=" + line + "\nVGB%20folder="
+                      + QFile::encodeName(m_emulator) + "\nVolume=12\n";
+    file.replace("\n", newline);
     writeSettingsFile(file);
     const QByteArray stored = "Background=" + line.trimmed() + '\n';
 
     // The store reads the path as it stands.
     QCOMPARE(platform::systemName(ReadSetting(Keys::Background)), path);
+    QCOMPARE(ReadSetting(Keys::Volume), u"12"_s);
 
     // A start writes "LastDir"; every other value stays byte for byte.
     {
