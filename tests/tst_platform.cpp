@@ -3,6 +3,7 @@
 
 #include "platform/file_system.h"
 #include "platform/folder_listing.h"
+#include "platform/ini_format.h"
 #include "platform/native_names.h"
 #include "platform/process.h"
 #include "support/test_support.h"
@@ -73,6 +74,7 @@ private Q_SLOTS:
     void patternOnBytes_data();
     void patternOnBytes();
     void currentFolderThatIsNotUtf8();
+    void settingsValuesRoundTrip();
     void errorMessage();
     void errorNumbers_data();
     void errorNumbers();
@@ -284,6 +286,21 @@ void TestPlatform::currentFolderThatIsNotUtf8()
     QCOMPARE(systemName(absoluteFolder(now + u"/sub/.."_s)), folder);
     QVERIFY(back);
     QVERIFY(::rmdir(folder.constData()) == 0);
+}
+
+void TestPlatform::settingsValuesRoundTrip()
+{
+    // Any text, names with bytes that are not UTF-8 included, reads back from the bytes written
+    // for it, and any bytes at all read as some text without harm.
+    for (quint32 seed = 1; seed <= 3000; ++seed) {
+        const QByteArray bytes = tarvello::test::randomBytes(seed, static_cast<int>(seed % 24));
+        for (const QString &text : {textOfName(bytes), u"@"_s + textOfName(bytes), u" "_s + textOfName(bytes)}) {
+            const QByteArray written = ini::writeValue(text);
+            QVERIFY2(!written.contains('\n') && !written.contains('\r'), written.toHex().constData());
+            QVERIFY2(ini::readValue(written) == text, bytes.toHex().constData());
+        }
+        (void)ini::readValue(bytes);
+    }
 }
 
 void TestPlatform::commandLineArguments()
