@@ -942,7 +942,8 @@ void TestMainWindow::oneReadServesBothLists()
 
     // The start opens the folder once, for both lists.
     FolderOpenCount count(roms);
-    QVERIFY(count.watching());
+    if (!count.watching())
+        QSKIP("inotify is not available here, which counts the reads of a folder");
     const auto form = std::make_unique<Form1>();
     form->ShowModeless();
     QCOMPARE(count.opens(), 1);
