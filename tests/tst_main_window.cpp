@@ -89,16 +89,16 @@ class FolderOpenCount
 public:
     explicit FolderOpenCount(const QString &folder) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
     {
+        // The closes too, or two opens in a row would be told as one.
         if (m_fd >= 0)
-            // The closes too, or two opens in a row would be told as one.
-            ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_OPEN | IN_CLOSE_NOWRITE);
+            m_watching = ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_OPEN | IN_CLOSE_NOWRITE) >= 0;
     }
     ~FolderOpenCount()
     {
         if (m_fd >= 0)
             ::close(m_fd);
     }
-    bool watching() const { return m_fd >= 0; }
+    bool watching() const { return m_watching; }
 
     int opens()
     {
@@ -116,6 +116,7 @@ public:
 
 private:
     int m_fd;
+    bool m_watching = false;
     int m_opens = 0;
 };
 
@@ -962,6 +963,7 @@ void TestMainWindow::oneReadServesBothLists()
     // Another folder, opened from the folder list, is also read once for both.
     QVERIFY(writeFile(roms + u"/Sub/Kirby.gb"_s, "x"));
     FolderOpenCount inSub(roms + u"/Sub"_s);
+    QVERIFY(inSub.watching());
     DoubleClickRow(form->Dir1, form->Dir1->ListCount() - 1);
     QCOMPARE(form->File1->Path(), roms + u"/Sub"_s);
     QCOMPARE(Listed(*form->File1), QStringList{u"Kirby.gb"_s});
