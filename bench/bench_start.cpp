@@ -1,7 +1,8 @@
 // Start-up and memory: Tarvello's start (bench_tarvello_start: app/main.cpp with a hook)
-// from process start to the main window shown and idle, opening a folder of 3,000 cartridges,
-// against a bare Qt Widgets program showing one empty window; then the peak resident memory of
-// both with 100,000 cartridges listed. Both programs sit beside this one. Run on demand under
+// from process start to the main window shown and idle, opening a folder of 3,000 and one of
+// 100,000 cartridges, against a bare Qt Widgets program showing one line of text after one plain
+// read of the same folder; then the peak resident memory of Tarvello with 100,000 cartridges
+// listed against the bare program showing one empty window. Both programs sit beside this one. Run on demand under
 // a display (xvfb-run -a) or with QT_QPA_PLATFORM=offscreen:
 //   xvfb-run -a build-bench/bench/bench_start
 
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <vector>
 
@@ -35,10 +37,11 @@ struct Run
     long peakKilobytes = 0;
 };
 
-Run StartAndWait(const QString &program, const char *argument = nullptr)
+Run StartAndWait(const QString &program, const char *argument = nullptr, const char *folder = nullptr)
 {
     const QByteArray path = program.toLocal8Bit();
-    char *const argv[] = {const_cast<char *>(path.constData()), const_cast<char *>(argument), nullptr};
+    char *const argv[] = {const_cast<char *>(path.constData()), const_cast<char *>(argument),
+                          const_cast<char *>(folder), nullptr};
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0)
         return {};
@@ -114,26 +117,32 @@ int main(int argc, char **argv)
     std::printf("Start-up and memory, on %s\n",
                 platform.isEmpty() ? ("the display " + qgetenv("DISPLAY")).constData() : platform.constData());
 
-    OpenAtStart(config, small);
+    // At each size: Tarvello opening the folder, against a bare window with one line of text that
+    // first reads the same folder once as plainly as a file list can.
     constexpr int Rounds = 15;
-    std::vector<double> tarvelloTimes, bareTimes, textTimes;
-    for (int round = -2; round < Rounds; ++round) { // two rounds to warm the caches first
-        const Run a = StartAndWait(tarvello);
-        const Run b = StartAndWait(bare);
-        const Run c = StartAndWait(bare, "text");
-        if (a.milliseconds < 0 || b.milliseconds < 0 || c.milliseconds < 0) {
-            std::printf("a program did not report its first idle moment\n");
-            return 1;
+    for (const auto &[folder, what] : {std::pair{small, u"start-up, 3,000 cartridges, shown and idle"_s},
+                                       std::pair{large, u"start-up, 100,000 cartridges, shown and idle"_s}}) {
+        OpenAtStart(config, folder);
+        const QByteArray folderBytes = QFile::encodeName(folder);
+        std::vector<double> tarvelloTimes, floorTimes, bareTimes;
+        for (int round = -2; round < Rounds; ++round) { // two rounds to warm the caches first
+            const Run a = StartAndWait(tarvello);
+            const Run b = StartAndWait(bare, "text", folderBytes.constData());
+            const Run c = StartAndWait(bare, "text");
+            if (a.milliseconds < 0 || b.milliseconds < 0 || c.milliseconds < 0) {
+                std::printf("a program did not report its first idle moment\n");
+                return 1;
+            }
+            if (round >= 0) {
+                tarvelloTimes.push_back(a.milliseconds);
+                floorTimes.push_back(b.milliseconds);
+                bareTimes.push_back(c.milliseconds);
+            }
         }
-        if (round >= 0) {
-            tarvelloTimes.push_back(a.milliseconds);
-            bareTimes.push_back(b.milliseconds);
-            textTimes.push_back(c.milliseconds);
-        }
+        PrintRatio(what, Median(tarvelloTimes), Median(floorTimes), 1.3);
+        std::printf("  floor: a window with one line of text %.2f ms, and one plain read of the folder\n",
+                    Median(bareTimes));
     }
-    PrintRatio(u"start-up, 3,000 cartridges, shown and idle"_s, Median(tarvelloTimes), Median(bareTimes), 1.3);
-    // Any window with a line of text first makes the fonts ready; this shows what that costs.
-    PrintRatio(u"  against a bare window with one line of text"_s, Median(tarvelloTimes), Median(textTimes), 1.3);
 
     OpenAtStart(config, large);
     std::vector<long> tarvelloPeaks, barePeaks;

@@ -1,6 +1,6 @@
 #include "dos.h"
 
-#include <QStringEncoder>
+#include "native_names.h"
 
 #include <algorithm>
 
@@ -65,7 +65,7 @@ bool isDosName(const QByteArray &name)
 
 RunTimeError cannotRepresent(const QString &dosPath, const QString &why)
 {
-    return {ErrorNumber::PathFileAccessError, u"DOSBox cannot represent "_s + dosPath + u": "_s + why};
+    return {ErrorNumber::PathFileAccessError, u"DOSBox cannot represent "_s + readableName(dosPath) + u": "_s + why};
 }
 
 } // namespace
@@ -155,18 +155,17 @@ Outcome checkPath(const QString &dosPath)
 {
     if (!dosPath.startsWith(u"C:\\"_s))
         return cannotRepresent(dosPath, u"it is not on drive C:"_s);
-    QStringEncoder encoder(QStringConverter::System);
-    const QByteArray rest = encoder.encode(QStringView(dosPath).mid(3));
+    const QByteArray rest = systemName(QStringView(dosPath).mid(3));
     if (rest.size() > kMaxPathAfterRoot)
         return cannotRepresent(dosPath, u"DOS paths hold at most 79 characters after C:\\"_s);
     if (rest.isEmpty())
         return {};
     for (const QByteArray &name : rest.split('\\')) {
         if (!isDosName(name))
-            return cannotRepresent(dosPath, u"\""_s + QString::fromLocal8Bit(name) + u"\" is not a DOS name"_s);
+            return cannotRepresent(dosPath, u"\""_s + readableName(textOfName(name)) + u"\" is not a DOS name"_s);
         const qsizetype dot = name.indexOf('.');
         if (kDeviceNames.contains(dot < 0 ? name : name.left(dot)))
-            return cannotRepresent(dosPath, u"\""_s + QString::fromLocal8Bit(name) + u"\" names a DOS device"_s);
+            return cannotRepresent(dosPath, u"\""_s + readableName(textOfName(name)) + u"\" names a DOS device"_s);
     }
     return {};
 }
@@ -205,8 +204,7 @@ Outcome translate(const CommandLine &command, const QString &currentFolder, DosC
             return RunTimeError{ErrorNumber::PathFileAccessError,
                                 u"DOS cannot pass the character "_s + c + u" to a program: "_s + tail.trimmed()};
     }
-    QStringEncoder encoder(QStringConverter::System);
-    const qsizetype tailLength = QByteArray(encoder.encode(tail)).size();
+    const qsizetype tailLength = systemName(tail).size();
     if (tailLength > kMaxCommandTail)
         return RunTimeError{ErrorNumber::PathFileAccessError,
                             u"The DOS command line holds "_s + QString::number(tailLength)

@@ -1,10 +1,14 @@
 #include "dos.h"
 
+#include "file_system.h"
+#include "native_names.h"
+
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -38,9 +42,9 @@ QByteArray nameInFolder(const QByteArray &folder, const QByteArray &entry)
 
 QString pathOf(const QString &hostPath)
 {
-    if (hostPath.isEmpty() || !QFileInfo::exists(hostPath))
+    if (!pathExists(hostPath))
         return {};
-    const QByteArray absolute = QFile::encodeName(QDir::cleanPath(QFileInfo(hostPath).absoluteFilePath()));
+    const QByteArray absolute = systemName(QDir::cleanPath(absolutePath(hostPath)));
     QByteArray folder = "/";
     QByteArray dosPath = "C:";
     for (const QByteArray &entry : absolute.split('/')) {
@@ -51,30 +55,42 @@ QString pathOf(const QString &hostPath)
     }
     if (dosPath == "C:")
         dosPath += '\\';
-    return QFile::decodeName(dosPath);
+    return textOfName(dosPath);
 }
 
 bool isDosProgram(const QString &programFile)
 {
-    const QFileInfo info(programFile);
-    if (!info.isFile())
+    const QByteArray path = systemName(programFile);
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
         return false;
-    if (info.suffix().compare(u"com"_s, Qt::CaseInsensitive) == 0)
-        return true;
-    QFile file(programFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray header = file.read(64);
-    if (!header.startsWith("MZ"))
-        return false;
-    if (header.size() < 64)
-        return true;
-    // A Windows program keeps a DOS stub in front; the offset at 3Ch leads to its "PE" header.
-    const auto byteAt = [&header](int i) { return quint32(quint8(header.at(i))); };
-    const quint32 newHeader = byteAt(0x3C) | byteAt(0x3D) << 8 | byteAt(0x3E) << 16 | byteAt(0x3F) << 24;
-    if (!file.seek(qint64(newHeader)))
-        return true;
-    return file.read(4) != QByteArray("PE\0\0", 4);
+    struct stat st {};
+    bool dos = false;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        const qsizetype dot = path.lastIndexOf('.');
+        const qsizetype slash = path.lastIndexOf('/');
+        if (dot > slash && dot > 0 && path.mid(dot + 1).toLower() == "com") {
+            dos = true;
+        } else {
+            unsigned char header[64];
+            const ssize_t got = ::pread(fd, header, sizeof header, 0);
+            if (got >= 2 && header[0] == 'M' && header[1] == 'Z') {
+                dos = true;
+                // A Windows program keeps a DOS stub in front; the offset at 3Ch leads to its
+                // "PE" header.
+                if (got == sizeof header) {
+                    const quint32 newHeader = quint32(header[0x3C]) | quint32(header[0x3D]) << 8
+                                              | quint32(header[0x3E]) << 16 | quint32(header[0x3F]) << 24;
+                    char signature[4];
+                    if (::pread(fd, signature, sizeof signature, off_t(newHeader)) == 4
+                        && QByteArrayView(signature, 4) == QByteArrayView("PE\0\0", 4))
+                        dos = false;
+                }
+            }
+        }
+    }
+    ::close(fd);
+    return dos;
 }
 
 } // namespace tarvello::platform::dos

@@ -1,4 +1,5 @@
 #include "drives_system.h"
+#include "file_system.h"
 #include "folder_listing.h"
 
 #include <QDir>
@@ -87,7 +88,7 @@ QString driveTextOf(const Volume &volume, const QString &)
 QString initialFolderOf(const Volume &volume)
 {
     // The volume that holds the process's current folder starts there, as a drive does.
-    const QString current = absoluteFolder(QDir::currentPath());
+    const QString current = absoluteFolder(currentFolder());
     return isInside(volume.root, current) && volumeHolding(tarvello::platform::volumes(), current) == volume
                ? current
                : volume.root;

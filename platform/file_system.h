@@ -11,6 +11,15 @@ namespace tarvello::platform {
 /// The separator that joins a folder and a name on this system.
 QChar pathSeparator();
 
+/// The process's current folder, every byte of its path kept (native_names.h).
+QString currentFolder();
+
+/// The path made absolute against the current folder where it is relative; not cleaned.
+QString absolutePath(const QString &path);
+
+/// True when the path names something that exists (a link is followed).
+bool pathExists(const QString &path);
+
 /// Makes the folder the process's current folder.
 Outcome changeDirectory(const QString &folder);
 

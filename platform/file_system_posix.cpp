@@ -1,11 +1,9 @@
 #include "file_system.h"
 
 #include "dos.h"
+#include "native_names.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
-#include <QStringEncoder>
 
 #include <cerrno>
 #include <climits>
@@ -118,9 +116,34 @@ QChar pathSeparator()
     return u'/';
 }
 
+QString currentFolder()
+{
+    // getcwd with a buffer that grows: a current folder may be deeper than PATH_MAX.
+    QByteArray buffer(PATH_MAX, Qt::Uninitialized);
+    while (::getcwd(buffer.data(), static_cast<size_t>(buffer.size())) == nullptr) {
+        if (errno != ERANGE)
+            return QString();
+        buffer.resize(buffer.size() * 2);
+    }
+    return textOfName(QByteArrayView(buffer.constData()));
+}
+
+QString absolutePath(const QString &path)
+{
+    // QDir's absolutePath goes through the system's encoding, which would lose the bytes of a
+    // name that is not UTF-8.
+    return path.startsWith(u'/') ? path : currentFolder() + u'/' + path;
+}
+
+bool pathExists(const QString &path)
+{
+    struct stat st {};
+    return !path.isEmpty() && ::stat(systemName(path).constData(), &st) == 0;
+}
+
 Outcome changeDirectory(const QString &folder)
 {
-    if (::chdir(QFile::encodeName(folder).constData()) != 0)
+    if (::chdir(systemName(folder).constData()) != 0)
         return runTimeErrorFromSystem(errno, ErrorSubject::Folder);
     return {};
 }
@@ -135,7 +158,7 @@ QString shortPath(const QString &path, ProgramKind kind)
     if (kind == ProgramKind::Dos)
         return dos::pathOf(path);
     // Linux has no 8.3 names: an existing path is already one a native program can open.
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    if (!pathExists(path))
         return {};
     return path;
 }
@@ -149,14 +172,14 @@ Outcome checkShortPath(const QString &shortPath, ProgramKind kind)
 
 Outcome writeTextFile(const QString &path, const QStringList &lines)
 {
-    QStringEncoder encoder(QStringConverter::System);
+    // Paths in the lines keep the exact bytes of their names, as the file name itself does.
     QByteArray data;
     for (const QString &line : lines) {
-        data += encoder.encode(line);
+        data += systemName(line);
         data += "\r\n";
     }
 
-    const QByteArray target = resolvedTarget(QFile::encodeName(path));
+    const QByteArray target = resolvedTarget(systemName(path));
     const QByteArray folder = folderOf(target);
 
     struct stat folderStat {};

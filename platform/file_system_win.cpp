@@ -16,6 +16,21 @@ QChar pathSeparator()
     return u'\\';
 }
 
+QString currentFolder()
+{
+    return QDir::currentPath();
+}
+
+QString absolutePath(const QString &path)
+{
+    return QDir(path).absolutePath();
+}
+
+bool pathExists(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
 Outcome changeDirectory(const QString &folder)
 {
     if (!SetCurrentDirectoryW(reinterpret_cast<const wchar_t *>(folder.utf16())))

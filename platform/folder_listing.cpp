@@ -1,8 +1,12 @@
 #include "folder_listing.h"
 
+#include "file_system.h"
+#include "native_names.h"
+
 #include <QDir>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace tarvello::platform {
@@ -47,6 +51,8 @@ NamePattern::NamePattern(QString pattern) : m_pattern(std::move(pattern))
         if (!rest.contains(u'*') && !rest.contains(u'?')) {
             m_suffixOnly = true;
             m_suffix = rest.toString();
+            if (std::all_of(m_suffix.begin(), m_suffix.end(), [](QChar c) { return c.unicode() < 0x80; }))
+                m_asciiSuffix = m_suffix.toLatin1().toLower();
         }
     }
 }
@@ -58,9 +64,85 @@ bool NamePattern::matches(QStringView name) const
     return wildcardMatch(m_pattern, name);
 }
 
+bool NamePattern::matchesName(QByteArrayView name) const
+{
+    if (m_suffixOnly && !m_asciiSuffix.isEmpty() && name.size() >= m_asciiSuffix.size()) {
+        // An ASCII suffix that the last bytes spell in any case is a match; a name with other
+        // bytes than ASCII may still match through a letter whose case folds to ASCII.
+        const QByteArrayView end = name.last(m_asciiSuffix.size());
+        bool same = true;
+        for (qsizetype i = 0; i < end.size() && same; ++i) {
+            char c = end[i];
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+            same = c == m_asciiSuffix[i];
+        }
+        if (same)
+            return true;
+        if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            return false;
+    }
+    return matches(textOfName(name));
+}
+
+void FolderListing::add(QByteArrayView name, bool folder)
+{
+    m_entries += folder ? 'd' : 'f';
+    m_entries += name;
+    m_entries += '\0';
+}
+
+void FolderListing::clear()
+{
+    m_entries.clear();
+}
+
+namespace {
+
+// Calls `use` with each name of the kind, in the order the folder listed them.
+template <typename Use>
+void forEachName(const QByteArray &entries, char kind, Use use)
+{
+    const char *at = entries.constData();
+    const char *const end = at + entries.size();
+    while (at < end) {
+        const qsizetype size = static_cast<qsizetype>(std::strlen(at + 1));
+        if (*at == kind)
+            use(QByteArrayView(at + 1, size));
+        at += size + 2;
+    }
+}
+
+} // namespace
+
+QStringList FolderListing::folders() const
+{
+    QStringList names;
+    forEachName(m_entries, 'd', [&](QByteArrayView name) { names.append(textOfName(name)); });
+    return names;
+}
+
+QStringList FolderListing::files(const NamePattern &pattern) const
+{
+    QStringList names;
+    forEachName(m_entries, 'f', [&](QByteArrayView name) {
+        if (pattern.matchesName(name))
+            names.append(textOfName(name));
+    });
+    return names;
+}
+
+Outcome readFolder(const QString &folder, EntryKind kind, const NamePattern &pattern, QStringList &names)
+{
+    FolderListing listing;
+    const Outcome read = readFolder(folder, listing);
+    names = kind == EntryKind::Folders ? listing.folders() : listing.files(pattern);
+    return read;
+}
+
 QString absoluteFolder(const QString &path)
 {
-    return QDir::toNativeSeparators(QDir::cleanPath(QDir(path).absolutePath()));
+    return QDir::toNativeSeparators(QDir::cleanPath(absolutePath(path)));
 }
 
 void sortWithoutCase(QStringList &names)

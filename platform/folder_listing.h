@@ -2,9 +2,12 @@
 
 #include "runtime_error.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+
 
 namespace tarvello::platform {
 
@@ -16,6 +19,9 @@ public:
     explicit NamePattern(QString pattern);
 
     bool matches(QStringView name) const;
+    /// The same for a name given by its exact bytes (native_names.h); a plain pattern such as
+    /// "*.gb" needs no reading of the name for that.
+    bool matchesName(QByteArrayView name) const;
     const QString &text() const { return m_pattern; }
 
 private:
@@ -23,6 +29,7 @@ private:
     // "*" followed by text without wildcards ("*.gb"): a case-free test of the name's end.
     bool m_suffixOnly = false;
     QString m_suffix;
+    QByteArray m_asciiSuffix; // the same suffix when it is ASCII, for a test on the bytes
 };
 
 /// What a folder read collects.
@@ -30,6 +37,34 @@ enum class EntryKind {
     Folders, // the subfolders, links to folders included
     Files,   // the regular files, links to files included
 };
+
+/// One read of a folder: the subfolders and the regular files (links followed) by the exact
+/// bytes of their names, without the hidden names that begin with ".", in the folder's order.
+/// Both lists can take their entries from the same read; a name is made a text only when it is
+/// asked for.
+class FolderListing
+{
+public:
+    void addFolder(QByteArrayView name) { add(name, true); }
+    void addFile(QByteArrayView name) { add(name, false); }
+    void clear();
+
+    /// The subfolders' names, unsorted.
+    QStringList folders() const;
+    /// The names of the files that match the pattern, unsorted.
+    QStringList files(const NamePattern &pattern) const;
+
+private:
+    void add(QByteArrayView name, bool folder);
+
+    // Every entry as one byte for its kind ('d' or 'f'), its name and a NUL, one after another:
+    // a listing of a hundred thousand names costs one buffer, not an object for each.
+    QByteArray m_entries;
+};
+
+/// Reads the folder once: its subfolders and its regular files. A folder that cannot be opened
+/// or listed is the run-time error for it, and leaves the listing empty.
+Outcome readFolder(const QString &folder, FolderListing &listing);
 
 /// Reads the folder once and collects the names of its entries of that kind, without the
 /// hidden names that begin with "."; for files only those that match the pattern. The names
@@ -46,7 +81,7 @@ QString absoluteFolder(const QString &path);
 /// Sorts the names without regard to case; names that differ only in case keep a fixed order.
 void sortWithoutCase(QStringList &names);
 
-/// Deletes the file (never a folder).
+/// Deletes the file (never a folder), named by its exact bytes.
 Outcome deleteFile(const QString &path);
 
 } // namespace tarvello::platform

@@ -1,6 +1,6 @@
 #include "folder_listing.h"
 
-#include <QFile>
+#include "native_names.h"
 
 #include <cerrno>
 
@@ -22,7 +22,7 @@ Outcome folderError(int code)
 class OpenDirectory
 {
 public:
-    explicit OpenDirectory(const QString &folder) : m_dir(::opendir(QFile::encodeName(folder).constData())) {}
+    explicit OpenDirectory(const QString &folder) : m_dir(::opendir(systemName(folder).constData())) {}
     ~OpenDirectory()
     {
         if (m_dir)
@@ -37,37 +37,32 @@ private:
     DIR *m_dir;
 };
 
-// An entry that the folder itself says is of another kind costs no decoding of its name.
-bool isOtherKind(const dirent *entry, EntryKind kind)
-{
-    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
-        return false;
-    return entry->d_type != (kind == EntryKind::Folders ? DT_DIR : DT_REG);
-}
-
 // The entry's kind from the folder itself where the file system tells it; only links and
-// file systems that do not tell cost a look at the entry.
-bool isOfKind(DIR *dir, const dirent *entry, EntryKind kind)
+// file systems that do not tell cost a look at the entry. Anything but a folder or a regular
+// file (a device, a FIFO, a socket, a dangling link) lists as nothing.
+enum class Kind { Folder, File, Other };
+
+Kind kindOf(DIR *dir, const dirent *entry)
 {
     if (entry->d_type == DT_DIR)
-        return kind == EntryKind::Folders;
+        return Kind::Folder;
     if (entry->d_type == DT_REG)
-        return kind == EntryKind::Files;
+        return Kind::File;
     if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
-        return false;
+        return Kind::Other;
     struct stat st
     {
     };
     if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0)
-        return false; // a dangling link lists as nothing
-    return kind == EntryKind::Folders ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
+        return Kind::Other;
+    return S_ISDIR(st.st_mode) ? Kind::Folder : S_ISREG(st.st_mode) ? Kind::File : Kind::Other;
 }
 
 } // namespace
 
-Outcome readFolder(const QString &folder, EntryKind kind, const NamePattern &pattern, QStringList &names)
+Outcome readFolder(const QString &folder, FolderListing &listing)
 {
-    names.clear();
+    listing.clear();
     const OpenDirectory dir(folder);
     if (!dir.get())
         return folderError(errno);
@@ -76,17 +71,22 @@ Outcome readFolder(const QString &folder, EntryKind kind, const NamePattern &pat
         const dirent *entry = ::readdir(dir.get());
         if (!entry)
             break;
-        if (entry->d_name[0] == '.' || isOtherKind(entry, kind))
+        if (entry->d_name[0] == '.')
             continue;
-        const QString name = QFile::decodeName(entry->d_name);
-        if (kind == EntryKind::Files && !pattern.matches(name))
-            continue;
-        if (isOfKind(dir.get(), entry, kind))
-            names.append(name);
+        switch (kindOf(dir.get(), entry)) {
+        case Kind::Folder:
+            listing.addFolder(entry->d_name);
+            break;
+        case Kind::File:
+            listing.addFile(entry->d_name);
+            break;
+        case Kind::Other:
+            break;
+        }
     }
     if (errno != 0) {
         const int code = errno;
-        names.clear();
+        listing.clear();
         return folderError(code);
     }
     return {};
@@ -105,7 +105,7 @@ Outcome openFolder(const QString &folder)
 
 Outcome deleteFile(const QString &path)
 {
-    if (::unlink(QFile::encodeName(path).constData()) != 0)
+    if (::unlink(systemName(path).constData()) != 0)
         return runTimeErrorFromSystem(errno, ErrorSubject::File);
     return {};
 }

@@ -1,5 +1,7 @@
 #include "folder_listing.h"
 
+#include "native_names.h"
+
 #include <windows.h>
 
 namespace tarvello::platform {
@@ -45,9 +47,9 @@ private:
 
 } // namespace
 
-Outcome readFolder(const QString &folder, EntryKind kind, const NamePattern &pattern, QStringList &names)
+Outcome readFolder(const QString &folder, FolderListing &listing)
 {
-    names.clear();
+    listing.clear();
     FolderSearch search(folder);
     if (!search.opened()) {
         // An empty root folder has not even "." and ".." to find.
@@ -56,18 +58,20 @@ Outcome readFolder(const QString &folder, EntryKind kind, const NamePattern &pat
     }
     do {
         const WIN32_FIND_DATAW &entry = search.entry();
-        const QString name = QString::fromWCharArray(entry.cFileName);
-        if (name.startsWith(u'.'))
+        if (entry.cFileName[0] == L'.')
             continue;
+        const QByteArray name = systemName(QString::fromWCharArray(entry.cFileName));
         const bool isFolder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         // Hidden and system files stay out of the file list, as Windows' own lists keep them.
         const bool hiddenFile =
             (entry.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
-        if (kind == EntryKind::Folders ? isFolder : (!isFolder && !hiddenFile && pattern.matches(name)))
-            names.append(name);
+        if (isFolder)
+            listing.addFolder(name);
+        else if (!hiddenFile)
+            listing.addFile(name);
     } while (search.next());
     if (const DWORD code = GetLastError(); code != ERROR_NO_MORE_FILES) {
-        names.clear();
+        listing.clear();
         return folderError(code);
     }
     return {};

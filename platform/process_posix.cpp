@@ -1,9 +1,9 @@
 #include "process.h"
 
 #include "dos.h"
+#include "file_system.h"
+#include "native_names.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -38,17 +38,18 @@ void reapWhenItEnds(pid_t child)
 // Starts the program file with the arguments, no shell between them.
 Outcome startDirect(const QString &programFile, const QStringList &arguments)
 {
-    const QByteArray program = QFile::encodeName(programFile);
+    const QByteArray program = systemName(programFile);
     struct stat st {};
     if (program.isEmpty() || ::stat(program.constData(), &st) != 0)
         return runTimeErrorFromSystem(program.isEmpty() ? ENOENT : errno, ErrorSubject::ProgramFile);
     if (S_ISDIR(st.st_mode))
         return runTimeErrorFromSystem(EISDIR, ErrorSubject::ProgramFile);
 
-    // The program gets its own name first, then the arguments, each in the system's encoding.
+    // The program gets its own name first, then the arguments, each with the exact bytes of
+    // any name it holds.
     std::vector<QByteArray> words{program};
     for (const QString &argument : arguments)
-        words.push_back(argument.toLocal8Bit());
+        words.push_back(systemName(argument));
     std::vector<char *> argv;
     for (QByteArray &word : words)
         argv.push_back(word.data());
@@ -84,9 +85,9 @@ Outcome startInDosBox(const CommandLine &command)
     const QString dosBox = QStandardPaths::findExecutable(u"dosbox"_s);
     if (dosBox.isEmpty())
         return RunTimeError{ErrorNumber::FileNotFound, u"File not found: dosbox, which runs the DOS program "_s
-                                                           + QFileInfo(command.program).fileName()};
+                                                           + readableName(QFileInfo(command.program).fileName())};
     dos::DosCommand dosCommand;
-    if (const Outcome translated = dos::translate(command, QDir::currentPath(), dosCommand); !translated)
+    if (const Outcome translated = dos::translate(command, currentFolder(), dosCommand); !translated)
         return translated;
     return startDirect(dosBox, dos::dosBoxArguments(dosCommand.folder, dosCommand.commandLine));
 }

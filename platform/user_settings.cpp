@@ -1,5 +1,7 @@
 #include "user_settings.h"
 
+#include "ini_format.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -23,7 +25,9 @@ QSettings::Format storeFormat()
 #ifdef Q_OS_WIN
     return QSettings::NativeFormat;
 #else
-    return QSettings::IniFormat;
+    // The INI layout Qt writes, read and written by Tarvello's own functions (ini_format.h).
+    static const QSettings::Format format = QSettings::registerFormat(u"ini"_s, ini::readFile, ini::writeFile);
+    return format;
 #endif
 }
 
@@ -82,11 +86,7 @@ std::optional<QString> UserSettings::read(const QString &section, const QString 
     settings.beginGroup(section);
     if (!settings.contains(key))
         return std::nullopt;
-    const QVariant value = settings.value(key);
-    // A hand-edited line with commas in it reads as a list; it still is one text.
-    if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList().join(u", "_s);
-    return value.toString();
+    return ini::textOf(settings.value(key));
 }
 
 Outcome UserSettings::write(const QString &section, const QString &key, const QString &value) const
@@ -96,9 +96,9 @@ Outcome UserSettings::write(const QString &section, const QString &key, const QS
     {
         QSettings settings(storeFormat(), QSettings::UserScope, m_application, m_application);
         settings.beginGroup(section);
-        const QVariant stored = settings.value(key);
-        if (settings.status() == QSettings::NoError && stored.typeId() == QMetaType::QString
-            && stored.toString() == value)
+        // The stored bytes stay as they are, however they spell the value.
+        if (settings.status() == QSettings::NoError && settings.contains(key)
+            && ini::textOf(settings.value(key)) == value)
             return {};
     }
     return change(m_application, section, [&](QSettings &s) { s.setValue(key, value); });

@@ -8,6 +8,7 @@
 #include "core/settings_store.h"
 #include "platform/dos.h"
 #include "platform/file_system.h"
+#include "platform/native_names.h"
 #include "support/recording_ui.h"
 #include "support/test_support.h"
 
@@ -144,6 +145,7 @@ private Q_SLOTS:
     void whatDosCannotBeGiven();
     void emulatorFolderDosCannotReach();
     void missingDosBox();
+    void namesThatAreNotUtf8();
     void backgroundLineInDosMode();
 
 private:
@@ -201,6 +203,7 @@ void TestDosBox::cleanup()
     qputenv("PATH", m_oldPath);
     QDir::setCurrent(m_startFolder);
     m_standInDosBox.reset();
+    tarvello::test::removeTree(m_root->path());
     m_root.reset();
     m_settings.reset();
 }
@@ -225,6 +228,26 @@ void TestDosBox::useStandInDosBox()
     QVERIFY(QDir().mkpath(folder));
     m_standInDosBox = std::make_unique<tarvello::test::StandInProgram>(folder, u"dosbox"_s);
     qputenv("PATH", QFile::encodeName(folder) + ':' + m_oldPath);
+}
+
+void TestDosBox::namesThatAreNotUtf8()
+{
+    // A Latin-1 name beside a real name with the replacement character that a lossy reading of
+    // it gives: each has a DOS name of its own bytes, which DOS cannot be given.
+    useStandInDosBox();
+    const QByteArray folder = QFile::encodeName(m_romFolder);
+    const QByteArray latin1 = folder + "/Pok\xe9mon.gb";
+    const QByteArray replacement = folder + "/Pok\xef\xbf\xbdmon.gb";
+    QVERIFY(writeFile(platform::textOfName(latin1), "GB"));
+    QVERIFY(writeFile(platform::textOfName(replacement), "GB"));
+    const QString latin1Dos = platform::dos::pathOf(platform::textOfName(latin1));
+    QCOMPARE(platform::systemName(latin1Dos), platform::systemName(m_rootDos) + "\\MYROMS~1\\POK\xe9MON.GB");
+    QCOMPARE(platform::dos::pathOf(platform::textOfName(replacement)), m_rootDos + u"\\MYROMS~1\\POK\ufffd~1.GB"_s);
+
+    const QStringList messages = launch(false, {}, platform::textOfName("Pok\xe9mon.gb"));
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].contains(u"MYROMS~1\\POKéMON.GB: \"POKéMON.GB\" is not a DOS name"_s), qPrintable(messages[0]));
+    QVERIFY(!m_standInDosBox->hasStarted());
 }
 
 void TestDosBox::shortNames_data()

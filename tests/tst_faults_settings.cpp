@@ -4,6 +4,8 @@
 
 #include "core/messages.h"
 #include "core/settings_store.h"
+#include "platform/ini_format.h"
+#include "platform/native_names.h"
 #include "support/modal_answers.h"
 #include "support/settings_dialog_driver.h"
 #include "support/test_support.h"
@@ -126,6 +128,8 @@ private Q_SLOTS:
     void unreadableFile();
     void writeOverUnparsableFile_data();
     void writeOverUnparsableFile();
+    void handEditedValuesStayExact_data();
+    void handEditedValuesStayExact();
 
 private:
     void writeSettingsFile(const QByteArray &bytes);
@@ -157,6 +161,7 @@ void TestFaultsSettings::cleanup()
     QVERIFY(AllModalsAnswered());
     ForgetModalAnswers();
     QCOMPARE(OpenWindows().size(), 0);
+    removeTree(m_dir->path());
     m_dir.reset();
     m_settings.reset();
 }
@@ -317,6 +322,88 @@ void TestFaultsSettings::mainWindowStartsOnBadFile()
     QCOMPARE(file.status(), QSettings::NoError);
     QCOMPARE(file.value(u"settings/LastDir"_s).toString(), expected);
     form.close();
+}
+
+void TestFaultsSettings::handEditedValuesStayExact_data()
+{
+    // The bytes after "Background=" as a user typed them or Qt wrote them ("@" stands for the
+    // test's own folder), and the path they stand for.
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("path");    // the exact bytes of the path read
+    QTest::addColumn<QByteArray>("start");   // what the file begins with
+    QTest::addColumn<QByteArray>("newline"); // what ends its lines
+    const auto row = [](const char *name, const QByteArray &line, const QByteArray &path,
+                        const QByteArray &start = {}, const QByteArray &newline = "\n") {
+        QTest::newRow(name) << line << path << start << newline;
+    };
+    row("a comma", "@/pics/a,b.gif", "@/pics/a,b.gif");
+    row("a comma and a blank", "@/pics/a, b.gif", "@/pics/a, b.gif");
+    row("two commas in a row", "@/pics/a,,b.gif", "@/pics/a,,b.gif");
+    row("a semicolon", "@/pics/a;b.gif", "@/pics/a;b.gif");
+    row("quotes inside", "@/pics/\"best\" of.gif", "@/pics/\"best\" of.gif");
+    row("a backslash before a letter", "@/pics/back\\slash.gif", "@/pics/back\\slash.gif");
+    row("Latin-1 bytes", "@/pics/caf\xe9.gif", "@/pics/caf\xe9.gif");
+    row("bytes that are never UTF-8", "@/pics/\xff\xfe,\x80.gif", "@/pics/\xff\xfe,\x80.gif");
+    row("UTF-8", "@/pics/caf\xc3\xa9.gif", "@/pics/caf\xc3\xa9.gif");
+    row("blanks around it", "  @/pics/a.gif  ", "@/pics/a.gif");
+    // As Qt writes them.
+    row("Qt: quoted for its comma", "\"@/pics/a,b.gif\"", "@/pics/a,b.gif");
+    row("Qt: quoted for its blanks", "\"@/pics/a.gif \"", "@/pics/a.gif ");
+    row("Qt: an escaped backslash", "@/pics/back\\\\slash.gif", "@/pics/back\\slash.gif");
+    row("Qt: escaped quotes", "@/pics/\\\"q\\\".gif", "@/pics/\"q\".gif");
+    row("Qt: a tab", "@/pics/a\\tb.gif", "@/pics/a\tb.gif");
+    row("Qt: a control character before a digit", "@/pics/a\\x1\\x32.gif", "@/pics/a\x01\x32.gif");
+    // As an editor on another system may save it.
+    row("byte order mark and CR LF", "@/pics/a,b.gif", "@/pics/a,b.gif", "\xef\xbb\xbf", "\r\n");
+}
+
+void TestFaultsSettings::handEditedValuesStayExact()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, start);
+    QFETCH(QByteArray, newline);
+    const QByteArray root = QFile::encodeName(m_dir->path());
+    line.replace('@', root);
+    path.replace('@', root);
+    QVERIFY(QDir().mkpath(m_dir->path() + u"/pics"_s));
+    QVERIFY(writeFile(platform::textOfName(path), "GIF89a"));
+    QVERIFY(QFileInfo::exists(m_emulator));
+    QByteArray file = start + "[settings]\n1sttime=0\nBackground=" + line + "\nVGB%20folder="
+                      + QFile::encodeName(m_emulator) + "\nVolume=12\n";
+    file.replace("\n", newline);
+    writeSettingsFile(file);
+    const QByteArray stored = "Background=" + line.trimmed() + '\n';
+
+    // The store reads the path as it stands.
+    QCOMPARE(platform::systemName(ReadSetting(Keys::Background)), path);
+    QCOMPARE(ReadSetting(Keys::Volume), u"12"_s);
+
+    // A start writes "LastDir"; every other value stays byte for byte.
+    {
+        windows::Form1 form;
+        form.ShowModeless();
+        form.close();
+    }
+    QVERIFY2(readFile(m_settings->settingsFile()).contains(stored), readFile(m_settings->settingsFile()).constData());
+    QVERIFY(readFile(m_settings->settingsFile()).contains("\nVolume=12\n"));
+
+    // OK with the picture unchanged: the dialog showed the path read, the emulator is given it,
+    // and the line stays as it was.
+    bool closed = false;
+    QList<SeenMessage> seen;
+    const Values shown = acceptWithOK(closed, seen);
+    QVERIFY(closed);
+    QCOMPARE(seen.size(), 0);
+    QCOMPARE(platform::systemName(shown.value(u"Background"_s)), path);
+    QVERIFY2(readFile(m_settings->settingsFile()).contains(stored), readFile(m_settings->settingsFile()).constData());
+    QVERIFY(readFile(m_emulator + u"/VGB-DOS.CFG"_s).contains(path));
+    // The file parsed afresh, as the next start reads it, gives the same path.
+    QFile written(m_settings->settingsFile());
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QSettings::SettingsMap map;
+    QVERIFY(platform::ini::readFile(written, map));
+    QCOMPARE(platform::systemName(platform::ini::textOf(map.value(u"settings/Background"_s))), path);
 }
 
 void TestFaultsSettings::unreadableFile_data()

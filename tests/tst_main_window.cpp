@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/settings_store.h"
 #include "platform/drives.h"
+#include "platform/native_names.h"
 #include "support/list_helpers.h"
 #include "support/modal_answers.h"
 #include "support/test_support.h"
@@ -21,8 +22,13 @@
 #include <QWindow>
 
 #include <optional>
+#include <set>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;
@@ -38,6 +44,86 @@ void DoubleClickRow(QAbstractItemView *view, int row)
 {
     const QRect place = view->visualRect(view->model()->index(row, 0));
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, place.center());
+}
+
+// Files and folders named by exact bytes, and the folder's names as the system lists them:
+// none of it goes through the text form that the program under test uses.
+bool MakeFileNamed(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    return fd >= 0 && ::close(fd) == 0;
+}
+
+bool Exists(const QByteArray &path)
+{
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0;
+}
+
+std::set<QByteArray> NamesOnDisk(const QByteArray &folder)
+{
+    std::set<QByteArray> names;
+    if (DIR *dir = ::opendir(folder.constData())) {
+        while (const dirent *entry = ::readdir(dir)) {
+            const QByteArray name(entry->d_name);
+            if (name != "." && name != "..")
+                names.insert(name);
+        }
+        ::closedir(dir);
+    }
+    return names;
+}
+
+// The row of the file list whose name has exactly these bytes, -1 when none has.
+int RowNamed(const FileList &list, const QByteArray &name)
+{
+    for (int i = 0; i < list.ListCount(); ++i) {
+        if (platform::systemName(list.List(i)) == name)
+            return i;
+    }
+    return -1;
+}
+
+// Counts how often the folder itself is opened (each read of it opens it) while the object lives.
+class FolderOpenCount
+{
+public:
+    explicit FolderOpenCount(const QString &folder) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        // The closes too, or two opens in a row would be told as one.
+        if (m_fd >= 0)
+            m_watching = ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_OPEN | IN_CLOSE_NOWRITE) >= 0;
+    }
+    ~FolderOpenCount()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool watching() const { return m_watching; }
+
+    int opens()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < got;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                if (event->len == 0 && (event->mask & IN_OPEN))
+                    ++m_opens;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return m_opens;
+    }
+
+private:
+    int m_fd;
+    bool m_watching = false;
+    int m_opens = 0;
+};
+
+QString ShownText(const QAbstractItemView &view, int row)
+{
+    return view.model()->index(row, 0).data(Qt::DisplayRole).toString();
 }
 
 QString ClassOf(const QWidget *window)
@@ -91,6 +177,11 @@ private Q_SLOTS:
     void deleteRequest_data();
     void deleteRequest();
     void deleteKeyDeletesNothing();
+    void namesThatAreNotUtf8_data();
+    void namesThatAreNotUtf8();
+    void folderThatIsNotUtf8Opens();
+    void randomByteNames();
+    void oneReadServesBothLists();
     void settingsAndAboutButtons();
     void openCartridge_data();
     void openCartridge();
@@ -132,6 +223,7 @@ void TestMainWindow::cleanup()
     ForgetModalAnswers();
     QDir::setCurrent(m_processFolder);
     QCOMPARE(OpenWindows().size(), 0);
+    removeTree(m_root);
     m_dir.reset();
     m_settings.reset();
 }
@@ -694,6 +786,209 @@ void TestMainWindow::deleteKeyDeletesNothing()
     QTest::keyClick(form->File1, Qt::Key_Backspace);
     QVERIFY(QFile::exists(m_start + u"/Tetris.gb"_s));
     QCOMPARE(OpenWindows(form.get()).size(), 0);
+    form->close();
+}
+
+void TestMainWindow::namesThatAreNotUtf8_data()
+{
+    QTest::addColumn<QList<QByteArray>>("names");
+    QTest::addColumn<QStringList>("shown");
+    // A Latin-1 name from old media, and a real name that holds the replacement character
+    // that a lossy reading of the first would give.
+    const QByteArray latin1("Pok\xe9mon.gb");
+    const QByteArray replacement("Pok\xef\xbf\xbdmon.gb");
+    QTest::newRow("Latin-1 beside its lossy reading")
+        << QList<QByteArray>{latin1, replacement} << QStringList{u"Pokémon.gb"_s, u"Pok\ufffdmon.gb"_s};
+    QTest::newRow("only the Latin-1 name") << QList<QByteArray>{latin1} << QStringList{u"Pokémon.gb"_s};
+    QTest::newRow("bytes that are never UTF-8, and C1 control bytes")
+        << QList<QByteArray>{QByteArray("\xff\xfe\x80\x9f.gb"), QByteArray("\xc3(.gb")}
+        << QStringList{u"\u00ff\u00fe\ufffd\ufffd.gb"_s, u"\u00c3(.gb"_s};
+}
+
+void TestMainWindow::namesThatAreNotUtf8()
+{
+    QFETCH(QList<QByteArray>, names);
+    QFETCH(QStringList, shown);
+
+    const QString emulator = m_root + u"/VGB DOS"_s;
+    const QString roms = m_root + u"/roms"_s;
+    QVERIFY(QDir().mkpath(emulator));
+    QVERIFY(QDir().mkpath(roms));
+    const QByteArray romBytes = QFile::encodeName(roms);
+    StandInProgram vgb(emulator, u"vgb.exe"_s);
+    for (const QByteArray &name : std::as_const(names))
+        QVERIFY(MakeFileNamed(romBytes + '/' + name));
+    const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, roms}, {Keys::VgbFolder, emulator}});
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    FileList *files = form->File1;
+
+    // Every name is an entry of its own, shown in its readable form.
+    QCOMPARE(files->ListCount(), names.size());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const int row = RowNamed(*files, names.at(i));
+        QVERIFY2(row >= 0, names.at(i).toHex().constData());
+        QCOMPARE(ShownText(*files, row), shown.at(i));
+    }
+
+    // Enter starts the emulator on each file with the exact bytes of its path.
+    for (const QByteArray &name : std::as_const(names)) {
+        files->SetListIndex(RowNamed(*files, name));
+        files->setFocus();
+        QTest::keyClick(files, Qt::Key_Return);
+        const StartRecord started = vgb.waitForStart();
+        QCOMPARE(started.argumentBytes, QList<QByteArray>{romBytes + '/' + name});
+        vgb.forgetStart();
+    }
+
+    // Each deletes only itself.
+    std::set<QByteArray> left(names.begin(), names.end());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        files->SetListIndex(RowNamed(*files, names.at(i)));
+        QList<SeenMessage> seen;
+        AnswerNextMessage(seen, QMessageBox::Yes);
+        files->setFocus();
+        QTest::keyClick(files, Qt::Key_Period);
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].text, u"Are you sure you want to delete "_s + shown.at(i) + u"?"_s);
+        left.erase(names.at(i));
+        QCOMPARE(NamesOnDisk(romBytes), left);
+        QCOMPARE(files->ListCount(), static_cast<int>(left.size()));
+    }
+    form->close();
+}
+
+void TestMainWindow::folderThatIsNotUtf8Opens()
+{
+    // The folder, the cartridge in it and the emulator's folder all have Latin-1 names.
+    const QByteArray rootBytes = QFile::encodeName(m_root);
+    const QByteArray folder = rootBytes + "/Spiele f\xfcr";
+    const QByteArray emulator = rootBytes + "/\xc9mulateur";
+    QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+    QVERIFY(::mkdir(emulator.constData(), 0755) == 0);
+    QVERIFY(MakeFileNamed(folder + "/Tetris \xa9 1989.gb"));
+    StandInProgram vgb(platform::textOfName(emulator), u"vgb.exe"_s);
+    QVERIFY(Exists(emulator + "/vgb.exe"));
+    const auto form = OpenWindow(
+        {{Keys::FirstTime, u"0"_s}, {Keys::LastDir, m_root}, {Keys::VgbFolder, platform::textOfName(emulator)}});
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+
+    FolderList *dir = form->Dir1;
+    int row = -1;
+    for (int i = 0; i < dir->ListCount(); ++i) {
+        if (platform::systemName(dir->List(i)) == folder)
+            row = i;
+    }
+    QVERIFY(row >= 0);
+    QCOMPARE(ShownText(*dir, row), u"Spiele für"_s);
+    DoubleClickRow(dir, row);
+    QCOMPARE(OpenWindows(form.get()).size(), 0); // no "Path not found"
+    QCOMPARE(platform::systemName(dir->Path()), folder);
+    QCOMPARE(platform::systemName(form->File1->Path()), folder);
+    QCOMPARE(platform::systemName(ReadSetting(Keys::LastDir)), folder);
+    QVERIFY(readFile(m_settings->settingsFile()).contains("\nLastDir=" + folder + '\n'));
+    QCOMPARE(Listed(*form->File1).size(), 1);
+    QCOMPARE(ShownText(*form->File1, 0), u"Tetris © 1989.gb"_s);
+
+    form->File1->SetListIndex(0);
+    QTest::mouseClick(form->Command1, Qt::LeftButton);
+    const StartRecord started = vgb.waitForStart();
+    QCOMPARE(started.workingFolderBytes, emulator);
+    QCOMPARE(started.argumentBytes, QList<QByteArray>{folder + "/Tetris \xa9 1989.gb"});
+    form->close();
+
+    // The next start opens the same folder again, from the setting the last one wrote.
+    const auto again = OpenWindow({});
+    QVERIFY(QTest::qWaitForWindowExposed(again.get()));
+    QCOMPARE(platform::systemName(again->Dir1->Path()), folder);
+    QCOMPARE(again->File1->ListCount(), 1);
+    again->close();
+}
+
+void TestMainWindow::randomByteNames()
+{
+    // 200 names of random bytes (any but NUL and "/"), each ending in ".gb" so that it lists.
+    const QString roms = m_root + u"/roms"_s;
+    const QString emulator = m_root + u"/emulator"_s;
+    QVERIFY(QDir().mkpath(roms));
+    QVERIFY(QDir().mkpath(emulator));
+    const QByteArray romBytes = QFile::encodeName(roms);
+    StandInProgram vgb(emulator, u"vgb.exe"_s);
+    const QByteArray noise = randomBytes(20261222, 200 * 12);
+    std::set<QByteArray> names;
+    for (int i = 0; i < 200; ++i) {
+        QByteArray name = noise.mid(i * 12, 1 + static_cast<unsigned char>(noise.at(i * 12)) % 11);
+        for (char &c : name) {
+            if (c == '\0' || c == '/')
+                c = char(0x80 | i);
+        }
+        if (name.startsWith('.'))
+            name[0] = '\xe9';
+        name += QByteArray::number(i) + ".gb"; // the number keeps every name apart
+        QVERIFY(MakeFileNamed(romBytes + '/' + name));
+        names.insert(name);
+    }
+    const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, roms}, {Keys::VgbFolder, emulator}});
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    FileList *files = form->File1;
+    QCOMPARE(files->ListCount(), 200);
+
+    std::set<QByteArray> left = names;
+    for (const QByteArray &name : names) {
+        const int row = RowNamed(*files, name);
+        QVERIFY2(row >= 0, name.toHex().constData());
+        files->SetListIndex(row);
+        files->setFocus();
+        QTest::keyClick(files, Qt::Key_Return);
+        const StartRecord started = vgb.waitForStart();
+        QVERIFY2(started.argumentBytes == QList<QByteArray>{romBytes + '/' + name}, name.toHex().constData());
+        vgb.forgetStart();
+
+        files->SetListIndex(RowNamed(*files, name));
+        QList<SeenMessage> seen;
+        AnswerNextMessage(seen, QMessageBox::Yes);
+        QTest::keyClick(files, Qt::Key_Period);
+        QCOMPARE(seen.size(), 1);
+        left.erase(name);
+        QVERIFY2(NamesOnDisk(romBytes) == left, name.toHex().constData());
+    }
+    form->close();
+}
+
+void TestMainWindow::oneReadServesBothLists()
+{
+    const QString roms = m_root + u"/roms"_s;
+    QVERIFY(QDir().mkpath(roms + u"/Sub"_s));
+    for (const char *name : {"Alleyway.gb", "Tetris.gb", "readme.txt"})
+        QVERIFY(writeFile(roms + u'/' + QLatin1String(name), "x"));
+    Store({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, roms}});
+
+    // The start opens the folder once, for both lists.
+    FolderOpenCount count(roms);
+    if (!count.watching())
+        QSKIP("inotify is not available here, which counts the reads of a folder");
+    const auto form = std::make_unique<Form1>();
+    form->ShowModeless();
+    QCOMPARE(count.opens(), 1);
+    QCOMPARE(Listed(*form->Dir1).mid(form->Dir1->ListCount() - 1), QStringList{roms + u"/Sub"_s});
+    QCOMPARE(Listed(*form->File1), QStringList({u"Alleyway.gb"_s, u"Tetris.gb"_s}));
+
+    // A read is never used twice: a file that came since shows at the next read, whether the
+    // list is read again or its folder set again.
+    QVERIFY(writeFile(roms + u"/Zelda.gb"_s, "x"));
+    QVERIFY(form->File1->SetPath(roms).ok());
+    QCOMPARE(Listed(*form->File1), QStringList({u"Alleyway.gb"_s, u"Tetris.gb"_s, u"Zelda.gb"_s}));
+    QVERIFY(writeFile(roms + u"/Mario.gb"_s, "x"));
+    QVERIFY(form->File1->Refresh().ok());
+    QCOMPARE(Listed(*form->File1).size(), 4);
+
+    // Another folder, opened from the folder list, is also read once for both.
+    QVERIFY(writeFile(roms + u"/Sub/Kirby.gb"_s, "x"));
+    FolderOpenCount inSub(roms + u"/Sub"_s);
+    QVERIFY(inSub.watching());
+    DoubleClickRow(form->Dir1, form->Dir1->ListCount() - 1);
+    QCOMPARE(form->File1->Path(), roms + u"/Sub"_s);
+    QCOMPARE(Listed(*form->File1), QStringList{u"Kirby.gb"_s});
+    QCOMPARE(inSub.opens(), 1);
     form->close();
 }
 

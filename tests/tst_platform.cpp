@@ -2,6 +2,9 @@
 // process start and whole-file writes, each against the real system.
 
 #include "platform/file_system.h"
+#include "platform/folder_listing.h"
+#include "platform/ini_format.h"
+#include "platform/native_names.h"
 #include "platform/process.h"
 #include "support/test_support.h"
 
@@ -43,6 +46,21 @@ int zombieChildren()
     return count;
 }
 
+// A text with kept bytes written as "{e9}": the lone surrogate U+DCE9 that stands for byte E9h.
+QString Kept(const QString &text)
+{
+    QString kept;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'{' && i + 3 < text.size() && text.at(i + 3) == u'}') {
+            kept += QChar(char16_t(0xDC00 + text.mid(i + 1, 2).toInt(nullptr, 16)));
+            i += 3;
+        } else {
+            kept += text.at(i);
+        }
+    }
+    return kept;
+}
+
 } // namespace
 
 class TestPlatform : public QObject
@@ -50,6 +68,13 @@ class TestPlatform : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void namesKeepTheirBytes_data();
+    void namesKeepTheirBytes();
+    void randomNamesKeepTheirBytes();
+    void patternOnBytes_data();
+    void patternOnBytes();
+    void currentFolderThatIsNotUtf8();
+    void settingsValuesRoundTrip();
     void errorMessage();
     void errorNumbers_data();
     void errorNumbers();
@@ -157,6 +182,125 @@ void TestPlatform::commandLineArguments_data()
         << QStringList{u"-cheat"_s, u"1"_s, u"-cheat"_s, u"2"_s, u"/r/a b.gb"_s};
     QTest::newRow("no options: two blanks") << QStringList{QString(), u"/r/x.gb"_s} << u"/e/vgb.exe  /r/x.gb"_s
                                             << QStringList{u"/r/x.gb"_s};
+}
+
+void TestPlatform::namesKeepTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");     // what the program holds
+    QTest::addColumn<QString>("readable"); // what a list shows
+    QTest::newRow("ASCII") << QByteArray("Tetris.gb") << u"Tetris.gb"_s << u"Tetris.gb"_s;
+    QTest::newRow("UTF-8") << QByteArray("Pok\xc3\xa9mon.gb") << u"Pokémon.gb"_s << u"Pokémon.gb"_s;
+    QTest::newRow("a real replacement character")
+        << QByteArray("Pok\xef\xbf\xbdmon.gb") << u"Pok\ufffdmon.gb"_s << u"Pok\ufffdmon.gb"_s;
+    QTest::newRow("Latin-1") << QByteArray("Pok\xe9mon.gb") << Kept(u"Pok{e9}mon.gb"_s) << u"Pokémon.gb"_s;
+    QTest::newRow("C1 control byte") << QByteArray("a\x85") << Kept(u"a{85}"_s) << u"a\ufffd"_s;
+    QTest::newRow("four bytes beside a kept byte")
+        << QByteArray("\xf0\x9f\x8e\xae\xff") << Kept(u"\U0001F3AE{ff}"_s) << u"\U0001F3AE\u00ff"_s;
+    QTest::newRow("cut sequence") << QByteArray("\xe2\x82") << Kept(u"{e2}{82}"_s) << u"\u00e2\ufffd"_s;
+    QTest::newRow("overlong slash") << QByteArray("\xc0\xaf") << Kept(u"{c0}{af}"_s) << u"\u00c0\u00af"_s;
+    QTest::newRow("encoded surrogate") << QByteArray("\xed\xb3\xa9") << Kept(u"{ed}{b3}{a9}"_s)
+                                       << u"\u00ed\u00b3\u00a9"_s;
+    QTest::newRow("beyond U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << Kept(u"{f4}{90}{80}{80}"_s)
+                                     << u"\u00f4\ufffd\ufffd\ufffd"_s;
+}
+
+void TestPlatform::namesKeepTheirBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(QString, readable);
+    QCOMPARE(textOfName(bytes), text);
+    QCOMPARE(systemName(text), bytes);
+    QCOMPARE(readableName(text), readable);
+
+    // The same name on disk lists, opens and deletes by those bytes; a lossy reading beside it
+    // stays a file of its own.
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QByteArray file = folder + '/' + bytes;
+    QVERIFY(writeFile(textOfName(file), "x"));
+    struct stat st {};
+    QVERIFY(::stat(file.constData(), &st) == 0);
+    const QString lossy = QString::fromUtf8(bytes);
+    if (lossy != text)
+        QVERIFY(writeFile(textOfName(folder) + u'/' + lossy, "y"));
+    FolderListing listing;
+    QVERIFY(readFolder(textOfName(folder), listing).ok());
+    QStringList files = listing.files(NamePattern(u"*"_s));
+    QVERIFY(files.contains(text));
+    QCOMPARE(files.size(), lossy != text ? 2 : 1);
+    QVERIFY(pathExists(textOfName(file)));
+    QVERIFY(deleteFile(textOfName(file)).ok());
+    QVERIFY(::stat(file.constData(), &st) != 0);
+    QVERIFY(readFolder(textOfName(folder), listing).ok());
+    QCOMPARE(listing.files(NamePattern(u"*"_s)).size(), lossy != text ? 1 : 0);
+    QVERIFY(tarvello::test::removeTree(dir.path()));
+}
+
+void TestPlatform::randomNamesKeepTheirBytes()
+{
+    // Any bytes at all come back as they went in, and a text with no kept byte is plain UTF-8.
+    for (quint32 seed = 1; seed <= 2000; ++seed) {
+        const QByteArray bytes = tarvello::test::randomBytes(seed, static_cast<int>(seed % 40));
+        const QString text = textOfName(bytes);
+        QVERIFY2(systemName(text) == bytes, bytes.toHex().constData());
+        if (!holdsForeignBytes(text))
+            QCOMPARE(text.toUtf8(), bytes);
+    }
+}
+
+void TestPlatform::patternOnBytes_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("suffix in another case") << u"*.gb"_s << QByteArray("Tetris.GB") << true;
+    QTest::newRow("no suffix") << u"*.gb"_s << QByteArray("Tetris.gbc") << false;
+    QTest::newRow("suffix after Latin-1 bytes") << u"*.gb"_s << QByteArray("Pok\xe9mon.gB") << true;
+    QTest::newRow("Latin-1 in the suffix") << u"*.gb"_s << QByteArray("x.g\xe9") << false;
+    // The Kelvin sign folds to "k", so "*.sk" matches a name that ends in it.
+    QTest::newRow("a letter that folds to ASCII") << u"*.sk"_s << QByteArray("a.s\xe2\x84\xaa") << true;
+    QTest::newRow("wildcards") << u"t?tr*.gb"_s << QByteArray("T\xe9\xe9tris.gb") << false;
+    QTest::newRow("wildcards over a kept byte") << u"p?k*.gb"_s << QByteArray("P\xe9kemon.gb") << true;
+}
+
+void TestPlatform::patternOnBytes()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QByteArray, name);
+    QFETCH(bool, matches);
+    QCOMPARE(NamePattern(pattern).matchesName(name), matches);
+    QCOMPARE(NamePattern(pattern).matches(textOfName(name)), matches);
+}
+
+void TestPlatform::currentFolderThatIsNotUtf8()
+{
+    const QByteArray folder = QFile::encodeName(m_dir.path()) + "/Spiele f\xfcr";
+    QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+    const QString before = currentFolder();
+    QVERIFY(platform::changeDirectory(textOfName(folder)).ok());
+    const QString now = currentFolder();
+    const bool back = platform::changeDirectory(before).ok();
+    QCOMPARE(systemName(now), folder);
+    QCOMPARE(systemName(absoluteFolder(now + u"/sub/.."_s)), folder);
+    QVERIFY(back);
+    QVERIFY(::rmdir(folder.constData()) == 0);
+}
+
+void TestPlatform::settingsValuesRoundTrip()
+{
+    // Any text, names with bytes that are not UTF-8 included, reads back from the bytes written
+    // for it, and any bytes at all read as some text without harm.
+    for (quint32 seed = 1; seed <= 3000; ++seed) {
+        const QByteArray bytes = tarvello::test::randomBytes(seed, static_cast<int>(seed % 24));
+        for (const QString &text : {textOfName(bytes), u"@"_s + textOfName(bytes), u" "_s + textOfName(bytes)}) {
+            const QByteArray written = ini::writeValue(text);
+            QVERIFY2(!written.contains('\n') && !written.contains('\r'), written.toHex().constData());
+            QVERIFY2(ini::readValue(written) == text, bytes.toHex().constData());
+        }
+        (void)ini::readValue(bytes);
+    }
 }
 
 void TestPlatform::commandLineArguments()

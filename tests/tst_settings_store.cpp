@@ -32,6 +32,8 @@ private Q_SLOTS:
     void writeReachesTheFileAtOnce();
     void valuesSurviveANewStore_data();
     void valuesSurviveANewStore();
+    void whatQtWroteReadsTheSame_data();
+    void whatQtWroteReadsTheSame();
     void removeRestoresTheDefault();
     void failedWriteIsReported();
     void defaultsByPlace_data();
@@ -152,6 +154,14 @@ void TestSettingsStore::valuesSurviveANewStore_data()
     QTest::newRow("other scripts") << u"/home/ü/ゲーム/ß"_s;
     QTest::newRow("leading and trailing blanks") << u"  padded  "_s;
     QTest::newRow("empty") << QString();
+    QTest::newRow("backslashes") << u"C:\\games\\new\\x41\\"_s;
+    QTest::newRow("a leading @") << u"@home"_s;
+    QTest::newRow("Qt's own type marks") << u"@String(x)"_s;
+    QTest::newRow("control characters before digits") << u"a\u0001" "1f\t9\u001f"_s;
+    QTest::newRow("a lone quote") << u"\""_s;
+    QTest::newRow("quoted as a whole") << u"\"x, y\""_s;
+    QTest::newRow("a semicolon first") << u";x"_s;
+    QTest::newRow("line breaks") << u"a\nb\r\nc"_s;
 }
 
 void TestSettingsStore::valuesSurviveANewStore()
@@ -163,6 +173,43 @@ void TestSettingsStore::valuesSurviveANewStore()
     fresh.beginGroup(u"settings"_s);
     QVERIFY(fresh.contains(u"Start in"_s));
     QCOMPARE(fresh.value(u"Start in"_s).toString(), value);
+    QCOMPARE(ReadSetting(Keys::StartIn), value);
+}
+
+void TestSettingsStore::whatQtWroteReadsTheSame_data()
+{
+    valuesSurviveANewStore_data();
+}
+
+void TestSettingsStore::whatQtWroteReadsTheSame()
+{
+    // A file as earlier versions wrote it, through Qt's own INI format; written elsewhere first,
+    // so that no parse of it is shared within this process.
+    QFETCH(QString, value);
+    QTemporaryDir dir;
+    const QString qtFile = dir.path() + u"/qt.ini"_s;
+    {
+        QSettings qt(qtFile, QSettings::IniFormat);
+        qt.beginGroup(u"settings"_s);
+        qt.setValue(u"Start in"_s, value);
+        qt.setValue(u"Background"_s, value);
+        qt.setValue(u"1sttime"_s, u"0"_s);
+        qt.endGroup();
+        qt.sync();
+    }
+    QVERIFY(QDir().mkpath(QFileInfo(m_location->settingsFile()).absolutePath()));
+    QVERIFY(tarvello::test::writeFile(m_location->settingsFile(), readFile(qtFile)));
+    QCOMPARE(ReadSetting(Keys::StartIn), value);
+    QCOMPARE(ReadSetting(Keys::Background), value);
+
+    // Another value changes: the file is written anew, and Qt still reads what it wrote.
+    QVERIFY(WriteSetting(Keys::Cheat, u"1"_s));
+    const QString copy = dir.path() + u"/again.ini"_s;
+    QVERIFY(QFile::copy(m_location->settingsFile(), copy));
+    QSettings again(copy, QSettings::IniFormat);
+    QCOMPARE(again.value(u"settings/Start in"_s).toString(), value);
+    QCOMPARE(again.value(u"settings/Background"_s).toString(), value);
+    QCOMPARE(again.value(u"settings/Cheat"_s).toString(), u"1"_s);
     QCOMPARE(ReadSetting(Keys::StartIn), value);
 }
 

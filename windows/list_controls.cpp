@@ -2,7 +2,9 @@
 
 #include "core/emulator_paths.h"
 #include "platform/drives.h"
+#include "platform/file_system.h"
 #include "platform/folder_listing.h"
+#include "platform/native_names.h"
 #include "windows/message_box.h"
 
 #include <QAbstractListModel>
@@ -13,6 +15,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -49,10 +52,55 @@ void SetUpListView(QListView *view)
     view->setTextElideMode(Qt::ElideRight);
 }
 
+// The entry as the list shows it; the entry itself keeps the exact bytes of its name.
 QString DisplayName(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
-    return name.isEmpty() ? path : name;
+    return platform::readableName(name.isEmpty() ? path : name);
+}
+
+// The folder list's latest read, kept for the file list when it goes on to list the same
+// folder: one read of a folder then serves both lists. The file list takes it once, and it
+// lasts at most until the event loop turns, so no list ever shows an older read.
+struct SharedRead
+{
+    QString folder;
+    platform::FolderListing listing;
+    bool offered = false;
+    quint64 generation = 0;
+};
+
+SharedRead &LatestRead()
+{
+    static SharedRead read;
+    return read;
+}
+
+void OfferRead(const QString &folder, platform::FolderListing listing)
+{
+    SharedRead &read = LatestRead();
+    read.folder = folder;
+    read.listing = std::move(listing);
+    read.offered = true;
+    const quint64 generation = ++read.generation;
+    QTimer::singleShot(0, qApp, [generation] {
+        SharedRead &latest = LatestRead();
+        if (latest.generation == generation) {
+            latest.offered = false;
+            latest.listing.clear();
+        }
+    });
+}
+
+bool TakeRead(const QString &folder, platform::FolderListing &listing)
+{
+    SharedRead &read = LatestRead();
+    if (!read.offered || read.folder != folder)
+        return false;
+    listing = std::move(read.listing);
+    read.offered = false;
+    read.listing.clear();
+    return true;
 }
 
 // The folder that holds the path; a root is its own.
@@ -65,8 +113,8 @@ QString ParentOf(const QString &path)
 // going round at the end; every press is a search of its own, as in a Windows list box.
 // The texts are read straight from the list's own names, so that a search through a hundred
 // thousand of them stays immediate.
-template <typename TextOfRow>
-void JumpToNextBeginningWith(QAbstractItemView *view, const QString &typed, TextOfRow textOfRow)
+template <typename RowBeginsWith>
+void JumpToNextBeginningWith(QAbstractItemView *view, const QString &typed, RowBeginsWith rowBeginsWith)
 {
     if (typed.isEmpty() || !typed.at(0).isPrint())
         return;
@@ -76,7 +124,7 @@ void JumpToNextBeginningWith(QAbstractItemView *view, const QString &typed, Text
     const QString letter = typed.left(1);
     for (int step = 0; step < rows; ++step) {
         const int row = (from + step) % rows;
-        if (QStringView(textOfRow(row)).startsWith(letter, Qt::CaseInsensitive)) {
+        if (rowBeginsWith(row, letter)) {
             view->setCurrentIndex(model->index(row, 0));
             return;
         }
@@ -192,7 +240,7 @@ public:
     {
         if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_names.size())
             return {};
-        return m_names.at(index.row());
+        return platform::readableName(m_names.at(index.row()));
     }
 
 private:
@@ -204,7 +252,7 @@ private:
 DriveList::DriveList(QWidget *parent) : QComboBox(parent)
 {
     setEditable(false);
-    m_drive = platform::driveOf(QDir::currentPath());
+    m_drive = platform::driveOf(platform::currentFolder());
     if (const std::optional<platform::Volume> volume = platform::volumeNamed(m_drive))
         m_drive = platform::driveText(*volume);
     Fill();
@@ -263,8 +311,8 @@ FolderList::FolderList(QWidget *parent) : QListView(parent), m_entries(new Folde
     setItemDelegate(new LevelIndent(this));
     setModel(m_entries);
     // The list starts on the process's current folder; one that cannot be read shows alone.
-    if (!SetPath(QDir::currentPath()))
-        m_path = platform::absoluteFolder(QDir::currentPath());
+    if (!SetPath(platform::currentFolder()))
+        m_path = platform::absoluteFolder(platform::currentFolder());
     if (m_entries->rowCount() == 0)
         m_entries->SetEntries({m_path}, 0);
 }
@@ -274,11 +322,10 @@ platform::Outcome FolderList::SetPath(const QString &folder)
     const QString path = platform::absoluteFolder(folder);
     if (path == m_path)
         return {};
-    QStringList subfolders;
-    if (platform::Outcome read = platform::readFolder(path, platform::EntryKind::Folders,
-                                                      platform::NamePattern(u"*"_s), subfolders);
-        !read)
+    platform::FolderListing listing;
+    if (platform::Outcome read = platform::readFolder(path, listing); !read)
         return read;
+    QStringList subfolders = listing.folders();
     platform::sortWithoutCase(subfolders);
 
     QStringList entries{path};
@@ -292,6 +339,7 @@ platform::Outcome FolderList::SetPath(const QString &folder)
     platform::rememberFolder(m_path);
     m_entries->SetEntries(std::move(entries), openRow);
     setCurrentIndex(m_entries->index(openRow));
+    OfferRead(path, std::move(listing));
     Q_EMIT Change();
     return {};
 }
@@ -335,7 +383,9 @@ void FolderList::keyPressEvent(QKeyEvent *event)
 
 void FolderList::keyboardSearch(const QString &search)
 {
-    JumpToNextBeginningWith(this, search, [this](int row) { return DisplayName(m_entries->Paths().at(row)); });
+    JumpToNextBeginningWith(this, search, [this](int row, const QString &letter) {
+        return DisplayName(m_entries->Paths().at(row)).startsWith(letter, Qt::CaseInsensitive);
+    });
 }
 
 void FolderList::mouseDoubleClickEvent(QMouseEvent *event)
@@ -356,18 +406,26 @@ FileList::FileList(const QString &pattern, QWidget *parent)
 {
     SetUpListView(this);
     setModel(m_names);
-    m_path = platform::absoluteFolder(QDir::currentPath());
-    (void)Refresh();
+    m_path = platform::absoluteFolder(platform::currentFolder());
+    if (!SetPath(m_path))
+        m_names->SetNames({});
 }
 
 platform::Outcome FileList::SetPath(const QString &folder)
 {
     const QString path = platform::absoluteFolder(folder);
-    QStringList names;
-    if (platform::Outcome read =
-            platform::readFolder(path, platform::EntryKind::Files, platform::NamePattern(m_pattern), names);
-        !read)
-        return read;
+    platform::FolderListing listing;
+    if (!TakeRead(path, listing)) {
+        if (platform::Outcome read = platform::readFolder(path, listing); !read)
+            return read;
+    }
+    return Show(path, listing);
+}
+
+platform::Outcome FileList::Show(const QString &path, platform::FolderListing &listing)
+{
+    QStringList names = listing.files(platform::NamePattern(m_pattern));
+    listing.clear(); // the sort of a large folder needs the memory more
     platform::sortWithoutCase(names);
     m_path = path;
     m_names->SetNames(std::move(names));
@@ -381,7 +439,11 @@ QString FileList::Pattern() const
 
 platform::Outcome FileList::Refresh()
 {
-    const platform::Outcome read = SetPath(m_path);
+    // A refresh reads the folder afresh, never a read that was made before it.
+    platform::FolderListing listing;
+    platform::Outcome read = platform::readFolder(m_path, listing);
+    if (read)
+        read = Show(m_path, listing);
     // A folder that can no longer be read offers nothing: its old names may name files long gone.
     if (!read)
         m_names->SetNames({});
@@ -434,7 +496,13 @@ void FileList::keyPressEvent(QKeyEvent *event)
 
 void FileList::keyboardSearch(const QString &search)
 {
-    JumpToNextBeginningWith(this, search, [this](int row) -> const QString & { return m_names->Names().at(row); });
+    JumpToNextBeginningWith(this, search, [this](int row, const QString &letter) {
+        // Only a name that begins with a byte that is not UTF-8 needs its readable form here.
+        const QString &name = m_names->Names().at(row);
+        if (!name.isEmpty() && platform::isForeignByte(name.front()))
+            return platform::readableName(name.first(1)).startsWith(letter, Qt::CaseInsensitive);
+        return QStringView(name).startsWith(letter, Qt::CaseInsensitive);
+    });
 }
 
 void FileList::mouseDoubleClickEvent(QMouseEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/folder_listing.h"
 #include "platform/runtime_error.h"
 
 #include <QComboBox>
@@ -90,7 +91,8 @@ private:
 };
 
 /// The file list: the names of the files in its folder that match its pattern, sorted without
-/// regard to case; at most one is selected.
+/// regard to case; at most one is selected. Each name keeps the exact bytes of the file's name
+/// (platform/native_names.h); only what the list shows is the readable form.
 class FileList final : public QListView
 {
     Q_OBJECT
@@ -127,6 +129,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    platform::Outcome Show(const QString &path, platform::FolderListing &listing);
+
     FileNameModel *m_names;
     QString m_pattern;
     QString m_path;

@@ -5,6 +5,7 @@
 #include "core/settings_store.h"
 #include "platform/drives.h"
 #include "platform/folder_listing.h"
+#include "platform/native_names.h"
 #include "windows/about_window.h"
 #include "windows/cheat_window.h"
 #include "windows/message_box.h"
@@ -155,7 +156,8 @@ void Form1::File1_KeyPress(qint16 KeyAscii)
 void Form1::DeleteRequest()
 {
     const QString name = File1->FileName();
-    if (!MessageBox::AskYesNo(this, Messages::DeleteQuestionStart + name + Messages::DeleteQuestionEnd))
+    if (!MessageBox::AskYesNo(this, Messages::DeleteQuestionStart + platform::readableName(name)
+                                        + Messages::DeleteQuestionEnd))
         return;
     // Failures from here on are not reported; the list is read again all the same. With no
     // file selected there is nothing to delete: the path would name the folder itself.

@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include "platform/drives.h"
+#include "platform/native_names.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -13,7 +14,9 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <ftw.h>
 #include <linux/capability.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -47,22 +50,24 @@ QString ScopedSettingsLocation::settingsFile() const
 StandInProgram::StandInProgram(const QString &folder, const QString &name)
     : m_path(folder + u'/' + name), m_record(folder + u'/' + name + u".record"_s)
 {
-    const QByteArray record = QFile::encodeName(m_record);
+    // Paths by their exact bytes, so that a stand-in can sit in a folder whose name is not UTF-8.
+    const QByteArray record = platform::systemName(m_record);
     const QByteArray script = "#!/bin/sh\n"
-                              "{ pwd -P; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '"
+                              "{ printf '%s\\0' \"$(pwd -P)\"; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } > '"
                               + record + ".part' && mv '" + record + ".part' '" + record + "'\n";
     writeFile(m_path, script);
-    QFile::setPermissions(m_path, QFile::permissions(m_path) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+    ::chmod(platform::systemName(m_path).constData(), 0755);
 }
 
 bool StandInProgram::hasStarted() const
 {
-    return QFile::exists(m_record);
+    struct stat st {};
+    return ::stat(platform::systemName(m_record).constData(), &st) == 0;
 }
 
 void StandInProgram::forgetStart() const
 {
-    QFile::remove(m_record);
+    ::unlink(platform::systemName(m_record).constData());
 }
 
 StartRecord StandInProgram::waitForStart() const
@@ -71,27 +76,49 @@ StartRecord StandInProgram::waitForStart() const
     while (!hasStarted() && !deadline.hasExpired())
         QThread::msleep(10);
     StartRecord record;
-    QStringList lines = QString::fromLocal8Bit(readFile(m_record)).split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    if (!lines.isEmpty())
-        record.workingFolder = lines.takeFirst();
-    record.arguments = lines;
+    QList<QByteArray> fields = readFile(m_record).split('\0');
+    if (!fields.isEmpty() && fields.last().isEmpty())
+        fields.removeLast();
+    if (!fields.isEmpty())
+        record.workingFolderBytes = fields.takeFirst();
+    record.argumentBytes = fields;
+    record.workingFolder = QString::fromLocal8Bit(record.workingFolderBytes);
+    for (const QByteArray &field : std::as_const(fields))
+        record.arguments << QString::fromLocal8Bit(field);
     return record;
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    QFile file;
+    const int fd = ::open(platform::systemName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    const bool written = file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle) && file.write(bytes) == bytes.size();
+    if (!file.isOpen())
+        ::close(fd);
+    return written;
 }
 
 QByteArray readFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    const int fd = ::open(platform::systemName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return {};
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
     return file.readAll();
+}
+
+bool removeTree(const QString &folder)
+{
+    const auto removeOne = [](const char *path, const struct stat *, int, struct FTW *) {
+        return ::remove(path) == 0 ? 0 : -1;
+    };
+    return ::nftw(platform::systemName(folder).constData(), removeOne, 32, FTW_DEPTH | FTW_PHYS) == 0;
 }
 
 QByteArray randomBytes(quint32 seed, int size)

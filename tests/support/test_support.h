@@ -32,10 +32,13 @@ struct StartRecord
 {
     QString workingFolder;
     QStringList arguments;
+    // The same as the system gave them, byte for byte.
+    QByteArray workingFolderBytes;
+    QList<QByteArray> argumentBytes;
 };
 
 /// A stand-in for a program in a folder: a shell script that records its working folder and
-/// its arguments, one per line, then ends.
+/// its arguments, each ended by a NUL byte so that any name records exactly, then ends.
 class StandInProgram
 {
 public:
@@ -60,6 +63,10 @@ QByteArray readFile(const QString &path);
 QByteArray randomBytes(quint32 seed, int size);
 
 bool runningAsRoot();
+
+/// Removes the folder and everything in it by the exact bytes of each name, which QTemporaryDir's
+/// own removal cannot do for a name that is not UTF-8.
+bool removeTree(const QString &folder);
 
 /// A volume of the drive list's own for the life of the object: a folder that stands in for a
 /// mounted drive, or, while the folder does not exist, a drive that is not ready.

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+// File names on POSIX are bytes, most often UTF-8 but not always (collections copied from old
+// media keep their Latin-1 names). Tarvello holds every name and path as a text that keeps the
+// exact bytes: each byte that is not part of valid UTF-8 becomes the lone surrogate U+DC80..U+DCFF
+// (U+DC00 plus the byte), which valid UTF-8 can never give, so the way back is exact. Every
+// path that the platform layer hands to the system goes back through systemName; QFile's own
+// encodeName would lose those bytes.
+namespace tarvello::platform {
+
+/// The text of a name or path as the system gives it, every byte kept.
+QString textOfName(QByteArrayView bytes);
+
+/// The exact bytes of a name or path that textOfName gave (UTF-8 for any other text).
+QByteArray systemName(QStringView text);
+
+/// True for the character that stands for a byte that is not part of valid UTF-8.
+inline bool isForeignByte(QChar c)
+{
+    return c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF;
+}
+
+/// True when the text holds a byte that textOfName could not read as UTF-8.
+bool holdsForeignBytes(QStringView text);
+
+/// The text as a user reads it: each byte that is not UTF-8 shown as its Latin-1 character
+/// (U+FFFD for the control bytes 80h to 9Fh). Only for showing: it may name another file.
+QString readableName(const QString &text);
+
+} // namespace tarvello::platform
