@@ -82,6 +82,7 @@ private Q_SLOTS:
     void roundTripOfEveryKey();
     void lastFolderStoresTheShownFolder();
     void emptiedVperiodBecomesTheDefault();
+    void longerStoredVperiodStaysWhole();
     void handEditedValuesShowDefaults_data();
     void handEditedValuesShowDefaults();
     void onlyTheShownPageTakesInput();
@@ -254,6 +255,19 @@ void TestSettingsDialog::lastFolderStoresTheShownFolder()
     });
     QCOMPARE(ReadSetting(Keys::StartIn), u"/media/roms"_s);
     QCOMPARE(ReadSetting(Keys::AlwaysFolder), u"0"_s);
+}
+
+void TestSettingsDialog::longerStoredVperiodStaysWhole()
+{
+    Store({{u"VGB folder"_s, EmulatorFolder()}, {u"Vperiod"_s, u"1"_s}, {u"VperiodVal"_s, u"1234567"_s}});
+    RunDialog([](frmOptions &dialog) {
+        QCOMPARE(dialog.TxtVperiod->text(), u"1234567"_s);
+        // The limit of 5 still holds for what the user types.
+        QCOMPARE(dialog.TxtVperiod->MaxLength(), 5);
+        QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    });
+    QCOMPARE(ReadSetting(Keys::VperiodVal), u"1234567"_s);
+    QVERIFY(readFile(ConfigFile()).contains("-vperiod 1234567\r\n"));
 }
 
 void TestSettingsDialog::emptiedVperiodBecomesTheDefault()

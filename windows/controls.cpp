@@ -1,8 +1,10 @@
 #include "windows/controls.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QScreen>
@@ -266,11 +268,98 @@ void Frame::paintEvent(QPaintEvent *)
     }
 }
 
-TextBox::TextBox(int maxLength, QWidget *parent) : QLineEdit(parent)
+TextBox::TextBox(int maxLength, QWidget *parent)
+    : QLineEdit(parent), m_maxLength(maxLength > 0 ? maxLength : std::numeric_limits<int>::max())
 {
-    // Qt's own limit would silently cut a longer stored text, and the next OK would store the cut.
-    setMaxLength(maxLength > 0 ? maxLength : std::numeric_limits<int>::max());
+    // Qt's own limit would also cut a longer text set by code (a stored value), and the next OK
+    // would store the cut; the box keeps to its limit where the user enters text instead.
     connect(this, &QLineEdit::textChanged, this, &TextBox::Change);
+    // A dropped text would pass by the limit; an edit control takes none either.
+    if (maxLength > 0)
+        setAcceptDrops(false);
+}
+
+int TextBox::Room() const
+{
+    const qsizetype kept = text().size() - selectedText().size();
+    return static_cast<int>(std::max<qsizetype>(0, m_maxLength - kept));
+}
+
+void TextBox::InsertTyped(const QString &typed)
+{
+    if (isReadOnly())
+        return;
+    const QString fits = typed.left(Room());
+    if (!fits.isEmpty() || hasSelectedText())
+        insert(fits);
+}
+
+void TextBox::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Paste)) {
+        InsertTyped(QGuiApplication::clipboard()->text());
+        event->accept();
+        return;
+    }
+    const QString typed = event->text();
+    const bool typesText = !typed.isEmpty() && typed.at(0).isPrint()
+                           && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (typesText && typed.size() > Room()) {
+        // The edit control refuses a character beyond its limit.
+        InsertTyped(typed);
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TextBox::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QString committed = event->commitString();
+    const int replaced = event->replacementLength();
+    const int room = Room() + (hasSelectedText() ? 0 : replaced);
+    if (committed.size() <= room) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent cut(event->preeditString(), event->attributes());
+    cut.setCommitString(committed.left(room), event->replacementStart(), replaced);
+    QLineEdit::inputMethodEvent(&cut);
+}
+
+void TextBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    // The middle button pastes the selection of the X11 desktop, through the limit as well.
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+        deselect();
+        InsertTyped(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+QMenu *TextBox::ContextMenu()
+{
+    QMenu *menu = createStandardContextMenu();
+    for (QAction *action : menu->actions()) {
+        // Newer Qt names the action; older Qt is known by its (translated) text alone.
+        const bool paste = action->objectName() == QLatin1String("edit-paste")
+                           || action->text().section(u'\t', 0, 0) == QLineEdit::tr("&Paste");
+        if (paste) {
+            action->disconnect();
+            connect(action, &QAction::triggered, this,
+                    [this] { InsertTyped(QGuiApplication::clipboard()->text()); });
+        }
+    }
+    return menu;
+}
+
+void TextBox::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = ContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 CheckBox::CheckBox(const QString &caption, QWidget *parent) : QCheckBox(caption, parent)

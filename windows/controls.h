@@ -15,6 +15,8 @@
 
 #include <vector>
 
+class QMenu;
+
 namespace tarvello::windows {
 
 /// A place and size in twips, as the window layouts give them: left and top from the
@@ -140,7 +142,8 @@ protected:
 };
 
 /// A text box with a maximum length (0 for none). Change is raised by every change of its text,
-/// by the user or by code.
+/// by the user or by code. The maximum length limits what the user types or pastes, as an edit
+/// control's limit does; a text set by code is kept whole.
 class TextBox : public QLineEdit
 {
     Q_OBJECT
@@ -148,8 +151,27 @@ class TextBox : public QLineEdit
 public:
     TextBox(int maxLength, QWidget *parent);
 
+    int MaxLength() const { return m_maxLength; }
+    /// Inserts text as the user's typing or pasting does: only as much as the limit leaves room
+    /// for, and nothing while the text is already as long as the limit or longer.
+    void InsertTyped(const QString &text);
+    /// The box's context menu; its Paste keeps to the limit.
+    QMenu *ContextMenu();
+
 Q_SIGNALS:
     void Change();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    // How many characters the limit leaves room for, the selection counted as removed.
+    int Room() const;
+
+    int m_maxLength;
 };
 
 /// A check box whose value is 0 or 1. Click is raised whenever the value changes, by the
