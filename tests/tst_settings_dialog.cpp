@@ -86,6 +86,8 @@ private Q_SLOTS:
     void handEditedValuesShowDefaults_data();
     void handEditedValuesShowDefaults();
     void onlyTheShownPageTakesInput();
+    void tabEntersTheOptionPairAtTheSelectedButton_data();
+    void tabEntersTheOptionPairAtTheSelectedButton();
     void upDownLimits_data();
     void upDownLimits();
     void folderOptionPair();
@@ -361,6 +363,48 @@ void TestSettingsDialog::onlyTheShownPageTakesInput()
         QVERIFY(!dialog.CmbVideo->isEnabled());
         // The three buttons stay usable on every page.
         QVERIFY(dialog.cmdOK->isEnabled() && dialog.cmdHelp->isEnabled());
+    });
+}
+
+void TestSettingsDialog::tabEntersTheOptionPairAtTheSelectedButton_data()
+{
+    QTest::addColumn<QString>("alwaysFolder");
+    QTest::newRow("Always folder 1: \"Alway start in:\"") << u"1"_s;
+    QTest::newRow("Always folder 0: \"Last folder\"") << u"0"_s;
+}
+
+void TestSettingsDialog::tabEntersTheOptionPairAtTheSelectedButton()
+{
+    QFETCH(QString, alwaysFolder);
+    Store({{u"Always folder"_s, alwaysFolder}, {u"Start in"_s, u"/srv/games"_s}});
+    RunDialog([&](frmOptions &dialog) {
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.SSTab1->SetTab(2);
+        const bool always = alwaysFolder == u"1"_s;
+        OptionButton *selected = always ? dialog.OptAlwaysdir : dialog.OptLastdir;
+        OptionButton *other = always ? dialog.OptLastdir : dialog.OptAlwaysdir;
+        // After the pair: the folder box while it is enabled, else OK.
+        QWidget *after = always ? static_cast<QWidget *>(dialog.TxtAlwaysdir) : dialog.cmdOK;
+
+        dialog.CmdBrEXEFolder->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), selected);
+        QTest::keyClick(selected, Qt::Key_Space);
+        QVERIFY(selected->Value());
+        QVERIFY(!other->Value());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), after);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), selected);
+
+        // The arrow keys move to the other button and select it, and Tab then enters there.
+        QTest::keyClick(selected, always ? Qt::Key_Up : Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), other);
+        QVERIFY(other->Value());
+        QVERIFY(!selected->Value());
+        dialog.CmdBrEXEFolder->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), other);
     });
 }
 

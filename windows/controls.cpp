@@ -371,8 +371,19 @@ CheckBox::CheckBox(const QString &caption, QWidget *parent) : QCheckBox(caption,
 OptionButton::OptionButton(const QString &caption, QWidget *parent) : QRadioButton(caption, parent)
 {
     connect(this, &QRadioButton::toggled, this, [this](bool on) {
+        // Tab enters a pair at its selected button, as on Windows; the other one is reached with
+        // the arrow keys or the mouse, so a Space after Tab never switches the option.
+        setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
         if (!on)
             return;
+        // A pair starts with neither selected (both take Tab); from the first selection on,
+        // only the selected one does.
+        const QWidget *pair = parentWidget();
+        for (OptionButton *other : pair ? pair->findChildren<OptionButton *>(Qt::FindDirectChildrenOnly)
+                                        : QList<OptionButton *>()) {
+            if (other != this)
+                other->setFocusPolicy(Qt::ClickFocus);
+        }
         m_clickRaised = true;
         Q_EMIT Click();
     });
