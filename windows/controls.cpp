@@ -273,6 +273,7 @@ TextBox::TextBox(int maxLength, QWidget *parent)
 {
     // Qt's own limit would also cut a longer text set by code (a stored value), and the next OK
     // would store the cut; the box keeps to its limit where the user enters text instead.
+    setMaxLength(std::numeric_limits<int>::max());
     connect(this, &QLineEdit::textChanged, this, &TextBox::Change);
     // A dropped text would pass by the limit; an edit control takes none either.
     if (maxLength > 0)
