@@ -86,6 +86,7 @@ private Q_SLOTS:
     void handEditedValuesShowDefaults_data();
     void handEditedValuesShowDefaults();
     void onlyTheShownPageTakesInput();
+    void pagesStandWhereTheLayoutPutsThem();
     void tabEntersTheOptionPairAtTheSelectedButton_data();
     void tabEntersTheOptionPairAtTheSelectedButton();
     void upDownLimits_data();
@@ -363,6 +364,20 @@ void TestSettingsDialog::onlyTheShownPageTakesInput()
         QVERIFY(!dialog.CmbVideo->isEnabled());
         // The three buttons stay usable on every page.
         QVERIFY(dialog.cmdOK->isEnabled() && dialog.cmdHelp->isEnabled());
+    });
+}
+
+void TestSettingsDialog::pagesStandWhereTheLayoutPutsThem()
+{
+    RunDialog([](frmOptions &dialog) {
+        for (int tab : {0, 1, 2}) {
+            dialog.SSTab1->SetTab(tab);
+            QWidget *page = dialog.picOptions[tab];
+            const QRect place(page->mapTo(dialog.SSTab1, QPoint(0, 0)), page->size());
+            const QRect twips(PixelsToTwips(place.left()), PixelsToTwips(place.top()), PixelsToTwips(place.width()),
+                              PixelsToTwips(place.height()));
+            QCOMPARE(twips, QRect(120, 360, 5685, 3780));
+        }
     });
 }
 

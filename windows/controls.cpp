@@ -86,6 +86,19 @@ public:
             return QProxyStyle::pixelMetric(metric, option, widget);
         }
     }
+
+    QRect subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const override
+    {
+        // A tabbed control's pages stand where its window's layout puts them.
+        if (element == SE_TabWidgetTabContents) {
+            if (const auto *tabs = qobject_cast<const TabControl *>(widget); tabs && tabs->PagePlace()) {
+                const Twips page = *tabs->PagePlace();
+                return QRect(TwipsToPixels(page.left), TwipsToPixels(page.top), TwipsToPixels(page.width),
+                             TwipsToPixels(page.height));
+            }
+        }
+        return QProxyStyle::subElementRect(element, option, widget);
+    }
 };
 
 } // namespace
@@ -470,6 +483,14 @@ QWidget *TabControl::AddPage(const QString &caption)
     auto *page = new QWidget;
     addTab(page, caption);
     return page;
+}
+
+void TabControl::SetPagePlace(const Twips &place)
+{
+    m_pagePlace = place;
+    // The tabbed control lays its pages out again on a style change, from the rectangle above.
+    QEvent changed(QEvent::StyleChange);
+    QApplication::sendEvent(this, &changed);
 }
 
 void TabControl::EnableShownPageOnly()

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 class QMenu;
@@ -268,6 +269,9 @@ public:
 
     /// Adds a page, placed within the tabbed control at the given place.
     QWidget *AddPage(const QString &caption);
+    /// Where every page stands in the tabbed control, rather than where the style would put it.
+    void SetPagePlace(const Twips &place);
+    std::optional<Twips> PagePlace() const { return m_pagePlace; }
 
     int Tab() const { return currentIndex(); }
     void SetTab(int tab) { setCurrentIndex(tab); }
@@ -280,6 +284,7 @@ Q_SIGNALS:
 
 private:
     int m_previous = 0;
+    std::optional<Twips> m_pagePlace;
 };
 
 } // namespace tarvello::windows

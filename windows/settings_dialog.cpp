@@ -57,6 +57,7 @@ void frmOptions::CreateLayout()
     setWindowTitle(u"Settings"_s);
 
     SSTab1 = Make<TabControl>(this, Twips{120, 120, 5895, 4215});
+    SSTab1->SetPagePlace(Twips{120, 360, 5685, 3780});
     picOptions = {SSTab1->AddPage(u"MAIN VGB Settings"_s), SSTab1->AddPage(u"MISC VGB Settings"_s),
                   SSTab1->AddPage(u"Tarvello Settings"_s)};
 
