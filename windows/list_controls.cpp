@@ -27,16 +27,17 @@ constexpr int LevelRole = Qt::UserRole + 1;
 class LevelIndent final : public QStyledItemDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit LevelIndent(FolderList *list) : QStyledItemDelegate(list), m_list(list) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        constexpr int MaxShownLevel = 8;
-        const int level = std::min(index.data(LevelRole).toInt(), MaxShownLevel);
-        option->rect.adjust(level * option->fontMetrics.averageCharWidth(), 0, 0, 0);
+        option->rect.adjust(m_list->EntryIndent(index.row()), 0, 0, 0);
     }
+
+private:
+    FolderList *m_list;
 };
 
 // Settings every list shares: one item per name from a model, one column, nothing to edit.
@@ -129,6 +130,8 @@ public:
             return DisplayName(m_paths.at(row));
         case Qt::DecorationRole:
             return FolderIcon(row <= m_openRow);
+        case Qt::ToolTipRole:
+            return m_paths.at(row);
         case LevelRole:
             return row <= m_openRow ? row : m_openRow + 1;
         default:
@@ -302,6 +305,19 @@ platform::Outcome FolderList::OpenDrive(const QString &drive)
     if (platform::Outcome found = platform::currentFolderOf(drive, folder); !found)
         return found;
     return SetPath(folder);
+}
+
+int FolderList::EntryIndent(int row) const
+{
+    if (row < 0 || row >= ListCount())
+        return 0;
+    // A level steps by a character's width, as folder lists always have, while the deepest entry
+    // stays within a fifth of the list; deeper trees take smaller steps, so the open folder and
+    // its subfolders keep most of the width for their names at any depth.
+    const qreal budget = viewport()->width() / 5.0;
+    const int deepest = std::max(1, m_entries->index(ListCount() - 1).data(LevelRole).toInt());
+    const qreal step = std::min<qreal>(fontMetrics().averageCharWidth(), budget / deepest);
+    return qRound(m_entries->index(row).data(LevelRole).toInt() * step);
 }
 
 int FolderList::ListCount() const
