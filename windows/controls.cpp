@@ -64,6 +64,16 @@ QFont ProgramFont(const QStringList &families, qreal pointSize, bool serif)
 
 namespace {
 
+void DrawFocusDots(QPainter *painter, const QRect &rect, const QColor &colour)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setPen(QPen(colour, 1, Qt::DotLine));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(rect.adjusted(0, 0, -1, -1));
+    painter->restore();
+}
+
 // Check boxes and option buttons with a 13-pixel box and the text 4 pixels beside it, the
 // measures their captions were laid out for.
 class ProgramStyle final : public QProxyStyle
@@ -87,6 +97,35 @@ public:
         }
     }
 
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        // The focus is a dotted rectangle, as on Windows, in the colour of the text it surrounds:
+        // the style's own faint outline could not be seen on a selected list entry.
+        if (element == PE_FrameFocusRect) {
+            if (option->state & State_KeyboardFocusChange) {
+                const bool selected = option->state & State_Selected;
+                DrawFocusDots(painter, option->rect,
+                              option->palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+            }
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        // A button with the keyboard's focus shows the dots inside; the style's own highlight
+        // alone does not tell it from the window's default button.
+        const State keyboardFocus = State_HasFocus | State_KeyboardFocusChange;
+        if (element == CE_PushButton && (option->state & keyboardFocus) == keyboardFocus) {
+            DrawFocusDots(painter, subElementRect(SE_PushButtonFocusRect, option, widget).adjusted(1, 1, -1, -1),
+                          option->palette.color(QPalette::ButtonText));
+        }
+    }
+
     QRect subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const override
     {
         // A tabbed control's pages stand where its window's layout puts them.
@@ -107,10 +146,15 @@ void ApplyProgramLook()
 {
     // One style on every platform, so the windows look as they were tested.
     QApplication::setStyle(new ProgramStyle);
-    // MS Sans Serif where it is installed; else fonts of its width, so the captions fit.
-    QApplication::setFont(ProgramFont({u"MS Sans Serif"_s, u"Microsoft Sans Serif"_s, u"Liberation Sans"_s,
-                                       u"Arial"_s, u"Nimbus Sans"_s},
-                                      8.25));
+    // MS Sans Serif where it is installed; else a font of Arial's metrics, a twentieth narrower:
+    // Arial's letters are that much wider than those the layouts were made for, and at full
+    // width "Prompt for GameGenie codes" and the four-line labels would not fit their boxes.
+    QFont font = ProgramFont({u"MS Sans Serif"_s, u"Microsoft Sans Serif"_s, u"Liberation Sans"_s, u"Arial"_s,
+                              u"Nimbus Sans"_s},
+                             8.25);
+    if (!font.family().contains(u"Sans Serif"_s, Qt::CaseInsensitive))
+        font.setStretch(95);
+    QApplication::setFont(font);
 }
 
 QIcon ProgramIcon()
@@ -459,6 +503,37 @@ void UpDown::keyPressEvent(QKeyEvent *event)
     default:
         QWidget::keyPressEvent(event);
     }
+}
+
+void UpDown::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    ShowFocus();
+}
+
+void UpDown::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    ShowFocus();
+}
+
+void UpDown::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange)
+        ShowFocus();
+}
+
+void UpDown::ShowFocus()
+{
+    QPalette look = palette();
+    if (hasFocus()) {
+        look.setColor(QPalette::Button, look.color(QPalette::Highlight));
+        look.setColor(QPalette::ButtonText, look.color(QPalette::HighlightedText));
+        look.setColor(QPalette::WindowText, look.color(QPalette::HighlightedText));
+    }
+    for (QToolButton *arrow : {m_up, m_down})
+        arrow->setPalette(look);
 }
 
 void UpDown::resizeEvent(QResizeEvent *event)

@@ -249,8 +249,14 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // The arrows take the selection's colours while the control has the focus.
+    void ShowFocus();
+
     QToolButton *m_up;
     QToolButton *m_down;
     int m_low = 0;

@@ -113,6 +113,11 @@ void frmOptions::CreateLayout()
     TxtAlwaysdir->setEnabled(false);
     CmdBrStartFolder = Make<CommandButton>(FraStartupdir, Twips{4680, 1080, 255, 255}, u".."_s);
 
+    // The value boxes overlap their arrows by a pixel; standing in front, they keep their right
+    // border at every scale.
+    for (Label *box : {LblVol, LblIfreq, LblUperiod})
+        box->raise();
+
     cmdOK = Make<CommandButton>(this, Twips{2490, 4455, 1095, 375}, u"OK"_s);
     cmdCancel = Make<CommandButton>(this, Twips{3720, 4455, 1095, 375}, u"Cancel"_s);
     cmdHelp = Make<CommandButton>(this, Twips{4920, 4455, 1095, 375}, u"Help"_s);
