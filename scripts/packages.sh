@@ -24,6 +24,8 @@ ensure_packages() {
 BUILD_PACKAGES="cmake make g++ qt6-base-dev fonts-dejavu-core fonts-liberation"
 # DOSBox runs a DOS vgb.exe on Linux; the tests start the real one.
 BUILD_PACKAGES="$BUILD_PACKAGES dosbox"
+# The display tests start the real program on an X server and a Wayland compositor of their own.
+BUILD_PACKAGES="$BUILD_PACKAGES xvfb x11-utils weston qt6-qpa-plugins qt6-wayland"
 
 # What running Tarvello on a desktop needs besides: the X11 platform plug-in of Qt, and
 # xdg-open, which shows the help files in the desktop's text viewer.
