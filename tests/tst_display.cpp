@@ -4,205 +4,18 @@
 // weston alone it opens natively, at its own size. Every server is ended by the test, also when
 // a check fails.
 
+#include "support/display_servers.h"
+
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QLibraryInfo>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
-#include <signal.h>
-#include <sys/prctl.h>
-#include <unistd.h>
-
 using namespace Qt::StringLiterals;
-
-namespace {
-
-/// A program started for the test; killed with its whole process group when the object goes,
-/// and by the system as soon as the test's own process ends, however it ends.
-class OwnProcess
-{
-public:
-    OwnProcess(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
-               const QString &folder = QString())
-    {
-        m_process.setProgram(program);
-        m_process.setArguments(arguments);
-        m_process.setProcessEnvironment(environment);
-        if (!folder.isEmpty())
-            m_process.setWorkingDirectory(folder);
-        m_process.setChildProcessModifier([] {
-            ::setpgid(0, 0);
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        });
-        m_process.start();
-        m_process.waitForStarted(10000);
-    }
-    ~OwnProcess() { Stop(); }
-    OwnProcess(const OwnProcess &) = delete;
-    OwnProcess &operator=(const OwnProcess &) = delete;
-
-    bool Running() const { return m_process.state() == QProcess::Running; }
-    QProcess &Process() { return m_process; }
-    void Stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        ::kill(-static_cast<pid_t>(m_process.processId()), SIGKILL);
-        m_process.kill();
-        m_process.waitForFinished(10000);
-    }
-
-private:
-    QProcess m_process;
-};
-
-/// Runs a program to its end and gives what it wrote, or nothing when it failed.
-std::optional<QString> Output(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return std::nullopt;
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
-}
-
-/// Waits up to 30 seconds for the test to hold.
-bool WaitFor(const std::function<bool()> &test)
-{
-    for (int i = 0; i < 300; ++i) {
-        if (test())
-            return true;
-        QTest::qWait(100);
-    }
-    return false;
-}
-
-/// An X server of the test's own: Xvfb on the first free display number from 150, listening
-/// only on its abstract socket, so that it leaves no file behind.
-class OwnXServer
-{
-public:
-    OwnXServer()
-    {
-        for (int number = 150; number < 200 && !m_server; ++number) {
-            const QString display = u":%1"_s.arg(number);
-            if (Output(u"xdpyinfo"_s, {u"-display"_s, display}))
-                continue; // someone else's server
-            auto server = std::make_unique<OwnProcess>(
-                u"Xvfb"_s,
-                QStringList{display, u"-nolisten"_s, u"tcp"_s, u"-nolisten"_s, u"unix"_s, u"-nolock"_s,
-                            u"-screen"_s, u"0"_s, u"1024x768x24"_s},
-                QProcessEnvironment::systemEnvironment());
-            if (WaitFor([&] { return !server->Running() || Output(u"xdpyinfo"_s, {u"-display"_s, display}); })
-                && server->Running()) {
-                m_server = std::move(server);
-                m_display = display;
-            }
-        }
-    }
-    bool Ready() const { return m_server != nullptr; }
-    QString Display() const { return m_display; }
-
-    /// The place and size of the top-level window of that title, as "312x233", or nothing.
-    std::optional<QString> WindowSize(const QString &title) const
-    {
-        const std::optional<QString> tree = Output(u"xwininfo"_s, {u"-display"_s, m_display, u"-root"_s, u"-tree"_s});
-        if (!tree)
-            return std::nullopt;
-        const QRegularExpression line(u"\"%1\": \\(\"tarvello\" \"tarvello\"\\)\\s+(\\d+x\\d+)"_s.arg(title));
-        const QRegularExpressionMatch match = line.match(*tree);
-        if (!match.hasMatch())
-            return std::nullopt;
-        return match.captured(1);
-    }
-
-private:
-    std::unique_ptr<OwnProcess> m_server;
-    QString m_display;
-};
-
-/// A Wayland compositor of the test's own: weston's headless back-end, drawing with pixman so
-/// that its screen can be photographed, with its socket in the test's runtime folder.
-class OwnCompositor
-{
-public:
-    explicit OwnCompositor(const QString &runtimeFolder) : m_runtime(runtimeFolder)
-    {
-        QFile::setPermissions(runtimeFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const QString config = runtimeFolder + u"/weston.ini"_s;
-        QFile file(config);
-        if (file.open(QIODevice::WriteOnly))
-            file.write("[shell]\nbackground-color=0xff204060\npanel-position=none\n");
-        file.close();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"XDG_RUNTIME_DIR"_s, runtimeFolder);
-        environment.remove(u"DISPLAY"_s);
-        environment.remove(u"WAYLAND_DISPLAY"_s);
-        m_weston = std::make_unique<OwnProcess>(
-            u"weston"_s,
-            QStringList{u"--backend=headless-backend.so"_s, u"--use-pixman"_s, u"--socket="_s + Socket(),
-                        u"--width=1024"_s, u"--height=768"_s, u"--idle-time=0"_s, u"--debug"_s,
-                        u"--config="_s + config},
-            environment, runtimeFolder);
-        m_ready = WaitFor([&] { return !m_weston->Running() || QFile::exists(runtimeFolder + u'/' + Socket()); })
-                  && m_weston->Running();
-        // The desktop shell draws its background a moment after the socket opens.
-        QTest::qWait(500);
-    }
-    bool Ready() const { return m_ready; }
-    static QString Socket() { return u"tarvello-test"_s; }
-
-    /// The compositor's screen as it is now, photographed by weston's own screenshooter.
-    QImage Screenshot() const
-    {
-        QDir folder(m_runtime);
-        for (const QString &old : folder.entryList({u"wayland-screenshot-*.png"_s}))
-            folder.remove(old);
-        QProcess shooter;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"XDG_RUNTIME_DIR"_s, m_runtime);
-        environment.insert(u"WAYLAND_DISPLAY"_s, Socket());
-        shooter.setProcessEnvironment(environment);
-        shooter.setWorkingDirectory(m_runtime);
-        shooter.start(u"weston-screenshooter"_s, {});
-        if (!shooter.waitForFinished(20000))
-            shooter.kill();
-        const QStringList shots = folder.entryList({u"wayland-screenshot-*.png"_s});
-        return shots.isEmpty() ? QImage() : QImage(folder.filePath(shots.first()));
-    }
-
-private:
-    QString m_runtime;
-    std::unique_ptr<OwnProcess> m_weston;
-    bool m_ready = false;
-};
-
-bool HaveProgram(const QString &name)
-{
-    return !QStandardPaths::findExecutable(name).isEmpty();
-}
-
-/// The bounding box of what differs from the screen's background colour.
-QRect ShownOn(const QImage &screen, QRgb background)
-{
-    QRect box;
-    for (int y = 0; y < screen.height(); ++y) {
-        for (int x = 0; x < screen.width(); ++x) {
-            if ((screen.pixel(x, y) | 0xff000000u) != (background | 0xff000000u))
-                box |= QRect(x, y, 1, 1);
-        }
-    }
-    return box;
-}
-
-} // namespace
+using namespace tarvello::test;
 
 class TestDisplay : public QObject
 {
@@ -325,14 +138,7 @@ void TestDisplay::nativelyUnderWeston()
 
     const OwnCompositor weston(m_dir->path() + u"/runtime"_s);
     QVERIFY2(weston.Ready(), "weston could not be started");
-    // The desktop shell has drawn its background (the colour of weston.ini) over all the screen.
-    const QRgb background = qRgb(0x20, 0x40, 0x60);
-    QImage empty;
-    QVERIFY2(WaitFor([&] {
-                 empty = weston.Screenshot();
-                 return !empty.isNull() && ShownOn(empty, background).isEmpty();
-             }),
-             "weston's screen could not be photographed");
+    const QRgb background = OwnCompositor::Background();
 
     // No X display at all: the window can only open natively.
     QProcessEnvironment environment = ProgramEnvironment();

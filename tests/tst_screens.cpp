@@ -6,13 +6,8 @@
 #include "core/settings_store.h"
 #include "support/recording_ui.h"
 #include "support/test_support.h"
-#include "windows/about_window.h"
-#include "windows/cheat_window.h"
-#include "windows/controls.h"
-#include "windows/help_window.h"
+#include "support/every_window.h"
 #include "windows/list_controls.h"
-#include "windows/main_window.h"
-#include "windows/settings_dialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -206,17 +201,7 @@ void TestScreens::AddWindowRows()
 
 std::unique_ptr<Form> TestScreens::Open(const QString &name)
 {
-    std::unique_ptr<Form> form;
-    if (name == u"main")
-        form = std::make_unique<Form1>();
-    else if (name == u"settings")
-        form = std::make_unique<frmOptions>(nullptr);
-    else if (name == u"GameGenie")
-        form = std::make_unique<FrmCheat>(m_ui);
-    else if (name == u"Help")
-        form = std::make_unique<frmHelp>(nullptr);
-    else
-        form = std::make_unique<frmAbout>(nullptr);
+    std::unique_ptr<Form> form = MakeWindow(name, m_ui);
     form->Load();
     form->show();
     return form;

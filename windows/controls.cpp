@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QWindow>
 
 #include <cmath>
 #include <limits>
@@ -178,10 +179,39 @@ Form::Form(QWidget *parent, int clientWidthTwips, int clientHeightTwips, TitleBa
                             | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
     if (titleBar == TitleBar::MinimiseAndClose)
         flags = (flags & ~Qt::Dialog) | Qt::Window | Qt::WindowMinimizeButtonHint;
-    setWindowFlags(flags);
-    setFixedSize(TwipsToPixels(clientWidthTwips), TwipsToPixels(clientHeightTwips));
+    const QSize client(TwipsToPixels(clientWidthTwips), TwipsToPixels(clientHeightTwips));
+    if (OwnTitleBar::Wanted()) {
+        // Only the window's kind and no frame: Qt would put the frame back for any title-bar hint.
+        setWindowFlags((flags & Qt::WindowType_Mask) | Qt::FramelessWindowHint);
+        m_titleBar = new OwnTitleBar(this, titleBar == TitleBar::MinimiseAndClose);
+        const QRect area = ClientArea();
+        m_titleBar->setGeometry(1, 1, client.width(), area.top() - 1);
+        setFixedSize(client.width() + 2, area.top() + client.height() + 1);
+    } else {
+        setWindowFlags(flags);
+        setFixedSize(client);
+    }
     setSizeGripEnabled(false);
     setWindowIcon(ProgramIcon());
+}
+
+QRect Form::ClientArea() const
+{
+    if (!m_titleBar)
+        return rect();
+    // A line of border, the title bar, then the client area; a line of border left, right and below.
+    const int top = 1 + std::max(fontMetrics().height() + 8, 22);
+    return QRect(1, top, width() - 2, height() - top - 1);
+}
+
+void Form::paintEvent(QPaintEvent *event)
+{
+    QDialog::paintEvent(event);
+    if (!m_titleBar)
+        return;
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void Form::Load()
@@ -189,6 +219,15 @@ void Form::Load()
     if (m_loaded)
         return;
     m_loaded = true;
+    // The controls were placed from the top-left corner of the client area, which lies inside
+    // the window's own title bar and border where it draws them.
+    if (m_titleBar) {
+        const QPoint offset = ClientArea().topLeft();
+        for (QWidget *control : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (control != m_titleBar && !control->isWindow())
+                control->move(control->pos() + offset);
+        }
+    }
     Form_Load();
 }
 
@@ -261,6 +300,93 @@ void Form::keyPressEvent(QKeyEvent *event)
         break;
     }
     QWidget::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+bool OwnTitleBar::Wanted()
+{
+    return QGuiApplication::platformName().startsWith(u"wayland"_s)
+           && qEnvironmentVariableIsEmpty("QT_WAYLAND_DISABLE_WINDOWDECORATION");
+}
+
+OwnTitleBar::OwnTitleBar(QWidget *window, bool minimise) : QWidget(window), m_close(new QToolButton(this))
+{
+    if (minimise) {
+        m_minimise = new QToolButton(this);
+        m_minimise->setIcon(style()->standardIcon(QStyle::SP_TitleBarMinButton, nullptr, this));
+        connect(m_minimise, &QToolButton::clicked, window, &QWidget::showMinimized);
+    }
+    m_close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, this));
+    // The close box unloads the window as the desktop's own would: no handler runs.
+    connect(m_close, &QToolButton::clicked, window, &QWidget::close);
+    for (QToolButton *button : {m_minimise, m_close}) {
+        if (!button)
+            continue;
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setAutoRaise(true);
+    }
+    setAutoFillBackground(true);
+    // The title and the active look follow the window.
+    window->installEventFilter(this);
+}
+
+bool OwnTitleBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::WindowIconChange
+        || event->type() == QEvent::ActivationChange)
+        update();
+    return QWidget::eventFilter(watched, event);
+}
+
+void OwnTitleBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int side = height() - 4;
+    int right = width() - 2;
+    for (QToolButton *button : {m_close, m_minimise}) {
+        if (!button)
+            continue;
+        right -= side;
+        button->setGeometry(right, 2, side, side);
+        button->setIconSize(QSize(side - 6, side - 6));
+        right -= 2;
+    }
+}
+
+QRect OwnTitleBar::TitleArea() const
+{
+    const int left = 4 + 16 + 4;
+    const int right = (m_minimise ? m_minimise : m_close)->x() - 4;
+    return QRect(left, 0, std::max(0, right - left), height());
+}
+
+void OwnTitleBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const bool active = window()->isActiveWindow();
+    const QIcon icon = window()->windowIcon();
+    icon.paint(&painter, QRect(4, (height() - 16) / 2, 16, 16), Qt::AlignCenter,
+               active ? QIcon::Normal : QIcon::Disabled);
+    QFont bold = font();
+    bold.setBold(true);
+    painter.setFont(bold);
+    painter.setPen(palette().color(active ? QPalette::Active : QPalette::Inactive, QPalette::WindowText));
+    const QRect area = TitleArea();
+    painter.drawText(area, Qt::AlignVCenter | Qt::AlignLeft,
+                     QFontMetrics(bold).elidedText(window()->windowTitle(), Qt::ElideRight, area.width()));
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawLine(0, height() - 1, width() - 1, height() - 1);
+}
+
+void OwnTitleBar::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && window()->windowHandle()) {
+        window()->windowHandle()->startSystemMove();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
 }
 
 // ---------------------------------------------------------------------------------------------

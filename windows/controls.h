@@ -62,15 +62,25 @@ enum class TitleBar {
     MinimiseAndClose,    // the main window
 };
 
+class OwnTitleBar;
+
 /// The base of every window: a fixed client area in twips, a close box that unloads the window
 /// without running any of its handlers, and Enter and Esc that press only the buttons the
 /// window names as its default and cancel buttons (and only while they are enabled).
+/// On Wayland the window draws its own title bar and border around the client area (see
+/// OwnTitleBar); elsewhere the desktop draws them.
 class Form : public QDialog
 {
     Q_OBJECT
 
 public:
     Form(QWidget *parent, int clientWidthTwips, int clientHeightTwips, TitleBar titleBar);
+
+    /// The client area, in the window's own pixels: the whole window, or what lies inside the
+    /// window's own title bar and border.
+    QRect ClientArea() const;
+    /// The window's own title bar; nothing where the desktop draws it.
+    OwnTitleBar *TitleBarShown() const { return m_titleBar; }
 
     /// Loads the window and shows it modally; returns once it has been unloaded.
     void ShowModal();
@@ -95,11 +105,43 @@ protected:
     void SetTabOrder(const std::vector<QWidget *> &order);
 
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QPushButton *m_defaultButton = nullptr;
     QPushButton *m_cancelButton = nullptr;
+    OwnTitleBar *m_titleBar = nullptr;
     bool m_loaded = false;
+};
+
+/// The title bar that a window draws itself on Wayland, where Qt's own decorations would offer a
+/// maximise button on a window of fixed size and cut a short title beside their three buttons:
+/// the icon, the title, and only the buttons the window has (minimise for the main window,
+/// close for all). Dragging it moves the window.
+class OwnTitleBar final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    OwnTitleBar(QWidget *window, bool minimise);
+
+    /// Whether windows draw their own title bars here: on Wayland, unless decorations are off.
+    static bool Wanted();
+
+    QToolButton *MinimiseButton() const { return m_minimise; }
+    QToolButton *CloseButton() const { return m_close; }
+    /// Where the title is written.
+    QRect TitleArea() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QToolButton *m_minimise = nullptr;
+    QToolButton *m_close;
 };
 
 /// A command button. Enter presses it when it has the input focus, or when it is its window's
