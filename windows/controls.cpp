@@ -75,8 +75,9 @@ void DrawFocusDots(QPainter *painter, const QRect &rect, const QColor &colour)
     painter->restore();
 }
 
-// Check boxes and option buttons with a 13-pixel box and the text 4 pixels beside it, the
-// measures their captions were laid out for.
+// Fusion with the measures the windows were laid out for: check boxes and option buttons with a
+// 13-pixel box and the text 4 pixels beside it, tabbed pages at their layout's place, and a
+// focus that can be seen on every control.
 class ProgramStyle final : public QProxyStyle
 {
 public:
