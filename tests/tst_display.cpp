@@ -157,10 +157,12 @@ void TestDisplay::nativelyUnderWeston()
              }),
              "no window on weston's screen");
     QVERIFY2(tarvello.Running(), tarvello.Process().readAllStandardError().constData());
-    // The window with Qt's own title bar and border around the client area of 312 x 233; not
-    // grown by the compositor.
-    QVERIFY2(shown.width() < 312 + 20 && shown.height() < 233 + 60,
+    // The client area of 312 x 233 with the window's own border and title bar around it, and
+    // nothing drawn around that (no second title bar of Qt's); not grown by the compositor.
+    QVERIFY2(shown.width() == 312 + 2 && shown.height() > 233 + 2 && shown.height() < 233 + 60,
              qPrintable(u"%1x%2"_s.arg(shown.width()).arg(shown.height())));
+    if (const QByteArray keep = qgetenv("TARVELLO_SCREENSHOTS"); !keep.isEmpty())
+        screen.copy(shown).save(QString::fromLocal8Bit(keep) + u"/weston-real-program.png"_s);
 }
 
 QTEST_GUILESS_MAIN(TestDisplay)
