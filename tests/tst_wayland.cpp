@@ -121,7 +121,10 @@ void TestWayland::windowsKeepTheirSizeAndTheirOwnTitleBar()
     QCOMPARE(shown.size(), form->size());
     if (const QByteArray keep = qgetenv("TARVELLO_SCREENSHOTS"); !keep.isEmpty())
         screen.copy(shown).save(QString::fromLocal8Bit(keep) + u"/wayland-"_s + window + u".png"_s);
-    form->close();
+
+    // The own close box closes the window as the desktop's would: no handler runs, nothing stays.
+    bar->CloseButton()->click();
+    QVERIFY(!form->isVisible());
 }
 
 int main(int argc, char **argv)
