@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -36,14 +37,20 @@ int main(int argc, char **argv)
     if (int exitCode = 0; HandledCommandLine(argc, argv, request, exitCode))
         return exitCode;
 
-    // Qt would abort without a display; the user is better served by one plain line.
+    // Qt would abort without a display, or with one it cannot open; the user is better served
+    // by one plain line.
     if (const std::optional<QString> missing = tarvello::platform::missingDisplay(argc, argv)) {
         std::fprintf(stderr, "tarvello: no display found (%s); start it from a desktop session.\n",
                      qPrintable(*missing));
         return 1;
     }
-
+    const QString tried = tarvello::platform::displaysTried(argc, argv);
+    std::optional<tarvello::platform::DisplayOpening> opening(std::in_place, [&tried] {
+        std::fprintf(stderr, "tarvello: cannot open the display (%s); start it from a desktop session.\n",
+                     qPrintable(tried));
+    });
     QApplication application(argc, argv);
+    opening.reset();
     // Wayland compositors find the program's icon and name through its desktop entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("tarvello"));
     tarvello::windows::ApplyProgramLook();

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace tarvello::platform {
@@ -11,5 +12,23 @@ namespace tarvello::platform {
 /// choice, needs a display that the environment does not name. Nothing when one is there, or
 /// when the platform needs none (offscreen, for instance).
 std::optional<QString> missingDisplay(int argc, char **argv);
+
+/// The displays the environment names, and the platform asked for, as the user would look them
+/// up ("WAYLAND_DISPLAY=wayland-0, DISPLAY=:0"): what Qt tries to open.
+QString displaysTried(int argc, char **argv);
+
+/// While it lives (around the making of the application object), a display that Qt cannot open
+/// (no platform it tries starts: a compositor or X server that is gone, a Wayland display without
+/// Qt's Wayland plug-in and no X display beside it) ends the program through `failed` and exit
+/// status 1, instead of Qt's abort and its lines of advice. What Qt says while it tries is held
+/// back and passed on when the display has opened.
+class DisplayOpening
+{
+public:
+    explicit DisplayOpening(std::function<void()> failed);
+    ~DisplayOpening();
+    DisplayOpening(const DisplayOpening &) = delete;
+    DisplayOpening &operator=(const DisplayOpening &) = delete;
+};
 
 } // namespace tarvello::platform

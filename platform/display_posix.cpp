@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
 
 #include <cstring>
 
@@ -38,6 +39,18 @@ bool startable(const QByteArray &entry)
 }
 
 } // namespace
+
+QString displaysTried(int argc, char **argv)
+{
+    QStringList tried;
+    if (const QByteArray requested = requestedPlatform(argc, argv); !requested.isEmpty())
+        tried << u"QT_QPA_PLATFORM="_s + QString::fromLocal8Bit(requested);
+    for (const char *name : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+        if (isSet(name))
+            tried << QString::fromLatin1(name) + u'=' + QString::fromLocal8Bit(qgetenv(name));
+    }
+    return tried.join(u", "_s);
+}
 
 std::optional<QString> missingDisplay(int argc, char **argv)
 {

@@ -8,4 +8,9 @@ std::optional<QString> missingDisplay(int, char **)
     return std::nullopt;
 }
 
+QString displaysTried(int, char **)
+{
+    return QStringLiteral("the desktop");
+}
+
 } // namespace tarvello::platform

@@ -25,6 +25,8 @@ ensure_packages() {
 BUILD_PACKAGES="cmake make g++ qt6-base-dev fonts-dejavu-core fonts-liberation help2man"
 # DOSBox runs a DOS vgb.exe on Linux; the tests start the real one.
 BUILD_PACKAGES="$BUILD_PACKAGES dosbox"
+# The display tests start the real program on an X server and a Wayland compositor of their own.
+BUILD_PACKAGES="$BUILD_PACKAGES xvfb x11-utils weston qt6-qpa-plugins qt6-wayland"
 
 # What the tests need besides: the checkers of the desktop entry and the AppStream metainfo, and
 # what makes and checks the Debian package (dpkg-shlibdeps, lintian).

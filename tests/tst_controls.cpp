@@ -6,6 +6,8 @@
 #include "windows/message_box.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMenu>
 #include <QImage>
 #include <QScreen>
 #include <QSignalSpy>
@@ -63,6 +65,8 @@ private Q_SLOTS:
     void enterPressesTheFocusedButton();
     void closeBoxRunsNoHandler();
     void maxLength();
+    void maxLengthLimitsOnlyTheUser_data();
+    void maxLengthLimitsOnlyTheUser();
     void checkBoxClickFromCode();
     void optionButtonClicks();
     void upDown();
@@ -177,6 +181,69 @@ void TestControls::maxLength()
     QCOMPARE(changes.size(), 5);
     form.text->setText(u"ab"_s);
     QCOMPARE(changes.size(), 6);
+}
+
+void TestControls::maxLengthLimitsOnlyTheUser_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("selectAll");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("a longer text set by code stays whole") << u"1234567"_s << false << u"none"_s << QString()
+                                                           << u"1234567"_s;
+    QTest::newRow("typing at the limit adds nothing") << u"12345"_s << false << u"type"_s << u"6"_s << u"12345"_s;
+    QTest::newRow("typing beyond a longer loaded text adds nothing")
+        << u"1234567"_s << false << u"type"_s << u"8"_s << u"1234567"_s;
+    QTest::newRow("typing over a selection replaces it") << u"1234567"_s << true << u"type"_s << u"9"_s << u"9"_s;
+    QTest::newRow("a paste keeps what fits") << u"12"_s << false << u"paste"_s << u"abcdef"_s << u"12abc"_s;
+    QTest::newRow("a paste at the limit adds nothing") << u"12345"_s << false << u"paste"_s << u"x"_s << u"12345"_s;
+    QTest::newRow("a paste over a selection") << u"1234567"_s << true << u"paste"_s << u"abcdefgh"_s << u"abcde"_s;
+    QTest::newRow("the context menu's paste") << u"1"_s << false << u"menu"_s << u"abcdefgh"_s << u"1abcd"_s;
+    QTest::newRow("an input method's text") << u"123"_s << false << u"input method"_s << u"abc"_s << u"123ab"_s;
+    QTest::newRow("deleting from a longer text") << u"1234567"_s << false << u"backspace"_s << QString()
+                                                 << u"123456"_s;
+}
+
+void TestControls::maxLengthLimitsOnlyTheUser()
+{
+    QFETCH(QString, shown);
+    QFETCH(bool, selectAll);
+    QFETCH(QString, how);
+    QFETCH(QString, entered);
+    QFETCH(QString, expected);
+
+    SampleForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.text->setText(shown);
+    form.text->setFocus();
+    form.text->end(false);
+    if (selectAll)
+        form.text->selectAll();
+    QGuiApplication::clipboard()->setText(entered);
+    if (how == u"type") {
+        QTest::keyClicks(form.text, entered);
+    } else if (how == u"paste") {
+        QTest::keySequence(form.text, QKeySequence::Paste);
+    } else if (how == u"menu") {
+        std::unique_ptr<QMenu> menu(form.text->ContextMenu());
+        const QList<QAction *> actions = menu->actions();
+        const auto paste = std::find_if(actions.begin(), actions.end(), [](const QAction *action) {
+            return action->text().startsWith(QLineEdit::tr("&Paste"));
+        });
+        QVERIFY(paste != actions.end());
+        (*paste)->trigger();
+    } else if (how == u"input method") {
+        QInputMethodEvent event;
+        event.setCommitString(entered);
+        QApplication::sendEvent(form.text, &event);
+    } else if (how == u"backspace") {
+        QTest::keyClick(form.text, Qt::Key_Backspace);
+    }
+    QCOMPARE(form.text->text(), expected);
+    QGuiApplication::clipboard()->clear();
 }
 
 void TestControls::checkBoxClickFromCode()

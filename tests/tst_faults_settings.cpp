@@ -250,7 +250,7 @@ void TestFaultsSettings::badFile_data()
     QTest::newRow("100,000 characters in numbers")
         << Ini({{u"Volume"_s, longDigits}, {u"Ifreq"_s, longDigits}, {u"VperiodVal"_s, longDigits}})
         << Values{{u"Volume"_s, longDigits}, {u"Ifreq"_s, longDigits}, {u"VperiodVal"_s, longDigits}}
-        << Values{{u"VperiodVal"_s, longDigits.left(5)}}; // its box takes five characters
+        << Values{{u"VperiodVal"_s, longDigits}}; // its box limits only what the user types
 }
 
 void TestFaultsSettings::badFile()

@@ -19,6 +19,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QWindow>
 
 #include <optional>
@@ -159,6 +161,8 @@ private Q_SLOTS:
     void cleanup();
 
     void layout();
+    void deepFoldersKeepReadableNames_data();
+    void deepFoldersKeepReadableNames();
     void firstRunGreetsAndSetsUpBeforeShowing();
     void startupFolder_data();
     void startupFolder();
@@ -273,6 +277,67 @@ void TestMainWindow::layout()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
     }
+    form->close();
+}
+
+void TestMainWindow::deepFoldersKeepReadableNames_data()
+{
+    QTest::addColumn<int>("depth");
+    for (const int depth : {3, 5, 6, 8, 10, 12})
+        QTest::addRow("%d levels below the root", depth) << depth;
+}
+
+void TestMainWindow::deepFoldersKeepReadableNames()
+{
+    QFETCH(int, depth);
+    // Below the test's own folder, folders of the names a collection has, down to the depth.
+    const QStringList names = {u"home"_s, u"user"_s, u"games"_s, u"gb"_s,    u"roms"_s,  u"puzzle"_s,
+                               u"japan"_s, u"beta"_s, u"hacks"_s, u"best"_s, u"saved"_s, u"old"_s};
+    QString open = m_root;
+    int level = static_cast<int>(QDir::cleanPath(m_root).count(u'/'));
+    for (int i = 0; level < depth; ++i, ++level)
+        open += u'/' + names.at(i % names.size());
+    if (level > depth)
+        QSKIP("the test's own folder lies deeper than this row");
+    for (const QString &sub : {u"saves"_s, u"roms"_s, u"cgb"_s})
+        QVERIFY(QDir().mkpath(open + u'/' + sub));
+
+    const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, open}});
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    FolderList *list = form->Dir1;
+    QCOMPARE(list->Path(), open);
+    const int openRow = depth;
+    QCOMPARE(list->List(openRow), open);
+    QCOMPARE(list->ListCount(), openRow + 4);
+
+    // Every entry names its full path in its tool tip.
+    for (int row = 0; row < list->ListCount(); ++row)
+        QCOMPARE(list->model()->index(row, 0).data(Qt::ToolTipRole).toString(), list->List(row));
+
+    // The open folder and its subfolders show their whole names: measured as the style lays out
+    // an entry (picture, then text inside the style's text margins) in the indented rectangle.
+    const int textMargin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    for (int row = openRow; row < list->ListCount(); ++row) {
+        const QModelIndex entry = list->model()->index(row, 0);
+        QStyleOptionViewItem option;
+        option.initFrom(list->viewport());
+        option.rect = list->visualRect(entry).adjusted(list->EntryIndent(row), 0, 0, 0);
+        option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+        option.decorationSize = QSize(16, 16);
+        option.font = list->font();
+        option.fontMetrics = list->fontMetrics();
+        // The room for a text: the text rectangle the style gives a name far too long for it.
+        option.text = QString(500, u'W');
+        const int room = list->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, list).width()
+                         - 2 * textMargin;
+        const QString name = entry.data().toString();
+        const int needed = list->fontMetrics().horizontalAdvance(name);
+        QVERIFY2(needed <= room, qPrintable(u"\"%1\" needs %2 px, has %3"_s.arg(name).arg(needed).arg(room)));
+        QVERIFY(option.rect.right() <= list->viewport()->width());
+    }
+    // Each level stands right of its parent's, so the list still reads as the path.
+    for (int row = 1; row <= openRow + 1; ++row)
+        QVERIFY2(list->EntryIndent(row) > list->EntryIndent(row - 1), qPrintable(QString::number(row)));
     form->close();
 }
 

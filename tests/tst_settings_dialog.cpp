@@ -83,11 +83,15 @@ private Q_SLOTS:
     void roundTripOfEveryKey();
     void lastFolderStoresTheShownFolder();
     void emptiedVperiodBecomesTheDefault();
+    void longerStoredVperiodStaysWhole();
     void handEditedValuesShowDefaults_data();
     void handEditedValuesShowDefaults();
     void eachKeyReachesItsControlAndBack_data();
     void eachKeyReachesItsControlAndBack();
     void onlyTheShownPageTakesInput();
+    void pagesStandWhereTheLayoutPutsThem();
+    void tabEntersTheOptionPairAtTheSelectedButton_data();
+    void tabEntersTheOptionPairAtTheSelectedButton();
     void upDownLimits_data();
     void upDownLimits();
     void folderOptionPair();
@@ -259,6 +263,19 @@ void TestSettingsDialog::lastFolderStoresTheShownFolder()
     QCOMPARE(ReadSetting(Keys::AlwaysFolder), u"0"_s);
 }
 
+void TestSettingsDialog::longerStoredVperiodStaysWhole()
+{
+    Store({{u"VGB folder"_s, EmulatorFolder()}, {u"Vperiod"_s, u"1"_s}, {u"VperiodVal"_s, u"1234567"_s}});
+    RunDialog([](frmOptions &dialog) {
+        QCOMPARE(dialog.TxtVperiod->text(), u"1234567"_s);
+        // The limit of 5 still holds for what the user types.
+        QCOMPARE(dialog.TxtVperiod->MaxLength(), 5);
+        QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    });
+    QCOMPARE(ReadSetting(Keys::VperiodVal), u"1234567"_s);
+    QVERIFY(readFile(ConfigFile()).contains("-vperiod 1234567\r\n"));
+}
+
 void TestSettingsDialog::emptiedVperiodBecomesTheDefault()
 {
     Store({{u"VGB folder"_s, EmulatorFolder()}, {u"Vperiod"_s, u"1"_s}, {u"VperiodVal"_s, u"12345"_s}});
@@ -415,6 +432,62 @@ void TestSettingsDialog::onlyTheShownPageTakesInput()
         QVERIFY(!dialog.CmbVideo->isEnabled());
         // The three buttons stay usable on every page.
         QVERIFY(dialog.cmdOK->isEnabled() && dialog.cmdHelp->isEnabled());
+    });
+}
+
+void TestSettingsDialog::pagesStandWhereTheLayoutPutsThem()
+{
+    RunDialog([](frmOptions &dialog) {
+        for (int tab : {0, 1, 2}) {
+            dialog.SSTab1->SetTab(tab);
+            QWidget *page = dialog.picOptions[tab];
+            const QRect place(page->mapTo(dialog.SSTab1, QPoint(0, 0)), page->size());
+            const QRect twips(PixelsToTwips(place.left()), PixelsToTwips(place.top()), PixelsToTwips(place.width()),
+                              PixelsToTwips(place.height()));
+            QCOMPARE(twips, QRect(120, 360, 5685, 3780));
+        }
+    });
+}
+
+void TestSettingsDialog::tabEntersTheOptionPairAtTheSelectedButton_data()
+{
+    QTest::addColumn<QString>("alwaysFolder");
+    QTest::newRow("Always folder 1: \"Alway start in:\"") << u"1"_s;
+    QTest::newRow("Always folder 0: \"Last folder\"") << u"0"_s;
+}
+
+void TestSettingsDialog::tabEntersTheOptionPairAtTheSelectedButton()
+{
+    QFETCH(QString, alwaysFolder);
+    Store({{u"Always folder"_s, alwaysFolder}, {u"Start in"_s, u"/srv/games"_s}});
+    RunDialog([&](frmOptions &dialog) {
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.SSTab1->SetTab(2);
+        const bool always = alwaysFolder == u"1"_s;
+        OptionButton *selected = always ? dialog.OptAlwaysdir : dialog.OptLastdir;
+        OptionButton *other = always ? dialog.OptLastdir : dialog.OptAlwaysdir;
+        // After the pair: the folder box while it is enabled, else OK.
+        QWidget *after = always ? static_cast<QWidget *>(dialog.TxtAlwaysdir) : dialog.cmdOK;
+
+        dialog.CmdBrEXEFolder->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), selected);
+        QTest::keyClick(selected, Qt::Key_Space);
+        QVERIFY(selected->Value());
+        QVERIFY(!other->Value());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), after);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), selected);
+
+        // The arrow keys move to the other button and select it, and Tab then enters there.
+        QTest::keyClick(selected, always ? Qt::Key_Up : Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), other);
+        QVERIFY(other->Value());
+        QVERIFY(!selected->Value());
+        dialog.CmdBrEXEFolder->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), other);
     });
 }
 

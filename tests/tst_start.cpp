@@ -1,13 +1,14 @@
 // The program's start: its command line, which is read before any display is looked for; the
-// start without a display (which platform requests need one, and the one line that the real
-// tarvello program says instead of Qt's abort); and the real program, built and installed,
-// started on a cartridge.
+// start without a usable display (which platform requests need one, and the one line that the real
+// tarvello program says instead of Qt's abort, also for a display that is named but not there);
+// and the real program, built and installed, started on a cartridge.
 
 #include "core/settings_store.h"
 #include "platform/display.h"
 #include "support/test_support.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -119,16 +120,53 @@ void TestStart::missingDisplay()
 void TestStart::programSaysSoInOneLine_data()
 {
     QTest::addColumn<QString>("platform");
-    QTest::newRow("Qt's own choice") << QString();
-    QTest::newRow("xcb asked") << u"xcb"_s;
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("wayland");
+    QTest::addColumn<QString>("line");
+
+    const QString none = u"tarvello: no display found (DISPLAY/WAYLAND_DISPLAY not set); "
+                         u"start it from a desktop session.\n"_s;
+    QTest::newRow("Qt's own choice") << QString() << QString() << QString() << none;
+    QTest::newRow("xcb asked") << u"xcb"_s << QString() << QString() << none;
+    // Named, but not there: a compositor that is gone (its socket missing), an X server that
+    // does not run.
+    QTest::newRow("Wayland display that is not there")
+        << QString() << QString() << u"wayland-gone"_s
+        << u"tarvello: cannot open the display (WAYLAND_DISPLAY=wayland-gone); start it from a desktop session.\n"_s;
+    QTest::newRow("X display that is not there")
+        << QString() << u":987"_s << QString()
+        << u"tarvello: cannot open the display (DISPLAY=:987); start it from a desktop session.\n"_s;
+    QTest::newRow("neither is there")
+        << QString() << u":987"_s << u"wayland-gone"_s
+        << u"tarvello: cannot open the display (WAYLAND_DISPLAY=wayland-gone, DISPLAY=:987); "
+           u"start it from a desktop session.\n"_s;
+    QTest::newRow("xcb asked, X display not there")
+        << u"xcb"_s << u":987"_s << QString()
+        << u"tarvello: cannot open the display (QT_QPA_PLATFORM=xcb, DISPLAY=:987); start it from a desktop session.\n"_s;
 }
 
 void TestStart::programSaysSoInOneLine()
 {
     QFETCH(QString, platform);
-    QProcessEnvironment environment = WithoutDisplay();
+    QFETCH(QString, display);
+    QFETCH(QString, wayland);
+    QFETCH(QString, line);
+    if (!display.isEmpty() && (QFile::exists(u"/tmp/.X11-unix/X987"_s) || QFile::exists(u"/tmp/.X987-lock"_s)))
+        QSKIP("an X server runs as :987 on this machine");
+
+    // The Wayland display is looked for in a runtime folder of the test's own, where none is.
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(u"XDG_RUNTIME_DIR"_s, runtime.path());
     if (!platform.isEmpty())
         environment.insert(u"QT_QPA_PLATFORM"_s, platform);
+    if (!display.isEmpty())
+        environment.insert(u"DISPLAY"_s, display);
+    if (!wayland.isEmpty())
+        environment.insert(u"WAYLAND_DISPLAY"_s, wayland);
 
     QProcess tarvello;
     tarvello.setProcessEnvironment(environment);
@@ -136,9 +174,7 @@ void TestStart::programSaysSoInOneLine()
     QVERIFY(tarvello.waitForFinished(60000));
     QCOMPARE(tarvello.exitStatus(), QProcess::NormalExit);
     QCOMPARE(tarvello.exitCode(), 1);
-    QCOMPARE(
-        QString::fromLocal8Bit(tarvello.readAllStandardError()),
-        u"tarvello: no display found (DISPLAY/WAYLAND_DISPLAY not set); start it from a desktop session.\n"_s);
+    QCOMPARE(QString::fromLocal8Bit(tarvello.readAllStandardError()), line);
     QCOMPARE(tarvello.readAllStandardOutput(), QByteArray());
 }
 

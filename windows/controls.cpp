@@ -1,13 +1,16 @@
 #include "windows/controls.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QWindow>
 
 #include <cmath>
 #include <limits>
@@ -62,8 +65,19 @@ QFont ProgramFont(const QStringList &families, qreal pointSize, bool serif)
 
 namespace {
 
-// Check boxes and option buttons with a 13-pixel box and the text 4 pixels beside it, the
-// measures their captions were laid out for.
+void DrawFocusDots(QPainter *painter, const QRect &rect, const QColor &colour)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setPen(QPen(colour, 1, Qt::DotLine));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(rect.adjusted(0, 0, -1, -1));
+    painter->restore();
+}
+
+// Fusion with the measures the windows were laid out for: check boxes and option buttons with a
+// 13-pixel box and the text 4 pixels beside it, tabbed pages at their layout's place, and a
+// focus that can be seen on every control.
 class ProgramStyle final : public QProxyStyle
 {
 public:
@@ -84,6 +98,48 @@ public:
             return QProxyStyle::pixelMetric(metric, option, widget);
         }
     }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        // The focus is a dotted rectangle, as on Windows, in the colour of the text it surrounds:
+        // the style's own faint outline could not be seen on a selected list entry.
+        if (element == PE_FrameFocusRect) {
+            if (option->state & State_KeyboardFocusChange) {
+                const bool selected = option->state & State_Selected;
+                DrawFocusDots(painter, option->rect,
+                              option->palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+            }
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        // A button with the keyboard's focus shows the dots inside; the style's own highlight
+        // alone does not tell it from the window's default button.
+        const State keyboardFocus = State_HasFocus | State_KeyboardFocusChange;
+        if (element == CE_PushButton && (option->state & keyboardFocus) == keyboardFocus) {
+            DrawFocusDots(painter, subElementRect(SE_PushButtonFocusRect, option, widget).adjusted(1, 1, -1, -1),
+                          option->palette.color(QPalette::ButtonText));
+        }
+    }
+
+    QRect subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const override
+    {
+        // A tabbed control's pages stand where its window's layout puts them.
+        if (element == SE_TabWidgetTabContents) {
+            if (const auto *tabs = qobject_cast<const TabControl *>(widget); tabs && tabs->PagePlace()) {
+                const Twips page = *tabs->PagePlace();
+                return QRect(TwipsToPixels(page.left), TwipsToPixels(page.top), TwipsToPixels(page.width),
+                             TwipsToPixels(page.height));
+            }
+        }
+        return QProxyStyle::subElementRect(element, option, widget);
+    }
 };
 
 } // namespace
@@ -92,10 +148,15 @@ void ApplyProgramLook()
 {
     // One style on every platform, so the windows look as they were tested.
     QApplication::setStyle(new ProgramStyle);
-    // MS Sans Serif where it is installed; else fonts of its width, so the captions fit.
-    QApplication::setFont(ProgramFont({u"MS Sans Serif"_s, u"Microsoft Sans Serif"_s, u"Liberation Sans"_s,
-                                       u"Arial"_s, u"Nimbus Sans"_s},
-                                      8.25));
+    // MS Sans Serif where it is installed; else a font of Arial's metrics, a twentieth narrower:
+    // Arial's letters are that much wider than those the layouts were made for, and at full
+    // width "Prompt for GameGenie codes" and the four-line labels would not fit their boxes.
+    QFont font = ProgramFont({u"MS Sans Serif"_s, u"Microsoft Sans Serif"_s, u"Liberation Sans"_s, u"Arial"_s,
+                              u"Nimbus Sans"_s},
+                             8.25);
+    if (!font.family().contains(u"Sans Serif"_s, Qt::CaseInsensitive))
+        font.setStretch(95);
+    QApplication::setFont(font);
 }
 
 QIcon ProgramIcon()
@@ -119,10 +180,39 @@ Form::Form(QWidget *parent, int clientWidthTwips, int clientHeightTwips, TitleBa
                             | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
     if (titleBar == TitleBar::MinimiseAndClose)
         flags = (flags & ~Qt::Dialog) | Qt::Window | Qt::WindowMinimizeButtonHint;
-    setWindowFlags(flags);
-    setFixedSize(TwipsToPixels(clientWidthTwips), TwipsToPixels(clientHeightTwips));
+    const QSize client(TwipsToPixels(clientWidthTwips), TwipsToPixels(clientHeightTwips));
+    if (OwnTitleBar::Wanted()) {
+        // Only the window's kind and no frame: Qt would put the frame back for any title-bar hint.
+        setWindowFlags((flags & Qt::WindowType_Mask) | Qt::FramelessWindowHint);
+        m_titleBar = new OwnTitleBar(this, titleBar == TitleBar::MinimiseAndClose);
+        const QRect area = ClientArea();
+        m_titleBar->setGeometry(1, 1, client.width(), area.top() - 1);
+        setFixedSize(client.width() + 2, area.top() + client.height() + 1);
+    } else {
+        setWindowFlags(flags);
+        setFixedSize(client);
+    }
     setSizeGripEnabled(false);
     setWindowIcon(ProgramIcon());
+}
+
+QRect Form::ClientArea() const
+{
+    if (!m_titleBar)
+        return rect();
+    // A line of border, the title bar, then the client area; a line of border left, right and below.
+    const int top = 1 + std::max(fontMetrics().height() + 8, 22);
+    return QRect(1, top, width() - 2, height() - top - 1);
+}
+
+void Form::paintEvent(QPaintEvent *event)
+{
+    QDialog::paintEvent(event);
+    if (!m_titleBar)
+        return;
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void Form::Load()
@@ -130,6 +220,15 @@ void Form::Load()
     if (m_loaded)
         return;
     m_loaded = true;
+    // The controls were placed from the top-left corner of the client area, which lies inside
+    // the window's own title bar and border where it draws them.
+    if (m_titleBar) {
+        const QPoint offset = ClientArea().topLeft();
+        for (QWidget *control : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (control != m_titleBar && !control->isWindow())
+                control->move(control->pos() + offset);
+        }
+    }
     Form_Load();
 }
 
@@ -206,6 +305,93 @@ void Form::keyPressEvent(QKeyEvent *event)
 
 // ---------------------------------------------------------------------------------------------
 
+bool OwnTitleBar::Wanted()
+{
+    return QGuiApplication::platformName().startsWith(u"wayland"_s)
+           && qEnvironmentVariableIsEmpty("QT_WAYLAND_DISABLE_WINDOWDECORATION");
+}
+
+OwnTitleBar::OwnTitleBar(QWidget *window, bool minimise) : QWidget(window), m_close(new QToolButton(this))
+{
+    if (minimise) {
+        m_minimise = new QToolButton(this);
+        m_minimise->setIcon(style()->standardIcon(QStyle::SP_TitleBarMinButton, nullptr, this));
+        connect(m_minimise, &QToolButton::clicked, window, &QWidget::showMinimized);
+    }
+    m_close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, this));
+    // The close box unloads the window as the desktop's own would: no handler runs.
+    connect(m_close, &QToolButton::clicked, window, &QWidget::close);
+    for (QToolButton *button : {m_minimise, m_close}) {
+        if (!button)
+            continue;
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setAutoRaise(true);
+    }
+    setAutoFillBackground(true);
+    // The title and the active look follow the window.
+    window->installEventFilter(this);
+}
+
+bool OwnTitleBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::WindowIconChange
+        || event->type() == QEvent::ActivationChange)
+        update();
+    return QWidget::eventFilter(watched, event);
+}
+
+void OwnTitleBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int side = height() - 4;
+    int right = width() - 2;
+    for (QToolButton *button : {m_close, m_minimise}) {
+        if (!button)
+            continue;
+        right -= side;
+        button->setGeometry(right, 2, side, side);
+        button->setIconSize(QSize(side - 6, side - 6));
+        right -= 2;
+    }
+}
+
+QRect OwnTitleBar::TitleArea() const
+{
+    const int left = 4 + 16 + 4;
+    const int right = (m_minimise ? m_minimise : m_close)->x() - 4;
+    return QRect(left, 0, std::max(0, right - left), height());
+}
+
+void OwnTitleBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const bool active = window()->isActiveWindow();
+    const QIcon icon = window()->windowIcon();
+    icon.paint(&painter, QRect(4, (height() - 16) / 2, 16, 16), Qt::AlignCenter,
+               active ? QIcon::Normal : QIcon::Disabled);
+    QFont bold = font();
+    bold.setBold(true);
+    painter.setFont(bold);
+    painter.setPen(palette().color(active ? QPalette::Active : QPalette::Inactive, QPalette::WindowText));
+    const QRect area = TitleArea();
+    painter.drawText(area, Qt::AlignVCenter | Qt::AlignLeft,
+                     QFontMetrics(bold).elidedText(window()->windowTitle(), Qt::ElideRight, area.width()));
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawLine(0, height() - 1, width() - 1, height() - 1);
+}
+
+void OwnTitleBar::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && window()->windowHandle()) {
+        window()->windowHandle()->startSystemMove();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+
 CommandButton::CommandButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent)
 {
     setAutoDefault(false);
@@ -266,11 +452,99 @@ void Frame::paintEvent(QPaintEvent *)
     }
 }
 
-TextBox::TextBox(int maxLength, QWidget *parent) : QLineEdit(parent)
+TextBox::TextBox(int maxLength, QWidget *parent)
+    : QLineEdit(parent), m_maxLength(maxLength > 0 ? maxLength : std::numeric_limits<int>::max())
 {
-    // Qt's own limit would silently cut a longer stored text, and the next OK would store the cut.
-    setMaxLength(maxLength > 0 ? maxLength : std::numeric_limits<int>::max());
+    // Qt's own limit would also cut a longer text set by code (a stored value), and the next OK
+    // would store the cut; the box keeps to its limit where the user enters text instead.
+    setMaxLength(std::numeric_limits<int>::max());
     connect(this, &QLineEdit::textChanged, this, &TextBox::Change);
+    // A dropped text would pass by the limit; an edit control takes none either.
+    if (maxLength > 0)
+        setAcceptDrops(false);
+}
+
+int TextBox::Room() const
+{
+    const qsizetype kept = text().size() - selectedText().size();
+    return static_cast<int>(std::max<qsizetype>(0, m_maxLength - kept));
+}
+
+void TextBox::InsertTyped(const QString &typed)
+{
+    if (isReadOnly())
+        return;
+    const QString fits = typed.left(Room());
+    if (!fits.isEmpty() || hasSelectedText())
+        insert(fits);
+}
+
+void TextBox::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Paste)) {
+        InsertTyped(QGuiApplication::clipboard()->text());
+        event->accept();
+        return;
+    }
+    const QString typed = event->text();
+    const bool typesText = !typed.isEmpty() && typed.at(0).isPrint()
+                           && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (typesText && typed.size() > Room()) {
+        // The edit control refuses a character beyond its limit.
+        InsertTyped(typed);
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TextBox::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QString committed = event->commitString();
+    const int replaced = event->replacementLength();
+    const int room = Room() + (hasSelectedText() ? 0 : replaced);
+    if (committed.size() <= room) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent cut(event->preeditString(), event->attributes());
+    cut.setCommitString(committed.left(room), event->replacementStart(), replaced);
+    QLineEdit::inputMethodEvent(&cut);
+}
+
+void TextBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    // The middle button pastes the selection of the X11 desktop, through the limit as well.
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+        deselect();
+        InsertTyped(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+QMenu *TextBox::ContextMenu()
+{
+    QMenu *menu = createStandardContextMenu();
+    for (QAction *action : menu->actions()) {
+        // Newer Qt names the action; older Qt is known by its (translated) text alone.
+        const bool paste = action->objectName() == QLatin1String("edit-paste")
+                           || action->text().section(u'\t', 0, 0) == QLineEdit::tr("&Paste");
+        if (paste) {
+            action->disconnect();
+            connect(action, &QAction::triggered, this,
+                    [this] { InsertTyped(QGuiApplication::clipboard()->text()); });
+        }
+    }
+    return menu;
+}
+
+void TextBox::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = ContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 CheckBox::CheckBox(const QString &caption, QWidget *parent) : QCheckBox(caption, parent)
@@ -282,8 +556,19 @@ CheckBox::CheckBox(const QString &caption, QWidget *parent) : QCheckBox(caption,
 OptionButton::OptionButton(const QString &caption, QWidget *parent) : QRadioButton(caption, parent)
 {
     connect(this, &QRadioButton::toggled, this, [this](bool on) {
+        // Tab enters a pair at its selected button, as on Windows; the other one is reached with
+        // the arrow keys or the mouse, so a Space after Tab never switches the option.
+        setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
         if (!on)
             return;
+        // A pair starts with neither selected (both take Tab); from the first selection on,
+        // only the selected one does.
+        const QWidget *pair = parentWidget();
+        for (OptionButton *other : pair ? pair->findChildren<OptionButton *>(Qt::FindDirectChildrenOnly)
+                                        : QList<OptionButton *>()) {
+            if (other != this)
+                other->setFocusPolicy(Qt::ClickFocus);
+        }
         m_clickRaised = true;
         Q_EMIT Click();
     });
@@ -347,6 +632,37 @@ void UpDown::keyPressEvent(QKeyEvent *event)
     }
 }
 
+void UpDown::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    ShowFocus();
+}
+
+void UpDown::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    ShowFocus();
+}
+
+void UpDown::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange)
+        ShowFocus();
+}
+
+void UpDown::ShowFocus()
+{
+    QPalette look = palette();
+    if (hasFocus()) {
+        look.setColor(QPalette::Button, look.color(QPalette::Highlight));
+        look.setColor(QPalette::ButtonText, look.color(QPalette::HighlightedText));
+        look.setColor(QPalette::WindowText, look.color(QPalette::HighlightedText));
+    }
+    for (QToolButton *arrow : {m_up, m_down})
+        arrow->setPalette(look);
+}
+
 void UpDown::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -369,6 +685,14 @@ QWidget *TabControl::AddPage(const QString &caption)
     auto *page = new QWidget;
     addTab(page, caption);
     return page;
+}
+
+void TabControl::SetPagePlace(const Twips &place)
+{
+    m_pagePlace = place;
+    // The tabbed control lays its pages out again on a style change, from the rectangle above.
+    QEvent changed(QEvent::StyleChange);
+    QApplication::sendEvent(this, &changed);
 }
 
 void TabControl::EnableShownPageOnly()

@@ -13,7 +13,10 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
+
+class QMenu;
 
 namespace tarvello::windows {
 
@@ -59,15 +62,25 @@ enum class TitleBar {
     MinimiseAndClose,    // the main window
 };
 
+class OwnTitleBar;
+
 /// The base of every window: a fixed client area in twips, a close box that unloads the window
 /// without running any of its handlers, and Enter and Esc that press only the buttons the
 /// window names as its default and cancel buttons (and only while they are enabled).
+/// On Wayland the window draws its own title bar and border around the client area (see
+/// OwnTitleBar); elsewhere the desktop draws them.
 class Form : public QDialog
 {
     Q_OBJECT
 
 public:
     Form(QWidget *parent, int clientWidthTwips, int clientHeightTwips, TitleBar titleBar);
+
+    /// The client area, in the window's own pixels: the whole window, or what lies inside the
+    /// window's own title bar and border.
+    QRect ClientArea() const;
+    /// The window's own title bar; nothing where the desktop draws it.
+    OwnTitleBar *TitleBarShown() const { return m_titleBar; }
 
     /// Loads the window and shows it modally; returns once it has been unloaded.
     void ShowModal();
@@ -92,11 +105,43 @@ protected:
     void SetTabOrder(const std::vector<QWidget *> &order);
 
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QPushButton *m_defaultButton = nullptr;
     QPushButton *m_cancelButton = nullptr;
+    OwnTitleBar *m_titleBar = nullptr;
     bool m_loaded = false;
+};
+
+/// The title bar that a window draws itself on Wayland, where Qt's own decorations would offer a
+/// maximise button on a window of fixed size and cut a short title beside their three buttons:
+/// the icon, the title, and only the buttons the window has (minimise for the main window,
+/// close for all). Dragging it moves the window.
+class OwnTitleBar final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    OwnTitleBar(QWidget *window, bool minimise);
+
+    /// Whether windows draw their own title bars here: on Wayland, unless decorations are off.
+    static bool Wanted();
+
+    QToolButton *MinimiseButton() const { return m_minimise; }
+    QToolButton *CloseButton() const { return m_close; }
+    /// Where the title is written.
+    QRect TitleArea() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QToolButton *m_minimise = nullptr;
+    QToolButton *m_close;
 };
 
 /// A command button. Enter presses it when it has the input focus, or when it is its window's
@@ -140,7 +185,8 @@ protected:
 };
 
 /// A text box with a maximum length (0 for none). Change is raised by every change of its text,
-/// by the user or by code.
+/// by the user or by code. The maximum length limits what the user types or pastes, as an edit
+/// control's limit does; a text set by code is kept whole.
 class TextBox : public QLineEdit
 {
     Q_OBJECT
@@ -148,8 +194,27 @@ class TextBox : public QLineEdit
 public:
     TextBox(int maxLength, QWidget *parent);
 
+    int MaxLength() const { return m_maxLength; }
+    /// Inserts text as the user's typing or pasting does: only as much as the limit leaves room
+    /// for, and nothing while the text is already as long as the limit or longer.
+    void InsertTyped(const QString &text);
+    /// The box's context menu; its Paste keeps to the limit.
+    QMenu *ContextMenu();
+
 Q_SIGNALS:
     void Change();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    // How many characters the limit leaves room for, the selection counted as removed.
+    int Room() const;
+
+    int m_maxLength;
 };
 
 /// A check box whose value is 0 or 1. Click is raised whenever the value changes, by the
@@ -226,8 +291,14 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // The arrows take the selection's colours while the control has the focus.
+    void ShowFocus();
+
     QToolButton *m_up;
     QToolButton *m_down;
     int m_low = 0;
@@ -246,6 +317,9 @@ public:
 
     /// Adds a page, placed within the tabbed control at the given place.
     QWidget *AddPage(const QString &caption);
+    /// Where every page stands in the tabbed control, rather than where the style would put it.
+    void SetPagePlace(const Twips &place);
+    std::optional<Twips> PagePlace() const { return m_pagePlace; }
 
     int Tab() const { return currentIndex(); }
     void SetTab(int tab) { setCurrentIndex(tab); }
@@ -258,6 +332,7 @@ Q_SIGNALS:
 
 private:
     int m_previous = 0;
+    std::optional<Twips> m_pagePlace;
 };
 
 } // namespace tarvello::windows

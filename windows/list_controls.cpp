@@ -11,9 +11,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIconEngine>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -30,16 +32,17 @@ constexpr int LevelRole = Qt::UserRole + 1;
 class LevelIndent final : public QStyledItemDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit LevelIndent(FolderList *list) : QStyledItemDelegate(list), m_list(list) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        constexpr int MaxShownLevel = 8;
-        const int level = std::min(index.data(LevelRole).toInt(), MaxShownLevel);
-        option->rect.adjust(level * option->fontMetrics.averageCharWidth(), 0, 0, 0);
+        option->rect.adjust(m_list->EntryIndent(index.row()), 0, 0, 0);
     }
+
+private:
+    FolderList *m_list;
 };
 
 // Settings every list shares: one item per name from a model, one column, nothing to edit.
@@ -146,6 +149,47 @@ std::optional<qint16> KeyAsciiOf(const QKeyEvent &event)
 
 // ---------------------------------------------------------------------------------------------
 
+/// A folder picture, open or closed, drawn on a grid of 16 by 16 for whatever size and pixel
+/// ratio it is shown at, so that it stays sharp on a screen of any scale.
+class FolderPicture final : public QIconEngine
+{
+public:
+    explicit FolderPicture(bool open) : m_open(open) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override
+    {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->translate(rect.topLeft());
+        painter->scale(rect.width() / 16.0, rect.height() / 16.0);
+        const QColor outline(128, 96, 0), back(230, 190, 60), front(255, 225, 110);
+        painter->setPen(outline);
+        painter->setBrush(back);
+        painter->drawPolygon(QPolygon({QPoint(1, 3), QPoint(6, 3), QPoint(7, 4), QPoint(14, 4), QPoint(14, 13),
+                                       QPoint(1, 13)}));
+        painter->setBrush(front);
+        if (m_open)
+            painter->drawPolygon(QPolygon({QPoint(3, 7), QPoint(15, 7), QPoint(13, 13), QPoint(1, 13)}));
+        else
+            painter->drawRect(1, 6, 13, 7);
+        painter->restore();
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap picture(size);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        return picture;
+    }
+
+    QIconEngine *clone() const override { return new FolderPicture(m_open); }
+
+private:
+    bool m_open;
+};
+
 /// The folder list's entries: full paths, their depth, and which is the open folder.
 class FolderEntryModel final : public QAbstractListModel
 {
@@ -177,6 +221,8 @@ public:
             return DisplayName(m_paths.at(row));
         case Qt::DecorationRole:
             return FolderIcon(row <= m_openRow);
+        case Qt::ToolTipRole:
+            return m_paths.at(row);
         case LevelRole:
             return row <= m_openRow ? row : m_openRow + 1;
         default:
@@ -189,28 +235,9 @@ private:
     // desktop's icon theme for them read the theme from disk and took a good part of the start.
     static QIcon FolderIcon(bool open)
     {
-        static const QIcon openIcon = DrawFolder(true);
-        static const QIcon closedIcon = DrawFolder(false);
+        static const QIcon openIcon(new FolderPicture(true));
+        static const QIcon closedIcon(new FolderPicture(false));
         return open ? openIcon : closedIcon;
-    }
-
-    static QIcon DrawFolder(bool open)
-    {
-        QPixmap picture(16, 16);
-        picture.fill(Qt::transparent);
-        QPainter painter(&picture);
-        const QColor outline(128, 96, 0), back(230, 190, 60), front(255, 225, 110);
-        painter.setPen(outline);
-        painter.setBrush(back);
-        painter.drawPolygon(QPolygon({QPoint(1, 3), QPoint(6, 3), QPoint(7, 4), QPoint(14, 4), QPoint(14, 13),
-                                      QPoint(1, 13)}));
-        painter.setBrush(front);
-        if (open)
-            painter.drawPolygon(QPolygon({QPoint(3, 7), QPoint(15, 7), QPoint(13, 13), QPoint(1, 13)}));
-        else
-            painter.drawRect(1, 6, 13, 7);
-        painter.end();
-        return QIcon(picture);
     }
 
     QStringList m_paths;
@@ -308,6 +335,8 @@ void DriveList::CurrentItemChanged(int index)
 FolderList::FolderList(QWidget *parent) : QListView(parent), m_entries(new FolderEntryModel(this))
 {
     SetUpListView(this);
+    // The folder pictures are 16 pixels square at every scale, as the list was laid out for.
+    setIconSize(QSize(16, 16));
     setItemDelegate(new LevelIndent(this));
     setModel(m_entries);
     // The list starts on the process's current folder; one that cannot be read shows alone.
@@ -350,6 +379,19 @@ platform::Outcome FolderList::OpenDrive(const QString &drive)
     if (platform::Outcome found = platform::currentFolderOf(drive, folder); !found)
         return found;
     return SetPath(folder);
+}
+
+int FolderList::EntryIndent(int row) const
+{
+    if (row < 0 || row >= ListCount())
+        return 0;
+    // A level steps by a character's width, as folder lists always have, while the deepest entry
+    // stays within a fifth of the list; deeper trees take smaller steps, so the open folder and
+    // its subfolders keep most of the width for their names at any depth.
+    const qreal budget = viewport()->width() / 5.0;
+    const int deepest = std::max(1, m_entries->index(ListCount() - 1).data(LevelRole).toInt());
+    const qreal step = std::min<qreal>(fontMetrics().averageCharWidth(), budget / deepest);
+    return qRound(m_entries->index(row).data(LevelRole).toInt() * step);
 }
 
 int FolderList::ListCount() const
@@ -503,6 +545,20 @@ void FileList::keyboardSearch(const QString &search)
             return platform::readableName(name.first(1)).startsWith(letter, Qt::CaseInsensitive);
         return QStringView(name).startsWith(letter, Qt::CaseInsensitive);
     });
+}
+
+void FileList::paintEvent(QPaintEvent *event)
+{
+    QListView::paintEvent(event);
+    // An empty list with the focus shows the focus where its first name would stand.
+    if (!hasFocus() || currentIndex().isValid())
+        return;
+    QPainter painter(viewport());
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = QRect(0, 0, viewport()->width(), fontMetrics().height() + 2);
+    focus.backgroundColor = palette().color(QPalette::Base);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
 }
 
 void FileList::mouseDoubleClickEvent(QMouseEvent *event)

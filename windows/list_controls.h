@@ -49,7 +49,7 @@ private:
 };
 
 /// The folder list: the open folder's parent folders, the open folder, then its subfolders,
-/// each entry a full path with an index. A double-click on an entry opens it. Change is raised
+/// each entry a full path with an index, its tool tip. A double-click on an entry opens it. Change is raised
 /// whenever the path changes, inside the assignment that changed it; KeyPress before the list
 /// handles a typed character as usual.
 class FolderList final : public QListView
@@ -66,6 +66,9 @@ public:
     platform::Outcome SetPath(const QString &folder);
     /// Opens the drive at its current folder; a drive that is not ready fails with 68.
     platform::Outcome OpenDrive(const QString &drive);
+
+    /// How far the entry stands right of the list's edge, in pixels, for its depth.
+    int EntryIndent(int row) const;
 
     int ListCount() const;
     /// The entry's full path; the open folder for an index outside the list.
@@ -127,6 +130,7 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     platform::Outcome Show(const QString &path, platform::FolderListing &listing);

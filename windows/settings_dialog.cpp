@@ -29,6 +29,7 @@ void frmOptions::CreateLayout()
     setWindowTitle(u"Settings"_s);
 
     SSTab1 = Make<TabControl>(this, Twips{120, 120, 5895, 4215});
+    SSTab1->SetPagePlace(Twips{120, 360, 5685, 3780});
     picOptions = {SSTab1->AddPage(u"MAIN VGB Settings"_s), SSTab1->AddPage(u"MISC VGB Settings"_s),
                   SSTab1->AddPage(u"Tarvello Settings"_s)};
 
@@ -83,6 +84,11 @@ void frmOptions::CreateLayout()
     TxtAlwaysdir = Make<TextBox>(FraStartupdir, Twips{240, 1080, 4335, 285}, 0);
     TxtAlwaysdir->setEnabled(false);
     CmdBrStartFolder = Make<CommandButton>(FraStartupdir, Twips{4680, 1080, 255, 255}, u".."_s);
+
+    // The value boxes overlap their arrows by a pixel; standing in front, they keep their right
+    // border at every scale.
+    for (Label *box : {LblVol, LblIfreq, LblUperiod})
+        box->raise();
 
     cmdOK = Make<CommandButton>(this, Twips{2490, 4455, 1095, 375}, u"OK"_s);
     cmdCancel = Make<CommandButton>(this, Twips{3720, 4455, 1095, 375}, u"Cancel"_s);
