@@ -145,6 +145,7 @@ void TestFaultsConfig::refusedWrite()
     QCOMPARE(seen.first().text, message);
     QCOMPARE(seen.first().title, u"Tarvello"_s);
     QCOMPARE(seen.first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(seen.first().format, Qt::PlainText);
     QVERIFY(stillOpen);
     QCOMPARE(tabShown, tabAfter);
     // The settings were stored before the write; the first run is not over.
