@@ -14,8 +14,12 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
-#include <sys/syscall.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -121,6 +125,104 @@ ScopedTestVolume::~ScopedTestVolume()
 QString ScopedTestVolume::text() const
 {
     return platform::driveText({m_root, m_label});
+}
+
+namespace {
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+QString fileKindAt(const QByteArray &path, int linksLeft)
+{
+    struct stat st
+    {
+    };
+    if (::lstat(path.constData(), &st) != 0)
+        return u"missing"_s;
+    if (S_ISLNK(st.st_mode)) {
+        if (linksLeft == 0)
+            return u"..."_s;
+        char target[4096];
+        const ssize_t length = ::readlink(path.constData(), target, sizeof target);
+        if (length < 0)
+            return u"unreadable link"_s;
+        QByteArray to(target, length);
+        if (!to.startsWith('/'))
+            to = path.left(path.lastIndexOf('/') + 1) + to;
+        return u"link to "_s + fileKindAt(to, linksLeft - 1);
+    }
+    if (S_ISREG(st.st_mode))
+        return u"file"_s;
+    if (S_ISDIR(st.st_mode))
+        return u"folder"_s;
+    if (S_ISFIFO(st.st_mode))
+        return u"FIFO"_s;
+    if (S_ISSOCK(st.st_mode))
+        return u"socket"_s;
+    if (S_ISCHR(st.st_mode))
+        return u"character device %1:%2"_s.arg(major(st.st_rdev)).arg(minor(st.st_rdev));
+    return u"block device"_s;
+}
+
+QString makeSocket(const QByteArray &path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (size_t(path.size()) >= sizeof address.sun_path)
+        return u"the path is too long for a socket"_s;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return u"cannot make a socket: "_s + systemError();
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    const QString why = bound ? QString() : u"cannot bind a socket: "_s + systemError();
+    ::close(fd); // the socket's file stays
+    return why;
+}
+
+QString makeDevice(const QByteArray &path)
+{
+    if (!runningAsRoot())
+        return u"making a device needs root"_s;
+    struct stat null
+    {
+    };
+    if (::stat("/dev/null", &null) != 0 || !S_ISCHR(null.st_mode))
+        return u"there is no /dev/null to copy the numbers of"_s;
+    if (::mknod(path.constData(), S_IFCHR | 0666, null.st_rdev) != 0)
+        return u"cannot make a device: "_s + systemError();
+    return {};
+}
+
+} // namespace
+
+QString fileKind(const QString &path)
+{
+    return fileKindAt(QFile::encodeName(path), 4);
+}
+
+QString makeSpecialFile(const QString &kind, const QString &path, const QString &scratch)
+{
+    const QByteArray at = QFile::encodeName(path);
+    if (kind.startsWith(u"link to "_s)) {
+        const QString target = scratch + u"/target-"_s + kind.mid(8);
+        if (QString why = makeSpecialFile(kind.mid(8), target, scratch); !why.isEmpty())
+            return why;
+        return ::symlink(QFile::encodeName(target).constData(), at.constData()) == 0
+                   ? QString()
+                   : u"cannot make a link: "_s + systemError();
+    }
+    if (kind == u"link loop"_s)
+        return ::symlink(at.constData(), at.constData()) == 0 ? QString() : u"cannot make a link: "_s + systemError();
+    if (kind == u"fifo"_s)
+        return ::mkfifo(at.constData(), 0600) == 0 ? QString() : u"cannot make a FIFO: "_s + systemError();
+    if (kind == u"socket"_s)
+        return makeSocket(at);
+    if (kind == u"device"_s)
+        return makeDevice(at);
+    return u"no such kind: "_s + kind;
 }
 
 QStringList hiddenEntries(const QString &folder)

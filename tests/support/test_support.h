@@ -80,6 +80,16 @@ private:
     QString m_label;
 };
 
+/// What is at the path, read without opening it, for a readable comparison: "missing", "file",
+/// "folder", "FIFO", "socket", "character device 1:3", and for a link "link to " what it points at.
+QString fileKind(const QString &path);
+
+/// Makes at the path something that is not a regular file: "fifo", "socket", "device" (a
+/// character device with the numbers of /dev/null, made there: needs root), "link to fifo" or
+/// "link to device" (a link to one made in the scratch folder), "link loop" (a link to itself).
+/// Returns why it could not be made, empty when it was.
+QString makeSpecialFile(const QString &kind, const QString &path, const QString &scratch);
+
 /// Files in the folder whose names begin with "." (temporary files that a writer left behind).
 QStringList hiddenEntries(const QString &folder);
 
