@@ -1,5 +1,7 @@
 #include "folder_listing.h"
 
+#include "volume_calls.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -63,9 +65,12 @@ bool isOfKind(DIR *dir, const dirent *entry, EntryKind kind)
     return kind == EntryKind::Folders ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
 }
 
-} // namespace
+Outcome notAnswering()
+{
+    return runTimeError(ErrorNumber::DeviceUnavailable);
+}
 
-Outcome readFolder(const QString &folder, EntryKind kind, const NamePattern &pattern, QStringList &names)
+Outcome readFolderNow(const QString &folder, EntryKind kind, const NamePattern &pattern, QStringList &names)
 {
     names.clear();
     const OpenDirectory dir(folder);
@@ -92,7 +97,7 @@ Outcome readFolder(const QString &folder, EntryKind kind, const NamePattern &pat
     return {};
 }
 
-Outcome openFolder(const QString &folder)
+Outcome openFolderNow(const QString &folder)
 {
     const OpenDirectory dir(folder);
     if (!dir.get())
@@ -101,6 +106,29 @@ Outcome openFolder(const QString &folder)
     if (!::readdir(dir.get()) && errno != 0)
         return folderError(errno);
     return {};
+}
+
+} // namespace
+
+// A folder on a volume that stopped answering is a device that is not there.
+Outcome readFolder(const QString &folder, EntryKind kind, const NamePattern &pattern, QStringList &names)
+{
+    names.clear();
+    using Listing = std::pair<Outcome, QStringList>;
+    std::optional<Listing> listed = askVolume<Listing>(folder, [folder, kind, pattern] {
+        Listing listing;
+        listing.first = readFolderNow(folder, kind, pattern, listing.second);
+        return listing;
+    });
+    if (!listed)
+        return notAnswering();
+    names = std::move(listed->second);
+    return listed->first;
+}
+
+Outcome openFolder(const QString &folder)
+{
+    return askVolume<Outcome>(folder, [folder] { return openFolderNow(folder); }).value_or(notAnswering());
 }
 
 Outcome deleteFile(const QString &path)

@@ -24,6 +24,8 @@ ensure_packages() {
 BUILD_PACKAGES="cmake make g++ qt6-base-dev fonts-dejavu-core fonts-liberation"
 # DOSBox runs a DOS vgb.exe on Linux; the tests start the real one.
 BUILD_PACKAGES="$BUILD_PACKAGES dosbox"
+# A test mounts a volume that answers slowly or never, with FUSE from Python.
+BUILD_PACKAGES="$BUILD_PACKAGES python3-fusepy fuse3"
 
 # What running Tarvello on a desktop needs besides: the X11 platform plug-in of Qt, and
 # xdg-open, which shows the help files in the desktop's text viewer.

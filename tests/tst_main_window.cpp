@@ -33,12 +33,6 @@ namespace {
 // Stored values for a row of a table; a key left out is not stored at all.
 using Stored = QList<std::pair<SettingKey, QString>>;
 
-void DoubleClickRow(QAbstractItemView *view, int row)
-{
-    const QRect place = view->visualRect(view->model()->index(row, 0));
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, place.center());
-}
-
 QString ClassOf(const QWidget *window)
 {
     return QString::fromLatin1(window->metaObject()->className());

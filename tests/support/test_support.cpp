@@ -9,8 +9,11 @@
 #include <QSettings>
 #include <QThread>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <sched.h>
 
 #include <fcntl.h>
 #include <linux/capability.h>
@@ -353,6 +356,149 @@ FileModesObeyed::~FileModesObeyed()
         data[0].effective |= FileModePowers & data[0].permitted;
         setEffectivePowers(data);
     }
+}
+
+namespace {
+
+// The kernel's line for the mount on that folder, if there is one.
+QList<QByteArray> mountLine(const QString &mountPoint)
+{
+    QFile file(u"/proc/self/mountinfo"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray point = QFile::encodeName(mountPoint);
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() > 4 && fields[4] == point)
+            return fields;
+    }
+    return {};
+}
+
+bool hasMountOfType(const QByteArray &type)
+{
+    QFile file(u"/proc/self/mountinfo"_s);
+    return file.open(QIODevice::ReadOnly) && file.readAll().contains(" - " + type + ' ');
+}
+
+bool writeSmallFile(const QByteArray &path, const QByteArray &text)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size();
+    ::close(fd);
+    return written;
+}
+
+const char *const kConnections = "/sys/fs/fuse/connections";
+
+} // namespace
+
+QString MountsOfItsOwn()
+{
+    if (!runningAsRoot())
+        return u"mounting a volume needs root"_s;
+    if (::unshare(CLONE_NEWNS) != 0)
+        return u"cannot make mounts of this process's own: "_s + systemError();
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return u"cannot keep this process's mounts to itself: "_s + systemError();
+    // The connections of FUSE are aborted through their control file system.
+    if (!hasMountOfType("fusectl") && ::mount("fusectl", kConnections, "fusectl", 0, nullptr) != 0)
+        return u"cannot mount the FUSE control file system: "_s + systemError();
+    return {};
+}
+
+StandInVolume::StandInVolume(const QString &script, const QString &mountPoint, const QString &mode)
+    : m_mountPoint(mountPoint), m_control(mountPoint + u".mode"_s)
+{
+    if (!runningAsRoot()) {
+        m_why = u"mounting a FUSE volume needs root"_s;
+        return;
+    }
+    if (::access("/dev/fuse", R_OK | W_OK) != 0) {
+        m_why = u"there is no /dev/fuse here"_s;
+        return;
+    }
+    if (!QDir().mkpath(mountPoint) || !writeFile(m_control, mode.toUtf8() + '\n')) {
+        m_why = u"cannot make the mount point"_s;
+        return;
+    }
+    // The script gives up on its own after a minute, should this process never abort it.
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    // Debian's own Python, which has python3-fusepy (another python3 may come first in PATH).
+    m_process.start(u"/usr/bin/python3"_s, {script, mountPoint, m_control, u"60"_s});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const QList<QByteArray> line = mountLine(mountPoint);
+        if (line.size() > 2) {
+            const QList<QByteArray> device = line[2].split(':');
+            m_connection = (device.value(0).toInt() << 20) | device.value(1).toInt();
+            return;
+        }
+        if (m_process.state() == QProcess::NotRunning || m_process.waitForFinished(50))
+            break;
+    }
+    m_process.waitForFinished(1000);
+    m_why = u"the stand-in volume did not mount: "_s + QString::fromLocal8Bit(m_process.readAll()).trimmed();
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+StandInVolume::~StandInVolume()
+{
+    abort();
+    for (std::thread &look : m_looks)
+        look.join();
+    if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(10000)) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    QFile::remove(m_control);
+}
+
+void StandInVolume::abort()
+{
+    if (m_connection < 0)
+        return;
+    // Every call still waiting on the volume fails at once; then the volume goes.
+    writeSmallFile(kConnections + QByteArray("/") + QByteArray::number(m_connection) + "/abort", "1");
+    writeSmallFile(QFile::encodeName(m_control), "stop\n");
+    ::umount2(QFile::encodeName(m_mountPoint).constData(), MNT_DETACH);
+    m_connection = -1;
+}
+
+void StandInVolume::setMode(const QString &mode)
+{
+    writeSmallFile(QFile::encodeName(m_control), mode.toUtf8() + '\n');
+}
+
+int StandInVolume::waitingCalls() const
+{
+    return QString::fromLatin1(readFile(QString::fromLatin1(kConnections) + u'/' + QString::number(m_connection)
+                                        + u"/waiting"_s))
+        .trimmed()
+        .toInt();
+}
+
+bool StandInVolume::answersWithin(int milliseconds)
+{
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    const QByteArray root = QFile::encodeName(m_mountPoint);
+    m_looks.emplace_back([answered, root] {
+        struct stat st
+        {
+        };
+        ::stat(root.constData(), &st);
+        answered->store(true);
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!answered->load() && std::chrono::steady_clock::now() < deadline)
+        QThread::msleep(10);
+    return answered->load();
 }
 
 } // namespace tarvello::test
