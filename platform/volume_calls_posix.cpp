@@ -13,6 +13,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -37,6 +38,10 @@ struct VolumeCalls
 {
     std::mutex lock;
     QHash<QString, std::shared_ptr<PendingCall>> latest;
+    // The mounts as last read, and the kernel's list kept open: it tells when a mount came or
+    // went, so that the list is read again only then.
+    QList<system::Mount> mounts;
+    int changes = -1;
 };
 
 VolumeCalls &volumeCalls()
@@ -112,15 +117,30 @@ void finish(PendingCall &call)
     call.ended.notify_all();
 }
 
+// The mount point that holds the path; calls.lock is held.
+QString volumeOf(VolumeCalls &calls, const QString &path)
+{
+    bool changed = calls.changes < 0;
+    if (changed)
+        calls.changes = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    pollfd watch{calls.changes, POLLPRI, 0};
+    if (calls.changes < 0 || (::poll(&watch, 1, 0) > 0 && (watch.revents & (POLLPRI | POLLERR))))
+        changed = true;
+    if (changed)
+        calls.mounts = system::mounts();
+    return system::mountPointOf(calls.mounts, absoluteFolder(path));
+}
+
 } // namespace
 
 bool runOnVolume(const QString &path, std::function<void()> call)
 {
-    const QString volume = system::mountPointOf(system::mounts(), absoluteFolder(path));
     VolumeCalls &calls = volumeCalls();
+    QString volume;
     std::shared_ptr<PendingCall> earlier;
     {
         const std::lock_guard hold(calls.lock);
+        volume = volumeOf(calls, path);
         earlier = calls.latest.value(volume);
     }
     // A volume that has not answered an earlier call yet is asked nothing new: it is not ready.

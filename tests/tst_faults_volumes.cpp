@@ -192,6 +192,10 @@ void TestFaultsVolumes::silentDriveIsNotReady()
         QCOMPARE(volume->waitingCalls(), 1);
     }
     QCOMPARE(ReadSetting(Keys::LastDir), m_start);
+    // Other volumes answer as ever meanwhile.
+    QVERIFY(QDir().mkpath(m_start + u"/more"_s));
+    QVERIFY(form->Dir1->SetPath(m_start + u"/more"_s));
+    QCOMPARE(form->Dir1->Path(), m_start + u"/more"_s);
 
     // The server comes back: the call that waited ends, and the drive opens as any other.
     volume->setMode(u"answer"_s);
