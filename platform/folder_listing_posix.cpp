@@ -133,9 +133,13 @@ Outcome openFolder(const QString &folder)
 
 Outcome deleteFile(const QString &path)
 {
-    if (::unlink(QFile::encodeName(path).constData()) != 0)
-        return runTimeErrorFromSystem(errno, ErrorSubject::File);
-    return {};
+    const QByteArray file = QFile::encodeName(path);
+    return askVolume<Outcome>(path, [file]() -> Outcome {
+               if (::unlink(file.constData()) != 0)
+                   return runTimeErrorFromSystem(errno, ErrorSubject::File);
+               return {};
+           })
+        .value_or(notAnswering());
 }
 
 } // namespace tarvello::platform

@@ -17,8 +17,12 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
+
+#include <sys/mount.h>
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;
@@ -44,6 +48,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    void whichMountsAreDrives_data();
+    void whichMountsAreDrives();
     void startsBesideASilentVolume_data();
     void startsBesideASilentVolume();
     void silentDriveIsNotReady();
@@ -126,6 +132,47 @@ void TestFaultsVolumes::PickDrive(Form1 &form, const QString &drive)
         QSKIP(qPrintable(g_whyNoMounts));                                                                          \
     if (!volume->mounted())                                                                                        \
         QSKIP(qPrintable(volume->why()))
+
+void TestFaultsVolumes::whichMountsAreDrives_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("tmpfs") << u"tmpfs"_s << u"disk"_s << true;
+    QTest::newRow("blank and backslash in the mount point") << u"tmpfs"_s << u"my disk\\2"_s << true;
+    QTest::newRow("proc, known by its type") << u"proc"_s << u"proc"_s << false;
+    QTest::newRow("a file bound over a file") << u"file"_s << u"hosts"_s << false;
+}
+
+void TestFaultsVolumes::whichMountsAreDrives()
+{
+    // The drive list knows each mount from the kernel's list alone, without asking it anything.
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QFETCH(bool, listed);
+    if (!g_whyNoMounts.isEmpty())
+        QSKIP(qPrintable(g_whyNoMounts));
+    const QString point = QDir(m_dir->path()).canonicalPath() + u'/' + name;
+    const QByteArray at = QFile::encodeName(point);
+    int mounted = -1;
+    if (kind == u"file"_s) {
+        QVERIFY(writeFile(point, "127.0.0.1 localhost\n"));
+        QVERIFY(writeFile(point + u".source"_s, "127.0.0.1 localhost\n"));
+        mounted = ::mount(QFile::encodeName(point + u".source"_s).constData(), at.constData(), nullptr, MS_BIND, nullptr);
+    } else {
+        QVERIFY(QDir().mkpath(point));
+        mounted = ::mount("tarvello-test", at.constData(), kind.toLatin1().constData(), 0, nullptr);
+    }
+    if (mounted != 0)
+        QSKIP(qPrintable(u"cannot mount it: "_s + QString::fromLocal8Bit(std::strerror(errno))));
+    platform::refreshVolumes();
+    QStringList roots;
+    for (const platform::Volume &volume : platform::volumes())
+        roots << volume.root;
+    ::umount2(at.constData(), MNT_DETACH);
+    platform::refreshVolumes();
+    QVERIFY2(roots.contains(point) == listed, qPrintable(roots.join(u", "_s)));
+}
 
 void TestFaultsVolumes::startsBesideASilentVolume_data()
 {
@@ -230,6 +277,19 @@ void TestFaultsVolumes::folderOnAVolumeThatFallsSilent()
     QCOMPARE(seen[0].text, u"Run-Time Error 68 -Device unavailable"_s);
     QCOMPARE(form->Dir1->Path(), m_mountPoint);
     QCOMPARE(Listed(*form->File1), QStringList{u"zelda.gb"_s});
+    QVERIFY(volume->waitingCalls() <= 1);
+
+    // Deleting a cartridge there asks first, then gives up at once: the list, read again as
+    // after every delete, offers nothing it cannot read.
+    QVERIFY(SelectFile(form->File1, u"zelda.gb"_s));
+    AnswerNextMessage(seen, QMessageBox::Yes);
+    clock.restart();
+    form->File1->setFocus();
+    QTest::keyClick(form->File1, Qt::Key_Period);
+    QVERIFY(clock.elapsed() < kAboutTheLimit);
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen[1].text, u"Are you sure you want to delete zelda.gb?"_s);
+    QCOMPARE(Listed(*form->File1), QStringList());
     QVERIFY(volume->waitingCalls() <= 1);
     form->close();
 }
