@@ -268,7 +268,7 @@ void TestFaultsConfig::notTheUsersFile()
         QVERIFY(link(middle, config));
     } else if (kind == u"dangling link"_s) {
         QVERIFY(link(elsewhere + u"/nothing"_s, config));
-    } else if (const QString why = makeSpecialFile(kind, config, elsewhere); !why.isEmpty()) {
+    } else if (const QString why = makeNonRegularFile(kind, config, elsewhere); !why.isEmpty()) {
         QSKIP(qPrintable(why));
     }
     const QString configBefore = fileKind(config);

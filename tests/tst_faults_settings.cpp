@@ -356,7 +356,7 @@ void TestFaultsSettings::unreadableFile()
         QVERIFY(writeFile(path + u"/inside"_s, previous));
     } else {
         QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
-        const QString why = makeSpecialFile(fault, path, m_dir->path());
+        const QString why = makeNonRegularFile(fault, path, m_dir->path());
         if (!why.isEmpty())
             QSKIP(qPrintable(why));
     }

@@ -206,12 +206,12 @@ QString fileKind(const QString &path)
     return fileKindAt(QFile::encodeName(path), 4);
 }
 
-QString makeSpecialFile(const QString &kind, const QString &path, const QString &scratch)
+QString makeNonRegularFile(const QString &kind, const QString &path, const QString &scratch)
 {
     const QByteArray at = QFile::encodeName(path);
     if (kind.startsWith(u"link to "_s)) {
         const QString target = scratch + u"/target-"_s + kind.mid(8);
-        if (QString why = makeSpecialFile(kind.mid(8), target, scratch); !why.isEmpty())
+        if (QString why = makeNonRegularFile(kind.mid(8), target, scratch); !why.isEmpty())
             return why;
         return ::symlink(QFile::encodeName(target).constData(), at.constData()) == 0
                    ? QString()

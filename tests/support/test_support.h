@@ -91,7 +91,7 @@ QString fileKind(const QString &path);
 /// character device with the numbers of /dev/null, made there: needs root), "link to fifo" or
 /// "link to device" (a link to one made in the scratch folder), "link loop" (a link to itself).
 /// Returns why it could not be made, empty when it was.
-QString makeSpecialFile(const QString &kind, const QString &path, const QString &scratch);
+QString makeNonRegularFile(const QString &kind, const QString &path, const QString &scratch);
 
 /// Files in the folder whose names begin with "." (temporary files that a writer left behind).
 QStringList hiddenEntries(const QString &folder);
