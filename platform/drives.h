@@ -23,7 +23,8 @@ struct Volume
 QString driveText(const Volume &volume);
 
 /// The machine's volumes in the drive list's order, test volumes included. Read once and kept;
-/// refreshVolumes reads them again (when the user opens the drive list).
+/// refreshVolumes reads them again (when the user opens the drive list). Reading them asks no
+/// volume anything, so one that stopped answering is listed all the same.
 QList<Volume> volumes();
 void refreshVolumes();
 

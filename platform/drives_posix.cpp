@@ -1,12 +1,20 @@
 #include "drives_system.h"
 #include "file_system.h"
 #include "folder_listing.h"
+#include "mount_table.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QStorageInfo>
+#include <QFile>
+#include <QHash>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -33,28 +41,102 @@ bool isInside(const QString &root, const QString &path)
 // Places where the system keeps its own mounts, which hold no user's files.
 bool isSystemPlace(const QString &root)
 {
-    static const QStringList places{u"/proc"_s, u"/sys"_s, u"/dev"_s, u"/run"_s, u"/snap"_s, u"/boot"_s};
+    static const QStringList places{u"/proc"_s, u"/sys"_s,  u"/dev"_s,     u"/run"_s,
+                                    u"/snap"_s, u"/boot"_s, u"/var/run"_s, u"/var/lock"_s};
     if (isInside(u"/run/media"_s, root))
         return false; // where removable media are mounted for the desktop user
     return std::any_of(places.begin(), places.end(),
                        [&](const QString &place) { return isInside(place, root); });
 }
 
+// File systems that hold no files of anybody's, known by their type, not by asking them.
+bool isPseudoFileSystem(const QString &type)
+{
+    static const QStringList types{
+        u"autofs"_s,    u"binfmt_misc"_s, u"bpf"_s,      u"cgroup"_s,   u"cgroup2"_s,     u"configfs"_s,
+        u"debugfs"_s,   u"devpts"_s,      u"devtmpfs"_s, u"efivarfs"_s, u"fusectl"_s,     u"hugetlbfs"_s,
+        u"mqueue"_s,    u"nsfs"_s,        u"proc"_s,     u"pstore"_s,   u"rpc_pipefs"_s,  u"rootfs"_s,
+        u"securityfs"_s, u"selinuxfs"_s,  u"sysfs"_s,    u"tracefs"_s,  u"nfsd"_s};
+    return types.contains(type);
+}
+
+// A file mounted over a file (as containers do for /etc/hosts) is no drive. The kind of the
+// mount's root is what the system already knows of it: a volume that stopped answering is not
+// asked, and one whose root cannot be looked at stays listed as a drive that is not ready.
+bool isFileMount(const QString &root)
+{
+    struct statx st
+    {
+    };
+    if (::statx(AT_FDCWD, QFile::encodeName(root).constData(), AT_STATX_DONT_SYNC | AT_NO_AUTOMOUNT,
+                STATX_TYPE, &st)
+        != 0)
+        return false;
+    return (st.stx_mask & STATX_TYPE) && !S_ISDIR(st.stx_mode);
+}
+
+// The labels of the disks, by the device that holds each: the names of /dev/disk/by-label,
+// where the system writes a character that a name cannot hold as "\x" and two hex digits.
+QHash<QString, QString> diskLabels()
+{
+    QHash<QString, QString> labels;
+    DIR *dir = ::opendir("/dev/disk/by-label");
+    if (!dir)
+        return labels;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const QByteArray link = QByteArray("/dev/disk/by-label/") + entry->d_name;
+        char device[PATH_MAX];
+        if (!::realpath(link.constData(), device))
+            continue;
+        const QByteArray name(entry->d_name);
+        QByteArray label;
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            bool ok = false;
+            if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x') {
+                const int byte = name.mid(i + 2, 2).toInt(&ok, 16);
+                if (ok) {
+                    label.append(static_cast<char>(byte));
+                    i += 3;
+                    continue;
+                }
+            }
+            label.append(name[i]);
+        }
+        labels.insert(QFile::decodeName(device), QString::fromUtf8(label));
+    }
+    ::closedir(dir);
+    return labels;
+}
+
+QString labelOf(const QHash<QString, QString> &labels, const QString &source)
+{
+    // Only a device's own path is resolved: that asks the device folder, never a volume.
+    if (labels.isEmpty() || !source.startsWith(u"/dev/"_s) || source.contains(u"/../"_s))
+        return {};
+    char device[PATH_MAX];
+    if (!::realpath(QFile::encodeName(source).constData(), device))
+        return {};
+    return labels.value(QFile::decodeName(device));
+}
+
 } // namespace
 
 QList<Volume> volumes()
 {
+    // The kernel's list of mounts, not a question to each volume: one that stopped answering
+    // would hold the list up for good.
     QList<Volume> found;
-    const QList<QStorageInfo> mounted = QStorageInfo::mountedVolumes();
-    for (const QStorageInfo &info : mounted) {
-        const QString root = absoluteFolder(info.rootPath());
-        // A file mounted over a file (as containers do for /etc/hosts) is no drive.
-        if (isSystemPlace(root) || !QFileInfo(root).isDir())
+    const QList<Mount> mounted = mounts();
+    const QHash<QString, QString> labels = diskLabels();
+    for (const Mount &mount : mounted) {
+        const QString root = absoluteFolder(mount.point);
+        if (isSystemPlace(root) || isPseudoFileSystem(mount.type) || isFileMount(root))
             continue;
         if (std::any_of(found.begin(), found.end(), [&](const Volume &v) { return v.root == root; }))
             continue;
-        QString label = info.name();
-        found.append({root, label});
+        found.append({root, labelOf(labels, mount.source)});
     }
     if (std::none_of(found.begin(), found.end(), [](const Volume &v) { return v.root == u"/"_s; }))
         found.append({u"/"_s, QString()});

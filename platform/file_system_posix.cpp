@@ -24,18 +24,6 @@ Outcome fileError(int code)
     return runTimeErrorFromSystem(code, ErrorSubject::File);
 }
 
-// A symbolic link is written through to its target, as an editor would, so the link survives.
-QByteArray resolvedTarget(const QByteArray &path)
-{
-    struct stat st {};
-    if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
-        return path;
-    char resolved[PATH_MAX];
-    if (::realpath(path.constData(), resolved) == nullptr)
-        return path;
-    return QByteArray(resolved);
-}
-
 QByteArray folderOf(const QByteArray &path)
 {
     const qsizetype slash = path.lastIndexOf('/');
@@ -44,6 +32,59 @@ QByteArray folderOf(const QByteArray &path)
     if (slash == 0)
         return QByteArrayLiteral("/");
     return path.left(slash);
+}
+
+// Why a file is not written, beside the number that the handlers know.
+constexpr const char *kLinkNotYours = "Permission denied (a symbolic link that is not yours)";
+constexpr const char *kTargetNotYours = "Permission denied (a symbolic link to a file that is not yours)";
+constexpr const char *kNotAFile = "Path/File access error (not a regular file)";
+constexpr int kMostLinks = 40; // as many as the system itself follows
+
+/// The file that a write to the path writes: the path itself, or for a symbolic link the
+/// regular file it leads to. A link is followed only where every link on the way and the file
+/// at its end belong to the user running Tarvello (the rule the kernel keeps for links in
+/// shared folders), so nobody who can only write the folder makes the user overwrite a file of
+/// theirs. Anything else than a regular file (a device, FIFO or socket) is never replaced.
+Outcome fileToWrite(const QByteArray &path, QByteArray &target)
+{
+    const uid_t user = ::geteuid();
+    QByteArray at = path;
+    int links = 0;
+    struct stat st
+    {
+    };
+    for (;; ++links) {
+        if (::lstat(at.constData(), &st) != 0) {
+            if (links > 0) // a link that leads nowhere makes no file at its end
+                return RunTimeError{ErrorNumber::PathFileAccessError, QString::fromLatin1(kNotAFile)};
+            if (errno != ENOENT)
+                return fileError(errno);
+            target = at; // a new file
+            return {};
+        }
+        if (!S_ISLNK(st.st_mode))
+            break;
+        if (st.st_uid != user)
+            return RunTimeError{ErrorNumber::PermissionDenied, QString::fromLatin1(kLinkNotYours)};
+        if (links == kMostLinks)
+            return RunTimeError{ErrorNumber::PathFileAccessError, QString::fromLatin1(kNotAFile)};
+        QByteArray next(static_cast<qsizetype>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
+        const ssize_t length = ::readlink(at.constData(), next.data(), static_cast<size_t>(next.size()));
+        if (length < 0)
+            return fileError(errno);
+        if (length >= next.size()) // changed while it was read
+            return RunTimeError{ErrorNumber::PathFileAccessError, QString::fromLatin1(kNotAFile)};
+        next.truncate(length);
+        at = next.startsWith('/') ? next : folderOf(at) + '/' + next;
+    }
+    if (S_ISDIR(st.st_mode))
+        return fileError(EISDIR);
+    if (!S_ISREG(st.st_mode))
+        return RunTimeError{ErrorNumber::PathFileAccessError, QString::fromLatin1(kNotAFile)};
+    if (links > 0 && st.st_uid != user)
+        return RunTimeError{ErrorNumber::PermissionDenied, QString::fromLatin1(kTargetNotYours)};
+    target = at;
+    return {};
 }
 
 bool writeAll(int fd, const QByteArray &data)
@@ -61,6 +102,30 @@ bool writeAll(int fd, const QByteArray &data)
         left -= written;
     }
     return true;
+}
+
+/// Rewrites the regular file where it is (emptied, then written), as long as it still is the
+/// file that was looked at. A failure half-way leaves the file short, and is told.
+Outcome writeInPlace(const QByteArray &target, const struct stat &expected, const QByteArray &data)
+{
+    const int fd = ::open(target.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return fileError(errno);
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != expected.st_dev || st.st_ino != expected.st_ino) {
+        ::close(fd);
+        return RunTimeError{ErrorNumber::PathFileAccessError, QString::fromLatin1(kNotAFile)};
+    }
+    if (::ftruncate(fd, 0) != 0 || !writeAll(fd, data) || ::fsync(fd) != 0) {
+        const int code = errno;
+        ::close(fd);
+        return fileError(code);
+    }
+    if (::close(fd) != 0)
+        return fileError(errno);
+    return {};
 }
 
 /// A temporary file beside the target that is removed again unless it was renamed over it.
@@ -179,7 +244,9 @@ Outcome writeTextFile(const QString &path, const QStringList &lines)
         data += "\r\n";
     }
 
-    const QByteArray target = resolvedTarget(systemName(path));
+    QByteArray target;
+    if (Outcome found = fileToWrite(systemName(path), target); !found)
+        return found;
     const QByteArray folder = folderOf(target);
 
     struct stat folderStat {};
@@ -189,10 +256,8 @@ Outcome writeTextFile(const QString &path, const QStringList &lines)
         return runTimeErrorFromSystem(ENOTDIR, ErrorSubject::Folder);
 
     struct stat targetStat {};
-    const bool targetExists = ::stat(target.constData(), &targetStat) == 0;
+    const bool targetExists = ::lstat(target.constData(), &targetStat) == 0;
     if (targetExists) {
-        if (S_ISDIR(targetStat.st_mode))
-            return fileError(EISDIR);
         // A write-protected file is the user's decision; replacing it by a rename would override it.
         if (::access(target.constData(), W_OK) != 0)
             return fileError(errno);
@@ -200,14 +265,19 @@ Outcome writeTextFile(const QString &path, const QStringList &lines)
 
     SideFile side;
     const qsizetype slash = target.lastIndexOf('/');
-    if (const int code = side.create(folder, slash < 0 ? target : target.mid(slash + 1)))
+    if (const int code = side.create(folder, slash < 0 ? target : target.mid(slash + 1))) {
+        // A folder where no new file can be made still lets its writable file be rewritten.
+        if (targetExists && (code == EACCES || code == EPERM))
+            return writeInPlace(target, targetStat, data);
         return fileError(code);
+    }
     if (!writeAll(side.fd(), data) || ::fsync(side.fd()) != 0)
         return fileError(errno);
     if (targetExists)
         ::fchmod(side.fd(), targetStat.st_mode & 07777);
     if (const int code = side.closeFile())
         return fileError(code);
+    // The rename replaces the folder's entry, never what a link put there since would lead to.
     if (::rename(side.path().constData(), target.constData()) != 0)
         return fileError(errno);
     side.release();

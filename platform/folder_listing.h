@@ -69,10 +69,11 @@ Outcome readFolder(const QString &folder, FolderListing &listing);
 /// Reads the folder once and collects the names of its entries of that kind, without the
 /// hidden names that begin with "."; for files only those that match the pattern. The names
 /// come unsorted. A folder that cannot be opened or listed is the run-time error for it, and
-/// leaves the names empty.
+/// leaves the names empty; one on a volume that stops answering is 68 (see volume_calls.h).
 Outcome readFolder(const QString &folder, EntryKind kind, const NamePattern &pattern, QStringList &names);
 
-/// Tells whether the folder can be opened and listed, without collecting anything.
+/// Tells whether the folder can be opened and listed, without collecting anything; 68 where
+/// its volume stops answering.
 Outcome openFolder(const QString &folder);
 
 /// The path in one form for every list: absolute, clean, with the system's separators.

@@ -1,6 +1,7 @@
 #include "folder_listing.h"
 
 #include "native_names.h"
+#include "volume_calls.h"
 
 #include <cerrno>
 
@@ -58,9 +59,12 @@ Kind kindOf(DIR *dir, const dirent *entry)
     return S_ISDIR(st.st_mode) ? Kind::Folder : S_ISREG(st.st_mode) ? Kind::File : Kind::Other;
 }
 
-} // namespace
+Outcome notAnswering()
+{
+    return runTimeError(ErrorNumber::DeviceUnavailable);
+}
 
-Outcome readFolder(const QString &folder, FolderListing &listing)
+Outcome readFolderNow(const QString &folder, FolderListing &listing)
 {
     listing.clear();
     const OpenDirectory dir(folder);
@@ -92,7 +96,7 @@ Outcome readFolder(const QString &folder, FolderListing &listing)
     return {};
 }
 
-Outcome openFolder(const QString &folder)
+Outcome openFolderNow(const QString &folder)
 {
     const OpenDirectory dir(folder);
     if (!dir.get())
@@ -103,11 +107,38 @@ Outcome openFolder(const QString &folder)
     return {};
 }
 
+} // namespace
+
+// A folder on a volume that stopped answering is a device that is not there.
+Outcome readFolder(const QString &folder, FolderListing &listing)
+{
+    listing.clear();
+    using Listed = std::pair<Outcome, FolderListing>;
+    std::optional<Listed> listed = askVolume<Listed>(folder, [folder] {
+        Listed read;
+        read.first = readFolderNow(folder, read.second);
+        return read;
+    });
+    if (!listed)
+        return notAnswering();
+    listing = std::move(listed->second);
+    return listed->first;
+}
+
+Outcome openFolder(const QString &folder)
+{
+    return askVolume<Outcome>(folder, [folder] { return openFolderNow(folder); }).value_or(notAnswering());
+}
+
 Outcome deleteFile(const QString &path)
 {
-    if (::unlink(systemName(path).constData()) != 0)
-        return runTimeErrorFromSystem(errno, ErrorSubject::File);
-    return {};
+    const QByteArray file = systemName(path);
+    return askVolume<Outcome>(path, [file]() -> Outcome {
+               if (::unlink(file.constData()) != 0)
+                   return runTimeErrorFromSystem(errno, ErrorSubject::File);
+               return {};
+           })
+        .value_or(notAnswering());
 }
 
 } // namespace tarvello::platform

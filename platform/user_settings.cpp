@@ -5,12 +5,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <functional>
 
 #ifndef Q_OS_WIN
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -31,6 +33,39 @@ QSettings::Format storeFormat()
 #endif
 }
 
+// Where QSettings keeps the INI file of the user's scope.
+QString iniFile(const QString &application)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' + application + u'/'
+           + application + u".ini"_s;
+}
+
+// Only a regular file (or a link to one) is the store, or nothing yet. Anything else in its place
+// is a store that can be neither read nor written: a FIFO would block the read for good, and a
+// replace would turn a device into a file. The type is looked at without opening anything.
+std::optional<RunTimeError> unusableStore(const QString &application)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(application);
+    return std::nullopt; // the system's own store
+#else
+    const QString file = iniFile(application);
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0) {
+        // Nothing there yet is an empty store; a link that loops is no store.
+        if (errno == ELOOP)
+            return runTimeError(ErrorNumber::PathFileAccessError);
+        return std::nullopt;
+    }
+    if (S_ISREG(st.st_mode))
+        return std::nullopt;
+    // A folder, FIFO, socket or device: the same error as a folder in the file's place.
+    return runTimeError(ErrorNumber::PathFileAccessError);
+#endif
+}
+
 // QSettings only says that it could not write; the user needs to be told why.
 RunTimeError whyNotWritten(const QString &filePath)
 {
@@ -41,7 +76,8 @@ RunTimeError whyNotWritten(const QString &filePath)
     const QFileInfo info(filePath);
     QDir().mkpath(info.absolutePath());
     const QByteArray file = QFile::encodeName(filePath);
-    int fd = ::open(file.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    // Never blocks, should a FIFO have taken the file's place since it was looked at.
+    int fd = ::open(file.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0)
         return runTimeErrorFromSystem(errno, ErrorSubject::File);
     ::close(fd);
@@ -63,6 +99,8 @@ RunTimeError whyNotWritten(const QString &filePath)
 Outcome change(const QString &application, const QString &section,
                const std::function<void(QSettings &)> &edit)
 {
+    if (std::optional<RunTimeError> unusable = unusableStore(application))
+        return *unusable;
     QSettings settings(storeFormat(), QSettings::UserScope, application, application);
     settings.beginGroup(section);
     edit(settings);
@@ -82,6 +120,8 @@ Outcome change(const QString &application, const QString &section,
 
 std::optional<QString> UserSettings::read(const QString &section, const QString &key) const
 {
+    if (unusableStore(m_application))
+        return std::nullopt;
     QSettings settings(storeFormat(), QSettings::UserScope, m_application, m_application);
     settings.beginGroup(section);
     if (!settings.contains(key))
@@ -93,6 +133,8 @@ Outcome UserSettings::write(const QString &section, const QString &key, const QS
 {
     // Every write goes to the disk at once, which costs milliseconds; a value that is already
     // stored as it stands (as "LastDir" is at most starts) is left as it is.
+    if (std::optional<RunTimeError> unusable = unusableStore(m_application))
+        return *unusable;
     {
         QSettings settings(storeFormat(), QSettings::UserScope, m_application, m_application);
         settings.beginGroup(section);
@@ -111,6 +153,9 @@ Outcome UserSettings::remove(const QString &section, const QString &key) const
 
 QString UserSettings::location() const
 {
+    // Opening the store reads it, which a file of another kind must not be.
+    if (unusableStore(m_application))
+        return iniFile(m_application);
     return QSettings(storeFormat(), QSettings::UserScope, m_application, m_application).fileName();
 }
 

@@ -27,6 +27,8 @@ BUILD_PACKAGES="cmake make g++ qt6-base-dev fonts-dejavu-core fonts-liberation h
 BUILD_PACKAGES="$BUILD_PACKAGES dosbox"
 # The display tests start the real program on an X server and a Wayland compositor of their own.
 BUILD_PACKAGES="$BUILD_PACKAGES xvfb x11-utils weston qt6-qpa-plugins qt6-wayland"
+# A test mounts a volume that answers slowly or never, with FUSE from Python.
+BUILD_PACKAGES="$BUILD_PACKAGES python3-fusepy fuse3"
 
 # What the tests need besides: the checkers of the desktop entry and the AppStream metainfo, and
 # what makes and checks the Debian package (dpkg-shlibdeps, lintian).

@@ -1,6 +1,8 @@
 // VGB-DOS.CFG on a real file system that refuses it: a missing folder, a file named as the
 // folder, a read-only folder, a read-only file and a full disk. Each shows its message at the
-// settings dialog's OK, keeps the dialog open, and leaves the previous file as it was.
+// settings dialog's OK, keeps the dialog open, and leaves the previous file as it was. Neither
+// is anything written that is not the user's own regular file (FIFOs, devices, sockets, links of
+// others); and a folder that takes no new file still has its writable file rewritten in place.
 
 #include "core/emulator_config.h"
 #include "core/messages.h"
@@ -30,6 +32,35 @@ bool setMode(const QString &path, mode_t mode)
     return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
 }
 
+constexpr uid_t kOtherUser = 65534; // "nobody"
+
+bool giveToOtherUser(const QString &path)
+{
+    return ::lchown(QFile::encodeName(path).constData(), kOtherUser, kOtherUser) == 0;
+}
+
+/// Presses OK in the settings dialog with the emulator folder typed in; returns the messages
+/// shown and whether the dialog stayed open.
+QList<SeenMessage> OkWithFolder(const QString &folder, bool &stillOpen)
+{
+    QList<SeenMessage> seen;
+    WithSettingsDialog([&](windows::frmOptions &dialog) {
+        dialog.TxtExelocation->setText(folder);
+        seen = PressOK(dialog);
+        stillOpen = dialog.isVisible();
+    });
+    return seen;
+}
+
+/// What OK writes into a folder where nothing stands in the way, for the settings stored now.
+QByteArray PlainWrite(const QString &folder)
+{
+    QDir().mkpath(folder);
+    bool stillOpen = true;
+    OkWithFolder(folder, stillOpen);
+    return readFile(folder + u"/VGB-DOS.CFG"_s);
+}
+
 } // namespace
 
 class TestFaultsConfig : public QObject
@@ -42,6 +73,10 @@ private Q_SLOTS:
     void cleanup();
     void refusedWrite_data();
     void refusedWrite();
+    void notTheUsersFile_data();
+    void notTheUsersFile();
+    void writtenInPlace_data();
+    void writtenInPlace();
 
 private:
     std::unique_ptr<ScopedSettingsLocation> m_settings;
@@ -116,7 +151,9 @@ void TestFaultsConfig::refusedWrite()
     } else if (fault == u"file"_s) {
         folderText = program; // the program picked where its folder was asked for
     } else if (fault == u"read-only folder"_s) {
-        QVERIFY(volume ? volume->remountReadOnly() : setMode(emulator, 0555));
+        // A read-only volume lets nothing be written; a user's read-only folder would still let
+        // its writable file be rewritten in place, so here the file is read-only too.
+        QVERIFY(volume ? volume->remountReadOnly() : setMode(emulator, 0555) && setMode(config, 0444));
     } else if (fault == u"read-only file"_s) {
         if (runningAsRoot()) {
             readOnlyConfig.emplace(config);
@@ -145,6 +182,7 @@ void TestFaultsConfig::refusedWrite()
     QCOMPARE(seen.first().text, message);
     QCOMPARE(seen.first().title, u"Tarvello"_s);
     QCOMPARE(seen.first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(seen.first().format, Qt::PlainText);
     QVERIFY(stillOpen);
     QCOMPARE(tabShown, tabAfter);
     // The settings were stored before the write; the first run is not over.
@@ -175,6 +213,137 @@ void TestFaultsConfig::refusedWrite()
     QCOMPARE(QDir(emulator).entryList(QDir::Files, QDir::Name), files);
     if (fault == u"missing"_s)
         QVERIFY(!QFileInfo::exists(folderText));
+}
+
+void TestFaultsConfig::notTheUsersFile_data()
+{
+    QTest::addColumn<QString>("kind");    // what stands where VGB-DOS.CFG is written
+    QTest::addColumn<QString>("message"); // empty where OK writes
+    const QString notAFile = u"Run-Time Error 75 -Path/File access error (not a regular file)"_s;
+    const QString linkNotYours = u"Run-Time Error 70 -Permission denied (a symbolic link that is not yours)"_s;
+    const QString fileNotYours =
+        u"Run-Time Error 70 -Permission denied (a symbolic link to a file that is not yours)"_s;
+    QTest::newRow("own link to own file: written through") << u"own link"_s << QString();
+    QTest::newRow("FIFO") << u"fifo"_s << notAFile;
+    QTest::newRow("socket") << u"socket"_s << notAFile;
+    QTest::newRow("device") << u"device"_s << notAFile;
+    QTest::newRow("link to a FIFO") << u"link to fifo"_s << notAFile;
+    QTest::newRow("link to a device") << u"link to device"_s << notAFile;
+    QTest::newRow("link to itself") << u"link loop"_s << notAFile;
+    QTest::newRow("link to nothing") << u"dangling link"_s << notAFile;
+    QTest::newRow("another user's link to a file") << u"other's link"_s << linkNotYours;
+    QTest::newRow("own link to another user's file") << u"link to other's file"_s << fileNotYours;
+    QTest::newRow("own link through another user's link") << u"link through other's link"_s << linkNotYours;
+}
+
+void TestFaultsConfig::notTheUsersFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    const QString emulator = m_dir->path() + u"/VGB"_s;
+    const QString elsewhere = m_dir->path() + u"/elsewhere"_s; // where the links point
+    const QString config = emulator + u"/VGB-DOS.CFG"_s;
+    const QString target = elsewhere + u"/passwd"_s;
+    QVERIFY(QDir().mkpath(emulator));
+    QVERIFY(QDir().mkpath(elsewhere));
+    QVERIFY(writeFile(target, kPrevious));
+    const auto link = [](const QString &to, const QString &at) {
+        return ::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at).constData()) == 0;
+    };
+
+    const bool ownedByOthers = kind.contains(u"other's"_s);
+    if (ownedByOthers && !runningAsRoot())
+        QSKIP("only root makes a file or a link of another user");
+    if (kind == u"own link"_s || kind == u"other's link"_s) {
+        QVERIFY(link(target, config));
+        if (ownedByOthers)
+            QVERIFY(giveToOtherUser(config));
+    } else if (kind == u"link to other's file"_s) {
+        QVERIFY(giveToOtherUser(target));
+        QVERIFY(link(target, config));
+    } else if (kind == u"link through other's link"_s) {
+        const QString middle = elsewhere + u"/middle"_s;
+        QVERIFY(link(target, middle));
+        QVERIFY(giveToOtherUser(middle));
+        QVERIFY(link(middle, config));
+    } else if (kind == u"dangling link"_s) {
+        QVERIFY(link(elsewhere + u"/nothing"_s, config));
+    } else if (const QString why = makeNonRegularFile(kind, config, elsewhere); !why.isEmpty()) {
+        QSKIP(qPrintable(why));
+    }
+    const QString configBefore = fileKind(config);
+    const QStringList elsewhereBefore = QDir(elsewhere).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
+
+    bool stillOpen = false;
+    const QList<SeenMessage> seen = OkWithFolder(emulator, stillOpen);
+
+    QCOMPARE(fileKind(config), configBefore);
+    QCOMPARE(hiddenEntries(emulator), QStringList());
+    if (message.isEmpty()) {
+        QCOMPARE(seen.size(), 0);
+        QVERIFY(!stillOpen);
+        QCOMPARE(readFile(target), PlainWrite(m_dir->path() + u"/plain"_s));
+        return;
+    }
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen.first().text, message);
+    QVERIFY(stillOpen);
+    // Nothing was written anywhere: not the file at the end of the link, not beside it.
+    QCOMPARE(readFile(target), kPrevious);
+    QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::System | QDir::Hidden), elsewhereBefore);
+}
+
+void TestFaultsConfig::writtenInPlace_data()
+{
+    QTest::addColumn<bool>("fileWritable");
+    QTest::newRow("writable file") << true;
+    QTest::newRow("read-only file") << false;
+}
+
+void TestFaultsConfig::writtenInPlace()
+{
+    // A folder where no new file can be made, so no temporary file for a safe replace: the
+    // file itself, where it may be written, is rewritten where it is.
+    QFETCH(bool, fileWritable);
+    const QString emulator = m_dir->path() + u"/VGB"_s;
+    const QString config = emulator + u"/VGB-DOS.CFG"_s;
+    QVERIFY(QDir().mkpath(emulator));
+    QVERIFY(writeFile(config, kPrevious));
+    const QByteArray expected = PlainWrite(m_dir->path() + u"/plain"_s);
+    struct stat before
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(config).constData(), &before), 0);
+
+    std::optional<FileModesObeyed> modes;
+    modes.emplace();
+    if (!modes->made())
+        QSKIP(qPrintable(modes->why()));
+    QVERIFY(setMode(emulator, 0555));
+    QVERIFY(setMode(config, fileWritable ? 0644 : 0444));
+    QVERIFY(!QFile(emulator + u"/probe"_s).open(QIODevice::WriteOnly)); // the folder takes no file
+
+    bool stillOpen = false;
+    const QList<SeenMessage> seen = OkWithFolder(emulator, stillOpen);
+    modes.reset();
+    QVERIFY(setMode(emulator, 0755));
+
+    struct stat after
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(config).constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(hiddenEntries(emulator), QStringList());
+    if (fileWritable) {
+        QCOMPARE(seen.size(), 0);
+        QVERIFY(!stillOpen);
+        QCOMPARE(readFile(config), expected);
+    } else {
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen.first().text, u"Run-Time Error 70 -Permission denied"_s);
+        QVERIFY(stillOpen);
+        QCOMPARE(readFile(config), kPrevious);
+    }
 }
 
 QTEST_MAIN(TestFaultsConfig)

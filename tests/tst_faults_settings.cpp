@@ -126,6 +126,8 @@ private Q_SLOTS:
     void mainWindowStartsOnBadFile();
     void unreadableFile_data();
     void unreadableFile();
+    void mainWindowStartsOnFifo();
+    void fifoWhileRunning();
     void writeOverUnparsableFile_data();
     void writeOverUnparsableFile();
     void handEditedValuesStayExact_data();
@@ -150,6 +152,9 @@ void TestFaultsSettings::initTestCase()
 
 void TestFaultsSettings::init()
 {
+    // The old location goes first, also after a test that failed before its cleanup was done,
+    // so that it cannot put back its environment over the new one.
+    m_settings.reset();
     m_settings = std::make_unique<ScopedSettingsLocation>();
     m_dir = std::make_unique<QTemporaryDir>();
     m_emulator = m_dir->path() + u"/VGB"_s;
@@ -410,8 +415,16 @@ void TestFaultsSettings::unreadableFile_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("message");
+    const QString accessError = u"Run-Time Error 75 -Path/File access error"_s;
     QTest::newRow("no read permission") << u"mode"_s << u"Run-Time Error 70 -Permission denied"_s;
-    QTest::newRow("a folder in its place") << u"folder"_s << u"Run-Time Error 75 -Path/File access error"_s;
+    QTest::newRow("a folder in its place") << u"folder"_s << accessError;
+    // None of these is read or replaced: a FIFO would block the start for good, and a replace
+    // would turn the device a link points at into a file.
+    QTest::newRow("a FIFO in its place") << u"fifo"_s << accessError;
+    QTest::newRow("a socket in its place") << u"socket"_s << accessError;
+    QTest::newRow("a link to a FIFO") << u"link to fifo"_s << accessError;
+    QTest::newRow("a link to a device") << u"link to device"_s << accessError;
+    QTest::newRow("a link to itself") << u"link loop"_s << accessError;
 }
 
 void TestFaultsSettings::unreadableFile()
@@ -425,14 +438,21 @@ void TestFaultsSettings::unreadableFile()
             QSKIP("root reads every file whatever its mode");
         writeSettingsFile(previous);
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0), 0);
-    } else {
+    } else if (fault == u"folder"_s) {
         QVERIFY(QDir().mkpath(path));
         QVERIFY(writeFile(path + u"/inside"_s, previous));
+    } else {
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        const QString why = makeNonRegularFile(fault, path, m_dir->path());
+        if (!why.isEmpty())
+            QSKIP(qPrintable(why));
     }
+    const QString before = fileKind(path);
 
     // Nothing can be read, so every key reads as its default.
     for (const SettingKey &key : Keys::All)
         QCOMPARE(ReadSetting(key), DefaultOf(key));
+    QCOMPARE(SettingsLocation(), path);
 
     // The first OK cannot store anything: it says why, writes no VGB-DOS.CFG and stays open.
     Values screen;
@@ -452,6 +472,7 @@ void TestFaultsSettings::unreadableFile()
     QVERIFY(!QFileInfo::exists(m_emulator + u"/VGB-DOS.CFG"_s));
 
     // What the user had is still there, untouched.
+    QCOMPARE(fileKind(path), before);
     if (fault == u"mode"_s) {
         struct stat st
         {
@@ -462,9 +483,11 @@ void TestFaultsSettings::unreadableFile()
         QCOMPARE(readFile(path), previous);
         // With the file readable again, its values come back; the next OK writes a clean file.
         QCOMPARE(ReadSetting(Keys::VideoVal), u"3"_s);
-    } else {
+    } else if (fault == u"folder"_s) {
         QCOMPARE(readFile(path + u"/inside"_s), previous);
         QVERIFY(QDir(path).removeRecursively());
+    } else {
+        QCOMPARE(::unlink(QFile::encodeName(path).constData()), 0);
     }
 
     bool closed = false;
@@ -472,6 +495,45 @@ void TestFaultsSettings::unreadableFile()
     QCOMPARE(seen.size(), 0);
     QVERIFY(closed);
     verifyCleanFile(Override(next, {{u"VGB folder"_s, m_emulator}}));
+}
+
+void TestFaultsSettings::mainWindowStartsOnFifo()
+{
+    // The start reads the store and stores "LastDir": with a FIFO in its place the window still
+    // comes up, greeting as on a first run (the load itself tells no failure).
+    const QString path = m_settings->settingsFile();
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    windows::Form1 form;
+    QList<SeenMessage> seen;
+    AnswerNextMessage(seen);
+    OnNextModal([](QWidget *window) { window->close(); }); // the settings of a first run
+    form.ShowModeless();
+    QVERIFY(form.isVisible());
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].text, QString(Messages::Welcome));
+    QCOMPARE(fileKind(path), u"FIFO"_s);
+    form.close();
+}
+
+void TestFaultsSettings::fifoWhileRunning()
+{
+    // The store was read as a file; then a FIFO takes its place. The next read does not wait
+    // for a writer that never comes, and no write turns the FIFO back into a file.
+    const QString path = m_settings->settingsFile();
+    writeSettingsFile("[settings]\nVideoVal=3\n");
+    QCOMPARE(ReadSetting(Keys::VideoVal), u"3"_s);
+    const QString fifo = m_dir->path() + u"/fifo"_s;
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QCOMPARE(::rename(QFile::encodeName(fifo).constData(), QFile::encodeName(path).constData()), 0);
+
+    QCOMPARE(ReadSetting(Keys::VideoVal), DefaultOf(Keys::VideoVal));
+    const platform::Outcome written = WriteSetting(Keys::LastDir, m_dir->path());
+    QCOMPARE(written.ok() ? QString() : written.error().message(), u"Run-Time Error 75 -Path/File access error"_s);
+    const platform::Outcome removed = RemoveSetting(Keys::Shortname);
+    QCOMPARE(removed.ok() ? QString() : removed.error().message(), u"Run-Time Error 75 -Path/File access error"_s);
+    QCOMPARE(fileKind(path), u"FIFO"_s);
+    QCOMPARE(hiddenEntries(QFileInfo(path).absolutePath()), QStringList());
 }
 
 void TestFaultsSettings::writeOverUnparsableFile_data()

@@ -42,12 +42,6 @@ namespace {
 // Stored values for a row of a table; a key left out is not stored at all.
 using Stored = QList<std::pair<SettingKey, QString>>;
 
-void DoubleClickRow(QAbstractItemView *view, int row)
-{
-    const QRect place = view->visualRect(view->model()->index(row, 0));
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, place.center());
-}
-
 // Files and folders named by exact bytes, and the folder's names as the system lists them:
 // none of it goes through the text form that the program under test uses.
 bool MakeFileNamed(const QByteArray &path)
@@ -790,9 +784,13 @@ void TestMainWindow::deleteRequest_data()
     QTest::addColumn<QString>("question");
     QTest::addColumn<QStringList>("left");
 
-    const QStringList all{u"Alleyway.gb"_s, u"My Game.gb"_s, u"Tetris.gb"_s};
+    const QStringList all{u"<b>x.gb"_s, u"Alleyway.gb"_s, u"My Game.gb"_s, u"Tetris.gb"_s};
     QTest::newRow("Yes") << u"My Game.gb"_s << true << u"Are you sure you want to delete My Game.gb?"_s
-                         << QStringList({u"Alleyway.gb"_s, u"Tetris.gb"_s});
+                         << QStringList({u"<b>x.gb"_s, u"Alleyway.gb"_s, u"Tetris.gb"_s});
+    // A name that reads as markup is asked about as it stands, and only that file goes.
+    QTest::newRow("name that looks like markup, Yes")
+        << u"<b>x.gb"_s << true << u"Are you sure you want to delete <b>x.gb?"_s
+        << QStringList({u"Alleyway.gb"_s, u"My Game.gb"_s, u"Tetris.gb"_s});
     QTest::newRow("No") << u"My Game.gb"_s << false << u"Are you sure you want to delete My Game.gb?"_s
                         << all;
     QTest::newRow("nothing selected, Yes")
@@ -808,8 +806,8 @@ void TestMainWindow::deleteRequest()
 
     const QString roms = m_root + u"/roms"_s;
     QVERIFY(QDir().mkpath(roms));
-    for (const char *name : {"Alleyway.gb", "My Game.gb", "Tetris.gb"})
-        QVERIFY(writeFile(roms + u'/' + QLatin1String(name), "x"));
+    for (const QString &name : {u"<b>x.gb"_s, u"Alleyway.gb"_s, u"My Game.gb"_s, u"Tetris.gb"_s})
+        QVERIFY(writeFile(roms + u'/' + name, "x"));
     const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, roms}});
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     if (!selected.isEmpty())
@@ -828,6 +826,7 @@ void TestMainWindow::deleteRequest()
     QCOMPARE(seen[0].buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(seen[0].defaultButton, QMessageBox::No);
     QCOMPARE(seen[0].icon, QMessageBox::Question);
+    QCOMPARE(seen[0].format, Qt::PlainText);
 
     QStringList onDisk = QDir(roms).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
     onDisk.removeOne(u"Zelda.gb"_s);

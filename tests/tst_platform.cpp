@@ -89,6 +89,7 @@ private Q_SLOTS:
     void startFailures();
     void startReturnsAtOnceAndLeavesNoZombie();
     void writeTextFile();
+    void writeTextFileKeepsLinkAndMode_data();
     void writeTextFileKeepsLinkAndMode();
     void writeTextFileFailures();
 
@@ -423,17 +424,33 @@ void TestPlatform::writeTextFile()
     QCOMPARE(readFile(path), QByteArray());
 }
 
+void TestPlatform::writeTextFileKeepsLinkAndMode_data()
+{
+    QTest::addColumn<bool>("othersLink");
+    QTest::newRow("the user's own link: written through") << false;
+    QTest::newRow("another user's link: not followed") << true;
+}
+
 void TestPlatform::writeTextFileKeepsLinkAndMode()
 {
+    // A link is followed only where it and its file are the user's own; either way the link
+    // stays a link and the file keeps its mode.
+    QFETCH(bool, othersLink);
+    if (othersLink && !tarvello::test::runningAsRoot())
+        QSKIP("only root makes a link of another user");
     const QString real = m_dir.path() + u"/real.cfg"_s;
     const QString link = m_dir.path() + u"/link.cfg"_s;
+    QFile::remove(link);
     QVERIFY(writeFile(real, "old\r\n"));
     QCOMPARE(::chmod(QFile::encodeName(real).constData(), 0640), 0);
     QVERIFY(QFile::link(real, link));
+    if (othersLink)
+        QCOMPARE(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
 
-    QVERIFY(platform::writeTextFile(link, {u"new"_s}));
+    const Outcome written = platform::writeTextFile(link, {u"new"_s});
+    QCOMPARE(written.number(), othersLink ? 70 : 0);
     QVERIFY(QFileInfo(link).isSymLink());
-    QCOMPARE(readFile(real), QByteArray("new\r\n"));
+    QCOMPARE(readFile(real), othersLink ? QByteArray("old\r\n") : QByteArray("new\r\n"));
     struct stat st {};
     QCOMPARE(::stat(QFile::encodeName(real).constData(), &st), 0);
     QCOMPARE(int(st.st_mode & 0777), 0640);

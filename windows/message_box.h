@@ -6,8 +6,8 @@ class QWidget;
 
 namespace tarvello::windows {
 
-/// Every message box of the program goes through here, so that each is titled "Tarvello" and
-/// has the buttons its kind asks for.
+/// Every message box of the program goes through here, so that each is titled "Tarvello", has
+/// the buttons its kind asks for, and shows its text as plain text, never as markup.
 namespace MessageBox {
 
 /// An OK-only message; returns when the user has closed it.

@@ -3,6 +3,7 @@
 #include "windows/list_controls.h"
 
 #include <QStringList>
+#include <QTest>
 
 namespace tarvello::test {
 
@@ -26,6 +27,13 @@ inline bool SelectFile(windows::FileList *list, const QString &name)
         }
     }
     return false;
+}
+
+/// Double-clicks the row of the list as the user does.
+inline void DoubleClickRow(QAbstractItemView *view, int row)
+{
+    const QRect place = view->visualRect(view->model()->index(row, 0));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, place.center());
 }
 
 } // namespace tarvello::test

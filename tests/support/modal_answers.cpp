@@ -87,7 +87,8 @@ void AnswerNextMessage(QList<SeenMessage> &seen, QMessageBox::StandardButton pre
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
         if (box->defaultButton())
             defaultButton = box->standardButton(box->defaultButton());
-        seen.append({box->windowTitle(), box->text(), box->standardButtons(), defaultButton, box->icon()});
+        seen.append({box->windowTitle(), box->text(), box->standardButtons(), defaultButton, box->icon(),
+                     box->textFormat()});
         if (QAbstractButton *button = box->button(press))
             button->click();
         else

@@ -43,6 +43,7 @@ struct SeenMessage
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    Qt::TextFormat format = Qt::AutoText; // how the box reads its text: markup or plain
 };
 
 /// Answers the next modal window, which must be a message box, by pressing the button; what it

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace tarvello::test {
 
@@ -87,6 +90,16 @@ private:
     QString m_label;
 };
 
+/// What is at the path, read without opening it, for a readable comparison: "missing", "file",
+/// "folder", "FIFO", "socket", "character device 1:3", and for a link "link to " what it points at.
+QString fileKind(const QString &path);
+
+/// Makes at the path something that is not a regular file: "fifo", "socket", "device" (a
+/// character device with the numbers of /dev/null, made there: needs root), "link to fifo" or
+/// "link to device" (a link to one made in the scratch folder), "link loop" (a link to itself).
+/// Returns why it could not be made, empty when it was.
+QString makeNonRegularFile(const QString &kind, const QString &path, const QString &scratch);
+
 /// Files in the folder whose names begin with "." (temporary files that a writer left behind).
 QStringList hiddenEntries(const QString &folder);
 
@@ -144,6 +157,43 @@ private:
     bool m_made = false;
     bool m_setAside = false;
     QString m_why;
+};
+
+/// Gives this process a set of mounts of its own (needs root), so that a volume a test mounts is
+/// seen by nobody else: another program that asks every volume is never held up by one that does
+/// not answer. Must run before the process starts a thread; returns why it could not, or empty.
+QString MountsOfItsOwn();
+
+/// A FUSE volume of the test's own mounted on a folder for the life of the object (the script
+/// tests/silent_volume.py, with Debian's python3-fusepy; needs root and /dev/fuse). It answers
+/// every call at once ("answer"), after a delay ("slow 0.5") or never ("silent"). Its connection
+/// is always aborted at the end, which gives every call still waiting on it an error at once.
+class StandInVolume
+{
+public:
+    StandInVolume(const QString &script, const QString &mountPoint, const QString &mode);
+    ~StandInVolume();
+    StandInVolume(const StandInVolume &) = delete;
+    StandInVolume &operator=(const StandInVolume &) = delete;
+
+    bool mounted() const { return m_connection >= 0; }
+    QString why() const { return m_why; }
+    void setMode(const QString &mode);
+    /// The calls that wait for the volume's answer now, as the kernel counts them.
+    int waitingCalls() const;
+    /// Whether a look at the volume's root comes back within the time; one that does not is
+    /// left waiting until the connection is aborted.
+    bool answersWithin(int milliseconds);
+
+private:
+    void abort();
+
+    QString m_mountPoint;
+    QString m_control;
+    QString m_why;
+    QProcess m_process;
+    int m_connection = -1;
+    std::vector<std::thread> m_looks;
 };
 
 } // namespace tarvello::test

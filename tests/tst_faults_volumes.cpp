@@ -1,0 +1,321 @@
+// A mounted volume that does not answer (a network volume whose server went away, made here by
+// a FUSE volume that answers no call) or answers slowly. The main window starts and works beside
+// it, the drive list shows it, and picking it or a folder on it ends in the drive's or the
+// folder's error within about VolumeSilenceLimit, the lists staying where they were. Asking
+// again starts no new call on it; a slow volume that does answer works as any other.
+
+#include "core/messages.h"
+#include "core/settings_store.h"
+#include "platform/drives.h"
+#include "platform/volume_calls.h"
+#include "support/list_helpers.h"
+#include "support/modal_answers.h"
+#include "support/test_support.h"
+#include "windows/main_window.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include <sys/mount.h>
+
+using namespace Qt::StringLiterals;
+using namespace tarvello;
+using namespace tarvello::test;
+using windows::Form1;
+
+namespace {
+
+// Before any thread starts: the volumes this test mounts are seen by nobody else.
+const QString g_whyNoMounts = MountsOfItsOwn();
+
+// Far above VolumeSilenceLimit, for a loaded machine; what it guards against is waiting for good.
+constexpr qint64 kAboutTheLimit = 5 * platform::VolumeSilenceLimit.count();
+
+} // namespace
+
+class TestFaultsVolumes : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void whichMountsAreDrives_data();
+    void whichMountsAreDrives();
+    void startsBesideASilentVolume_data();
+    void startsBesideASilentVolume();
+    void silentDriveIsNotReady();
+    void folderOnAVolumeThatFallsSilent();
+    void slowVolumeStillWorks();
+
+private:
+    /// The stand-in volume mounted in the test's folder, or the reason to skip.
+    std::unique_ptr<StandInVolume> Mount(const QString &mode);
+    std::unique_ptr<Form1> OpenWindow();
+    /// Picks the drive in the drive list as the user does, after opening the list.
+    void PickDrive(Form1 &form, const QString &drive);
+
+    std::unique_ptr<ScopedSettingsLocation> m_settings;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_start;
+    QString m_mountPoint;
+    QString m_processFolder;
+};
+
+void TestFaultsVolumes::initTestCase()
+{
+    windows::ApplyProgramLook();
+    m_processFolder = QDir::currentPath();
+}
+
+void TestFaultsVolumes::init()
+{
+    m_settings = std::make_unique<ScopedSettingsLocation>();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    const QString root = QDir(m_dir->path()).canonicalPath();
+    m_start = root + u"/start"_s;
+    m_mountPoint = root + u"/remote"_s;
+    QVERIFY(QDir().mkpath(m_start));
+    QVERIFY(writeFile(m_start + u"/mario.gb"_s, "cartridge"));
+    QVERIFY(QDir::setCurrent(m_start));
+    QVERIFY(WriteSetting(Keys::FirstTime, u"0"_s));
+    QVERIFY(WriteSetting(Keys::LastDir, m_start));
+}
+
+void TestFaultsVolumes::cleanup()
+{
+    QVERIFY(AllModalsAnswered());
+    ForgetModalAnswers();
+    QDir::setCurrent(m_processFolder);
+    QCOMPARE(OpenWindows().size(), 0);
+    m_dir.reset();
+    m_settings.reset();
+}
+
+std::unique_ptr<StandInVolume> TestFaultsVolumes::Mount(const QString &mode)
+{
+    if (!g_whyNoMounts.isEmpty())
+        return nullptr;
+    auto volume = std::make_unique<StandInVolume>(QStringLiteral(TARVELLO_SILENT_VOLUME), m_mountPoint, mode);
+    // Mounted before the window starts, as for a program started after the mount; the drive
+    // layer keeps what it read earlier in this process until it reads the volumes again.
+    platform::refreshVolumes();
+    return volume;
+}
+
+std::unique_ptr<Form1> TestFaultsVolumes::OpenWindow()
+{
+    auto form = std::make_unique<Form1>();
+    form->ShowModeless();
+    return form;
+}
+
+void TestFaultsVolumes::PickDrive(Form1 &form, const QString &drive)
+{
+    form.Drive1->showPopup(); // reads the volumes again, as opening the list does
+    form.Drive1->hidePopup();
+    form.Drive1->setCurrentIndex(form.Drive1->findText(drive));
+}
+
+#define MOUNT_OR_SKIP(volume, mode)                                                                               \
+    const std::unique_ptr<StandInVolume> volume = Mount(mode);                                                     \
+    if (!volume)                                                                                                   \
+        QSKIP(qPrintable(g_whyNoMounts));                                                                          \
+    if (!volume->mounted())                                                                                        \
+        QSKIP(qPrintable(volume->why()))
+
+void TestFaultsVolumes::whichMountsAreDrives_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("tmpfs") << u"tmpfs"_s << u"disk"_s << true;
+    QTest::newRow("blank and backslash in the mount point") << u"tmpfs"_s << u"my disk\\2"_s << true;
+    QTest::newRow("proc, known by its type") << u"proc"_s << u"proc"_s << false;
+    QTest::newRow("a file bound over a file") << u"file"_s << u"hosts"_s << false;
+}
+
+void TestFaultsVolumes::whichMountsAreDrives()
+{
+    // The drive list knows each mount from the kernel's list alone, without asking it anything.
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QFETCH(bool, listed);
+    if (!g_whyNoMounts.isEmpty())
+        QSKIP(qPrintable(g_whyNoMounts));
+    const QString point = QDir(m_dir->path()).canonicalPath() + u'/' + name;
+    const QByteArray at = QFile::encodeName(point);
+    int mounted = -1;
+    if (kind == u"file"_s) {
+        QVERIFY(writeFile(point, "127.0.0.1 localhost\n"));
+        QVERIFY(writeFile(point + u".source"_s, "127.0.0.1 localhost\n"));
+        mounted = ::mount(QFile::encodeName(point + u".source"_s).constData(), at.constData(), nullptr, MS_BIND, nullptr);
+    } else {
+        QVERIFY(QDir().mkpath(point));
+        mounted = ::mount("tarvello-test", at.constData(), kind.toLatin1().constData(), 0, nullptr);
+    }
+    if (mounted != 0)
+        QSKIP(qPrintable(u"cannot mount it: "_s + QString::fromLocal8Bit(std::strerror(errno))));
+    platform::refreshVolumes();
+    QStringList roots;
+    for (const platform::Volume &volume : platform::volumes())
+        roots << volume.root;
+    ::umount2(at.constData(), MNT_DETACH);
+    platform::refreshVolumes();
+    QVERIFY2(roots.contains(point) == listed, qPrintable(roots.join(u", "_s)));
+}
+
+void TestFaultsVolumes::startsBesideASilentVolume_data()
+{
+    QTest::addColumn<bool>("lastOnTheVolume"); // the folder the last run ended in is on it
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("last folder elsewhere") << false << QStringList();
+    QTest::newRow("last folder on the silent volume") << true << QStringList{QString(Messages::DriveNotReady)};
+}
+
+void TestFaultsVolumes::startsBesideASilentVolume()
+{
+    QFETCH(bool, lastOnTheVolume);
+    QFETCH(QStringList, messages);
+    MOUNT_OR_SKIP(volume, u"silent"_s);
+    QVERIFY(!volume->answersWithin(1500)); // the fault is real: the volume does not answer
+    const int waitingBefore = volume->waitingCalls(); // that look still waits
+    if (lastOnTheVolume)
+        QVERIFY(WriteSetting(Keys::LastDir, m_mountPoint + u"/games"_s));
+
+    QList<SeenMessage> seen;
+    for (int i = 0; i < messages.size(); ++i)
+        AnswerNextMessage(seen);
+    QElapsedTimer clock;
+    clock.start();
+    const auto form = OpenWindow();
+    qInfo("the window was shown after %lld ms", clock.elapsed());
+    QVERIFY(form->isVisible());
+    QVERIFY(clock.elapsed() < kAboutTheLimit);
+    QStringList texts;
+    for (const SeenMessage &message : std::as_const(seen))
+        texts << message.text;
+    QCOMPARE(texts, messages);
+    // The drive list shows the volume; the lists are on the start folder.
+    QVERIFY(form->Drive1->findText(m_mountPoint) >= 0);
+    QCOMPARE(form->Dir1->Path(), m_start);
+    QCOMPARE(Listed(*form->File1), QStringList{u"mario.gb"_s});
+    // The folder after the drive change asked nothing new of the volume that had not answered.
+    QCOMPARE(volume->waitingCalls(), waitingBefore + (lastOnTheVolume ? 1 : 0));
+    form->close();
+}
+
+void TestFaultsVolumes::silentDriveIsNotReady()
+{
+    MOUNT_OR_SKIP(volume, u"answer"_s);
+    const auto form = OpenWindow();
+    const QString driveBefore = form->Drive1->Drive();
+    volume->setMode(u"silent"_s);
+
+    // Picked three times: each ends in the message, and no new call is started on the volume
+    // while the first still waits (the picks after the first are told at once).
+    for (int pick = 1; pick <= 3; ++pick) {
+        QList<SeenMessage> seen;
+        AnswerNextMessage(seen);
+        QElapsedTimer clock;
+        clock.start();
+        PickDrive(*form, m_mountPoint);
+        qInfo("pick %d: told after %lld ms", pick, clock.elapsed());
+        QVERIFY(clock.elapsed() < kAboutTheLimit);
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].text, QString(Messages::DriveNotReady));
+        QCOMPARE(form->Drive1->Drive(), driveBefore);
+        QCOMPARE(form->Dir1->Path(), m_start);
+        QCOMPARE(Listed(*form->File1), QStringList{u"mario.gb"_s});
+        QCOMPARE(volume->waitingCalls(), 1);
+    }
+    QCOMPARE(ReadSetting(Keys::LastDir), m_start);
+    // Other volumes answer as ever meanwhile.
+    QVERIFY(QDir().mkpath(m_start + u"/more"_s));
+    QVERIFY(form->Dir1->SetPath(m_start + u"/more"_s));
+    QCOMPARE(form->Dir1->Path(), m_start + u"/more"_s);
+
+    // The server comes back: the call that waited ends, and the drive opens as any other.
+    volume->setMode(u"answer"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(volume->waitingCalls(), 0, 20000);
+    PickDrive(*form, m_mountPoint);
+    QCOMPARE(form->Dir1->Path(), m_mountPoint);
+    QCOMPARE(Listed(*form->File1), QStringList{u"zelda.gb"_s});
+    QCOMPARE(OpenWindows(form.get()).size(), 0);
+    form->close();
+}
+
+void TestFaultsVolumes::folderOnAVolumeThatFallsSilent()
+{
+    MOUNT_OR_SKIP(volume, u"answer"_s);
+    const auto form = OpenWindow();
+    QList<SeenMessage> seen;
+    PickDrive(*form, m_mountPoint);
+    QCOMPARE(form->Dir1->Path(), m_mountPoint);
+    QCOMPARE(Listed(*form->File1), QStringList{u"zelda.gb"_s});
+    const int games = static_cast<int>(Listed(*form->Dir1).indexOf(m_mountPoint + u"/games"_s));
+    QVERIFY(games > 0);
+
+    // The server goes away while its folder is shown; the user opens a folder on it.
+    volume->setMode(u"silent"_s);
+    AnswerNextMessage(seen);
+    QElapsedTimer clock;
+    clock.start();
+    DoubleClickRow(form->Dir1, games);
+    qInfo("told after %lld ms", clock.elapsed());
+    QVERIFY(clock.elapsed() < kAboutTheLimit);
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].text, u"Run-Time Error 68 -Device unavailable"_s);
+    QCOMPARE(form->Dir1->Path(), m_mountPoint);
+    QCOMPARE(Listed(*form->File1), QStringList{u"zelda.gb"_s});
+    QVERIFY(volume->waitingCalls() <= 1);
+
+    // Deleting a cartridge there asks first, then gives up at once: the list, read again as
+    // after every delete, offers nothing it cannot read.
+    QVERIFY(SelectFile(form->File1, u"zelda.gb"_s));
+    AnswerNextMessage(seen, QMessageBox::Yes);
+    clock.restart();
+    form->File1->setFocus();
+    QTest::keyClick(form->File1, Qt::Key_Period);
+    QVERIFY(clock.elapsed() < kAboutTheLimit);
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen[1].text, u"Are you sure you want to delete zelda.gb?"_s);
+    QCOMPARE(Listed(*form->File1), QStringList());
+    QVERIFY(volume->waitingCalls() <= 1);
+    form->close();
+}
+
+void TestFaultsVolumes::slowVolumeStillWorks()
+{
+    // Half a second for every call: slower than the limit's half, never silent for all of it.
+    MOUNT_OR_SKIP(volume, u"slow 0.5"_s);
+    const auto form = OpenWindow();
+    QElapsedTimer clock;
+    clock.start();
+    PickDrive(*form, m_mountPoint);
+    qInfo("the slow drive opened after %lld ms", clock.elapsed());
+    QVERIFY(clock.elapsed() >= 500); // the fault is real: the volume takes its time
+    QCOMPARE(form->Dir1->Path(), m_mountPoint);
+    QCOMPARE(Listed(*form->File1), QStringList{u"zelda.gb"_s});
+
+    const int games = static_cast<int>(Listed(*form->Dir1).indexOf(m_mountPoint + u"/games"_s));
+    QVERIFY(games > 0);
+    DoubleClickRow(form->Dir1, games);
+    QCOMPARE(form->Dir1->Path(), m_mountPoint + u"/games"_s);
+    QCOMPARE(Listed(*form->File1), QStringList{u"tetris.gb"_s});
+    QVERIFY(Listed(*form->Dir1).contains(m_mountPoint + u"/games/inner"_s));
+    QCOMPARE(OpenWindows(form.get()).size(), 0); // no message on the way
+    form->close();
+}
+
+QTEST_MAIN(TestFaultsVolumes)
+#include "tst_faults_volumes.moc"
