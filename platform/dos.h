@@ -7,32 +7,35 @@
 #include <QString>
 #include <QStringList>
 
-#include <vector>
+#include <memory>
 
 // DOS programs on a system that cannot run them itself: they run inside DOSBox, which mounts the
 // host root "/" as drive C:, so every host path has exactly one DOS path.
 namespace tarvello::platform::dos {
 
 /// The names that DOSBox gives the entries of one folder. DOSBox names each entry as it reads the
-/// folder, so the entries must be added in the order the folder lists them.
+/// folder, so the entries must be added in the order the folder lists them. Each entry costs
+/// about the logarithm of the folder's size, so a whole folder costs about one read of it.
 class FolderNames
 {
 public:
+    /// The numbered names are kept in blocks of at most this many (tests make them small).
+    explicit FolderNames(int namesPerBlock = 512);
+    ~FolderNames();
+    FolderNames(const FolderNames &) = delete;
+    FolderNames &operator=(const FolderNames &) = delete;
+
     /// The DOS name of the next entry that the folder lists, given by its host name.
-    QByteArray add(const QByteArray &hostName);
+    QByteArray add(QByteArrayView hostName);
 
 private:
-    struct Named
-    {
-        QByteArray name;
-        int number = 0; // the N of a "~N" name, 0 for a name kept as it was
-    };
+    class Kept;     // the names given so far as they were
+    class Numbered; // the "~N" names given so far, in DOSBox's order
 
-    bool taken(const QByteArray &name) const;
-    int nextNumber(const QByteArray &name) const;
+    int nextNumber(QByteArrayView name) const;
 
-    std::vector<QByteArray> m_names;  // every name given so far, sorted
-    std::vector<Named> m_numbered;    // the "~N" names given so far, in DOSBox's order
+    std::unique_ptr<Kept> m_kept;
+    std::unique_ptr<Numbered> m_numbered;
 };
 
 /// The DOS path, on C:, of an existing host path; the empty text when the path does not exist.

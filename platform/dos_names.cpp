@@ -1,8 +1,15 @@
 #include "dos.h"
 
+#include <QHash>
+#include <QSet>
+#include <QVarLengthArray>
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
+#include <tuple>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -18,31 +25,6 @@ constexpr qsizetype kMaxCommandTail = 126;
 // Names that DOS opens as a device whatever extension follows them.
 const QByteArrayList kDeviceNames{"CON",  "AUX",  "PRN",  "NUL",  "COM1", "COM2",  "COM3",
                                   "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
-
-// "NAME." reads as "NAME": DOSBox drops a last dot that has no extension behind it.
-void dropTrailingDot(QByteArray &name)
-{
-    if (name.endsWith('.') && name != "." && name != "..")
-        name.chop(1);
-}
-
-// How DOSBox matches a new name against a numbered one when it looks for the next N: on the
-// characters before the "~", or on as many of the new base as the numbered name leaves room for.
-int compareWithNumbered(const QByteArray &name, const QByteArray &numbered)
-{
-    const qsizetype tilde = numbered.indexOf('~');
-    if (tilde < 0)
-        return name.compare(numbered);
-    const qsizetype numberEnd = numbered.indexOf('.', tilde);
-    const qsizetype numberSize = (numberEnd < 0 ? numbered.size() : numberEnd) - tilde;
-    const qsizetype nameDot = name.indexOf('.');
-    const qsizetype nameBase = std::min<qsizetype>(nameDot < 0 ? name.size() : nameDot, 8);
-    const qsizetype count = nameBase > tilde + numberSize ? nameBase - numberSize : tilde;
-    const auto prefix = [count](const QByteArray &text) {
-        return QByteArrayView(text).first(std::min(count, text.size()));
-    };
-    return prefix(name).compare(prefix(numbered));
-}
 
 bool isDosNameCharacter(char c)
 {
@@ -70,85 +52,341 @@ RunTimeError cannotRepresent(const QString &dosPath, const QString &why)
 
 } // namespace
 
-QByteArray FolderNames::add(const QByteArray &hostName)
+namespace {
+
+// The first eight bytes of a text, zero padded, the first one most significant: such words order
+// as the texts do, and a prefix of n bytes is the word shifted right by 8 * (8 - n) bits.
+quint64 leadingWord(QByteArrayView text)
+{
+    quint64 word = 0;
+    for (qsizetype i = 0; i < 8; ++i)
+        word = word << 8 | (i < text.size() ? quint8(text[i]) : 0u);
+    return word;
+}
+
+quint64 prefixOf(quint64 word, qsizetype bytes)
+{
+    return bytes <= 0 ? 0 : word >> (8 * (8 - bytes));
+}
+
+// A name of at most 12 characters (every name DOSBox gives is one), kept as two such words and
+// its size: names compare with two integer comparisons, and hash cheaply.
+struct ShortName
+{
+    quint64 high = 0;
+    quint64 low = 0;
+    qint8 size = 0;
+
+    explicit ShortName(QByteArrayView text)
+        : high(leadingWord(text)),
+          low(leadingWord(text.size() > 8 ? text.sliced(8) : QByteArrayView())),
+          size(qint8(std::min<qsizetype>(text.size(), 16)))
+    {
+    }
+    QByteArray text() const
+    {
+        QByteArray bytes(size, '\0');
+        for (qsizetype i = 0; i < size; ++i)
+            bytes[i] = char((i < 8 ? high >> (8 * (7 - i)) : low >> (8 * (15 - i))) & 0xFF);
+        return bytes;
+    }
+    friend bool operator==(const ShortName &, const ShortName &) = default;
+    friend bool operator<(const ShortName &a, const ShortName &b)
+    {
+        return std::tie(a.high, a.low, a.size) < std::tie(b.high, b.low, b.size);
+    }
+};
+
+size_t qHash(const ShortName &name, size_t seed = 0)
+{
+    return qHashMulti(seed, name.high, name.low, name.size);
+}
+
+// A "~N" name as DOSBox files it.
+struct NumberedName
+{
+    ShortName name;
+    qint8 tilde = -1;     // the first "~"
+    qint8 numberSize = 0; // from the "~" up to the next dot or the end
+    int number = 0;       // the N
+
+    NumberedName(QByteArrayView text, int n) : name(text), tilde(qint8(text.indexOf('~'))), number(n)
+    {
+        const qsizetype numberEnd = tilde < 0 ? -1 : text.indexOf('.', tilde);
+        numberSize = qint8((numberEnd < 0 ? text.size() : numberEnd) - tilde);
+    }
+    friend bool operator<(const NumberedName &a, const NumberedName &b) { return a.name < b.name; }
+};
+
+// The new name that a number is looked for, with the length of its base (at most 8).
+struct Wanted
+{
+    QByteArrayView name;
+    qsizetype base = 0;
+    quint64 leading = 0;
+};
+
+// How DOSBox orders a new name against a numbered one when it looks for the next N: on the
+// characters before the "~", or on as many of the new base as the numbered name leaves room for.
+int compareWithNumbered(const Wanted &wanted, const NumberedName &numbered)
+{
+    if (numbered.tilde < 0)
+        return wanted.name.compare(numbered.name.text());
+    const qsizetype count =
+        wanted.base > numbered.tilde + numbered.numberSize ? wanted.base - numbered.numberSize : numbered.tilde;
+    const qsizetype ofWanted = std::min(count, wanted.name.size());
+    const qsizetype ofNumbered = std::min<qsizetype>(count, numbered.name.size);
+    const qsizetype common = std::min(ofWanted, ofNumbered);
+    if (common > 8) // the "~" of every name DOSBox numbers stands within its first 7 characters
+        return wanted.name.first(ofWanted).compare(QByteArrayView(numbered.name.text()).first(ofNumbered));
+    const quint64 a = prefixOf(wanted.leading, common);
+    const quint64 b = prefixOf(numbered.name.high, common);
+    if (a != b)
+        return a < b ? -1 : 1;
+    return ofWanted < ofNumbered ? -1 : (ofWanted > ofNumbered ? 1 : 0);
+}
+
+// The text before the "~" of a numbered name, as a key of its own; none for a longer one.
+std::optional<quint64> stemKey(const NumberedName &numbered)
+{
+    if (numbered.tilde < 0 || numbered.tilde > 7)
+        return std::nullopt;
+    return quint64(numbered.tilde) << 56 | prefixOf(numbered.name.high, numbered.tilde);
+}
+
+QByteArrayView withoutLastDot(QByteArrayView name)
+{
+    if (name.endsWith('.') && name != "." && name != "..")
+        name.chop(1);
+    return name;
+}
+
+} // namespace
+
+class FolderNames::Kept : public QSet<ShortName>
+{
+};
+
+// The "~N" names in the order DOSBox keeps them, in blocks that each know the rank of their
+// first name: finding a name by its rank, or a rank by a name, and adding one cost a few
+// steps over the blocks and one short move inside one of them.
+class FolderNames::Numbered
+{
+public:
+    explicit Numbered(int namesPerBlock) : m_blockSize(size_t(std::max(namesPerBlock, 2))) {}
+
+    qsizetype size() const { return m_size; }
+
+    const NumberedName &at(qsizetype rank) const
+    {
+        const size_t block = size_t(std::upper_bound(m_starts.begin(), m_starts.end(), rank) - m_starts.begin()) - 1;
+        return m_blocks[block][size_t(rank - m_starts[block])];
+    }
+
+    // Where std::upper_bound puts the name among the names in this order.
+    qsizetype upperBound(const NumberedName &name) const
+    {
+        if (m_inOrder)
+            return upperBoundInOrder(name.name);
+        // Out of order (see insert), only upper_bound's own steps give its answer.
+        qsizetype first = 0;
+        qsizetype length = m_size;
+        while (length > 0) {
+            const qsizetype half = length >> 1;
+            const qsizetype middle = first + half;
+            if (name < at(middle)) {
+                length = half;
+            } else {
+                first = middle + 1;
+                length = length - half - 1;
+            }
+        }
+        return first;
+    }
+
+    void insert(qsizetype rank, const NumberedName &name)
+    {
+        if (m_blocks.empty()) {
+            m_blocks.emplace_back();
+            m_starts.push_back(0);
+        }
+        size_t block = m_blocks.size() - 1;
+        if (rank < m_size)
+            block = size_t(std::upper_bound(m_starts.begin(), m_starts.end(), rank) - m_starts.begin()) - 1;
+        std::vector<NumberedName> &names = m_blocks[block];
+        names.insert(names.begin() + (rank - m_starts[block]), name);
+        for (size_t i = block + 1; i < m_starts.size(); ++i)
+            ++m_starts[i];
+        if (names.size() > m_blockSize) {
+            const qsizetype half = qsizetype(names.size() / 2);
+            std::vector<NumberedName> upper(names.begin() + half, names.end());
+            names.erase(names.begin() + half, names.end());
+            m_blocks.insert(m_blocks.begin() + qsizetype(block) + 1, std::move(upper));
+            m_starts.insert(m_starts.begin() + qsizetype(block) + 1, m_starts[block] + half);
+        }
+        ++m_size;
+        // A name filed by its text with a last lone dot, stored without it, can come before the
+        // name in front of it; from then on only the steps of the searches themselves hold.
+        if (m_inOrder && rank > 0 && name < at(rank - 1))
+            m_inOrder = false;
+        if (const std::optional<quint64> key = stemKey(name)) {
+            const auto least = m_leastNumberSize.find(*key);
+            if (least == m_leastNumberSize.end())
+                m_leastNumberSize.insert(*key, name.numberSize);
+            else if (name.numberSize < *least)
+                *least = name.numberSize;
+        }
+    }
+
+    bool contains(const ShortName &name) const
+    {
+        if (m_inOrder) {
+            const qsizetype after = upperBoundInOrder(name);
+            return after > 0 && at(after - 1).name == name;
+        }
+        return std::any_of(m_blocks.begin(), m_blocks.end(), [&name](const auto &names) {
+            return std::any_of(names.begin(), names.end(), [&name](const NumberedName &n) { return n.name == name; });
+        });
+    }
+
+    // The N of the numbered name that DOSBox stops at when it walks on from the one at the rank,
+    // which matches, while the next ones match too.
+    int lastMatchFrom(const Wanted &wanted, qsizetype rank) const
+    {
+        int found = 0;
+        do {
+            // When every name of this one's stem matches, the walk goes through them all.
+            if (const NumberedName &name = at(rank); m_inOrder && everyOneMatches(wanted, name))
+                rank = upperBoundInOrder(endOfStem(name)) - 1;
+            found = at(rank).number;
+            ++rank;
+        } while (rank < m_size && compareWithNumbered(wanted, at(rank)) == 0);
+        return found;
+    }
+
+private:
+    qsizetype upperBoundInOrder(const ShortName &name) const
+    {
+        const auto after = std::upper_bound(m_blocks.begin(), m_blocks.end(), name,
+                                            [](const ShortName &n, const auto &names) { return n < names.front().name; });
+        if (after == m_blocks.begin())
+            return 0;
+        const size_t block = size_t(after - m_blocks.begin()) - 1;
+        const std::vector<NumberedName> &names = m_blocks[block];
+        return m_starts[block]
+               + (std::upper_bound(names.begin(), names.end(), name,
+                                   [](const ShortName &n, const NumberedName &numbered) { return n < numbered.name; })
+                  - names.begin());
+    }
+
+    // Given that the name matches: true when so does every name with the same text before its
+    // "~" (all of them are matched on that text alone), which in DOSBox's order stand together.
+    bool everyOneMatches(const Wanted &wanted, const NumberedName &name) const
+    {
+        const std::optional<quint64> key = stemKey(name);
+        const auto least = key ? m_leastNumberSize.constFind(*key) : m_leastNumberSize.cend();
+        return least != m_leastNumberSize.cend() && wanted.base <= name.tilde + *least;
+    }
+
+    // A text after every name that begins with this name's stem and "~".
+    static ShortName endOfStem(const NumberedName &numbered)
+    {
+        ShortName end = numbered.name;
+        end.high |= ~quint64(0) >> (8 * (numbered.tilde + 1));
+        end.low = ~quint64(0);
+        end.size = 16;
+        return end;
+    }
+
+    size_t m_blockSize;
+    std::vector<std::vector<NumberedName>> m_blocks;
+    std::vector<qsizetype> m_starts; // the rank of each block's first name
+    qsizetype m_size = 0;
+    bool m_inOrder = true;
+    QHash<quint64, qint8> m_leastNumberSize; // per stem: the shortest "~N" part among its names
+};
+
+FolderNames::FolderNames(int namesPerBlock)
+    : m_kept(std::make_unique<Kept>()), m_numbered(std::make_unique<Numbered>(namesPerBlock))
+{
+}
+
+FolderNames::~FolderNames() = default;
+
+QByteArray FolderNames::add(QByteArrayView hostName)
 {
     // Upper case as DOSBox makes it (ASCII letters only), with every blank dropped.
-    QByteArray name;
+    QVarLengthArray<char, 256> upper;
     bool numbered = false;
     for (const char c : hostName) {
         if (c == ' ')
             numbered = true;
         else
-            name += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+            upper.append((c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c);
     }
+    QByteArrayView name(upper.constData(), upper.size());
     qsizetype dot = name.indexOf('.');
     if (dot >= 0 && name.size() - dot > 4) {
         // Everything from the first dot on is too long for an extension: leading dots go too.
         qsizetype leading = 0;
         while (leading < name.size() && name.at(leading) == '.')
             ++leading;
-        name.remove(0, leading);
+        name = name.sliced(leading);
         numbered = true;
         dot = name.indexOf('.');
     }
     const qsizetype baseLength = dot < 0 ? name.size() : dot;
     if (!numbered) {
-        QByteArray asItIs = name;
-        dropTrailingDot(asItIs);
-        numbered = baseLength > 8 || taken(asItIs);
+        // Here the name has at most 8 characters before its dot and 3 after it. Only a name with
+        // a "~" can be one that DOSBox numbered.
+        const QByteArrayView asItIs = withoutLastDot(name);
+        const ShortName key(asItIs);
+        if (baseLength <= 8 && !m_kept->contains(key)
+            && !(asItIs.contains('~') && m_numbered->contains(key))) {
+            m_kept->insert(key);
+            return asItIs.toByteArray();
+        }
     }
 
-    QByteArray shortName = name;
-    if (numbered) {
-        const int number = nextNumber(name);
-        const QByteArray digits = QByteArray::number(number);
-        const qsizetype kept = baseLength + digits.size() + 1 > 8 ? 8 - digits.size() - 1 : baseLength;
-        shortName = name.left(kept) + '~' + digits;
-        if (dot >= 0)
-            shortName += name.mid(name.lastIndexOf('.')).left(4);
-        shortName.truncate(12);
-        // DOSBox files the numbered name by its text before a last lone dot goes.
-        const auto at = std::upper_bound(m_numbered.begin(), m_numbered.end(), shortName,
-                                         [](const QByteArray &a, const Named &b) { return a < b.name; });
-        const auto inserted = m_numbered.insert(at, Named{shortName, number});
-        dropTrailingDot(inserted->name);
-        shortName = inserted->name;
-    } else {
-        dropTrailingDot(shortName);
+    const int number = nextNumber(name);
+    char digits[16];
+    const qsizetype digitCount = std::to_chars(digits, digits + sizeof digits, number).ptr - digits;
+    const qsizetype kept = baseLength + digitCount + 1 > 8 ? 8 - digitCount - 1 : baseLength;
+    QVarLengthArray<char, 32> filed;
+    filed.append(name.constData(), std::max<qsizetype>(kept, 0));
+    filed.append('~');
+    filed.append(digits, digitCount);
+    if (dot >= 0) {
+        const QByteArrayView extension = name.sliced(name.lastIndexOf('.'));
+        filed.append(extension.constData(), std::min<qsizetype>(extension.size(), 4));
     }
-    m_names.insert(std::upper_bound(m_names.begin(), m_names.end(), shortName), shortName);
-    return shortName;
+    const QByteArrayView shortName(filed.constData(), std::min<qsizetype>(filed.size(), 12));
+    // DOSBox files the numbered name by its text before a last lone dot goes.
+    const qsizetype rank = m_numbered->upperBound(NumberedName(shortName, number));
+    const QByteArrayView kept12 = withoutLastDot(shortName);
+    m_numbered->insert(rank, NumberedName(kept12, number));
+    return kept12.toByteArray();
 }
 
-bool FolderNames::taken(const QByteArray &name) const
-{
-    return std::binary_search(m_names.begin(), m_names.end(), name);
-}
-
-int FolderNames::nextNumber(const QByteArray &name) const
+int FolderNames::nextNumber(QByteArrayView name) const
 {
     // DOSBox's own search: any numbered name that matches, then on while the next ones match,
     // taking the N of the last one; numbers start at 1.
+    const qsizetype dot = name.indexOf('.');
+    const Wanted wanted{name, std::min<qsizetype>(dot < 0 ? name.size() : dot, 8), leadingWord(name)};
     qsizetype low = 0;
-    qsizetype high = qsizetype(m_numbered.size()) - 1;
-    int found = 0;
+    qsizetype high = m_numbered->size() - 1;
     while (low <= high) {
-        qsizetype middle = (low + high) / 2;
-        const int order = compareWithNumbered(name, m_numbered[size_t(middle)].name);
-        if (order > 0) {
+        const qsizetype middle = (low + high) / 2;
+        const int order = compareWithNumbered(wanted, m_numbered->at(middle));
+        if (order > 0)
             low = middle + 1;
-        } else if (order < 0) {
+        else if (order < 0)
             high = middle - 1;
-        } else {
-            do {
-                found = m_numbered[size_t(middle)].number;
-                ++middle;
-            } while (middle < qsizetype(m_numbered.size())
-                     && compareWithNumbered(name, m_numbered[size_t(middle)].name) == 0);
-            break;
-        }
+        else
+            return m_numbered->lastMatchFrom(wanted, middle) + 1;
     }
-    return found + 1;
+    return 1;
 }
 
 Outcome checkPath(const QString &dosPath)

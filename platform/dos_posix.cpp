@@ -23,7 +23,7 @@ QByteArray nameInFolder(const QByteArray &folder, const QByteArray &entry)
     FolderNames names;
     QByteArray found = entry;
     while (const dirent *next = ::readdir(listing)) {
-        const QByteArray hostName(next->d_name);
+        const QByteArrayView hostName(next->d_name);
         const QByteArray dosName = names.add(hostName);
         if (hostName == entry) {
             found = dosName;

@@ -15,11 +15,16 @@
 #include <QFile>
 #include <QMap>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;
@@ -116,6 +121,122 @@ QMap<QByteArray, qint64> filesOfDirListing(const QByteArray &listing)
     return files;
 }
 
+
+// DOSBox's rules stated the plain way: every name given kept in one sorted list, every numbered
+// one in another, each searched from scratch. Slow (each name costs the whole list), but clearly
+// the rules themselves, so FolderNames, which must give the same names fast, is held against it.
+class PlainFolderNames
+{
+public:
+    QByteArray add(const QByteArray &hostName)
+    {
+        QByteArray name;
+        bool numbered = false;
+        for (const char c : hostName) {
+            if (c == ' ')
+                numbered = true;
+            else
+                name += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+        }
+        qsizetype dot = name.indexOf('.');
+        if (dot >= 0 && name.size() - dot > 4) {
+            while (name.startsWith('.'))
+                name.remove(0, 1);
+            numbered = true;
+            dot = name.indexOf('.');
+        }
+        const qsizetype baseLength = dot < 0 ? name.size() : dot;
+        if (!numbered)
+            numbered = baseLength > 8 || std::binary_search(m_names.begin(), m_names.end(), withoutLastDot(name));
+        QByteArray shortName = withoutLastDot(name);
+        if (numbered) {
+            const int number = nextNumber(name);
+            const QByteArray digits = QByteArray::number(number);
+            const qsizetype kept = baseLength + digits.size() + 1 > 8 ? 8 - digits.size() - 1 : baseLength;
+            QByteArray filed = name.left(kept) + '~' + digits;
+            if (dot >= 0)
+                filed += name.mid(name.lastIndexOf('.')).left(4);
+            filed.truncate(12);
+            const auto at = std::upper_bound(m_numbered.begin(), m_numbered.end(), filed,
+                                             [](const QByteArray &a, const auto &b) { return a < b.first; });
+            shortName = withoutLastDot(filed);
+            m_numbered.insert(at, {shortName, number});
+        }
+        m_names.insert(std::upper_bound(m_names.begin(), m_names.end(), shortName), shortName);
+        return shortName;
+    }
+
+private:
+    static QByteArray withoutLastDot(QByteArray name)
+    {
+        if (name.endsWith('.') && name != "." && name != "..")
+            name.chop(1);
+        return name;
+    }
+
+    // Against "X~N", on the text before the "~", or on as much of the new base as "X~N" leaves.
+    static int compareWithNumbered(const QByteArray &name, const QByteArray &numbered)
+    {
+        const qsizetype tilde = numbered.indexOf('~');
+        const qsizetype numberEnd = numbered.indexOf('.', tilde);
+        const qsizetype numberSize = (numberEnd < 0 ? numbered.size() : numberEnd) - tilde;
+        const qsizetype nameDot = name.indexOf('.');
+        const qsizetype nameBase = std::min<qsizetype>(nameDot < 0 ? name.size() : nameDot, 8);
+        const qsizetype count = nameBase > tilde + numberSize ? nameBase - numberSize : tilde;
+        return name.left(count).compare(numbered.left(count));
+    }
+
+    // A halving search that stops at the first match, then walks on while the next ones match.
+    int nextNumber(const QByteArray &name) const
+    {
+        qsizetype low = 0;
+        qsizetype high = qsizetype(m_numbered.size()) - 1;
+        while (low <= high) {
+            qsizetype middle = (low + high) / 2;
+            const int order = compareWithNumbered(name, m_numbered[size_t(middle)].first);
+            if (order > 0) {
+                low = middle + 1;
+            } else if (order < 0) {
+                high = middle - 1;
+            } else {
+                int found = 0;
+                do
+                    found = m_numbered[size_t(middle++)].second;
+                while (middle < qsizetype(m_numbered.size())
+                       && compareWithNumbered(name, m_numbered[size_t(middle)].first) == 0);
+                return found + 1;
+            }
+        }
+        return 1;
+    }
+
+    std::vector<QByteArray> m_names;
+    std::vector<std::pair<QByteArray, int>> m_numbered;
+};
+
+// Host names made of a few pieces, so that they clash often and in every way DOSBox knows.
+QList<QByteArray> clashingNames(quint32 seed, int count, const QList<QByteArray> &stems)
+{
+    static const QList<QByteArray> middles{"", " ", "1", " 2", "x", "~1", "~12", ".", " ~", "\xe9"};
+    static const QList<QByteArray> ends{".gb", ".GB", ".gbc", ".sav", "", ".", ".tar.gz", ".gb.bak", ". x"};
+    QRandomGenerator random(seed);
+    QSet<QByteArray> seen;
+    QList<QByteArray> names;
+    while (names.size() < count) {
+        QByteArray name = stems.at(random.bounded(int(stems.size())));
+        for (int i = random.bounded(3); i > 0; --i)
+            name += middles.at(random.bounded(int(middles.size())));
+        if (random.bounded(2) == 0)
+            name += QByteArray::number(random.bounded(count));
+        name += ends.at(random.bounded(int(ends.size())));
+        if (name != "." && name != ".." && !name.isEmpty() && !seen.contains(name)) {
+            seen.insert(name);
+            names << name;
+        }
+    }
+    return names;
+}
+
 } // namespace
 
 class TestDosBox : public QObject
@@ -131,6 +252,8 @@ private Q_SLOTS:
     void shortNames_data();
     void shortNames();
     void shortNamesAreDosBoxsOwn();
+    void shortNamesOfLargeFolders_data();
+    void shortNamesOfLargeFolders();
     void dosPaths_data();
     void dosPaths();
     void dosPrograms_data();
@@ -305,6 +428,59 @@ void TestDosBox::shortNamesAreDosBoxsOwn()
     const QString listing = m_rootDos + u"\\DIR.TXT"_s;
     QVERIFY(runDosBox({u"dir "_s + m_rootDos + u"\\COLLID~1 > "_s + listing}));
     QCOMPARE(filesOfDirListing(readFile(m_root->path() + u"/DIR.TXT"_s)), expected);
+}
+
+void TestDosBox::shortNamesOfLargeFolders_data()
+{
+    QTest::addColumn<QList<QByteArray>>("listed");
+
+    QList<QByteArray> oneStem;
+    for (int i = 0; i < 2500; ++i)
+        oneStem << "Pokemon (" + QByteArray::number((i * 7919) % 10007) + ").gb";
+    QTest::newRow("2,500 names of one stem: ~1 to ~2500, four characters kept") << oneStem;
+    // "SUPERT~1" sorts between "SUPERM~9" and "SUPER~10", where DOSBox's search stops short.
+    QList<QByteArray> between;
+    for (int i = 0; i < 300; ++i) {
+        between << "Super Mario " + QByteArray::number(i) + ".gb";
+        if (i % 7 == 3)
+            between << "Super Tennis " + QByteArray::number(i) + ".gb";
+        if (i % 11 == 5)
+            between << "SuperZ " + QByteArray::number(i) + ".gb";
+    }
+    QTest::newRow("stems between the five-character ~NN names") << between;
+    QTest::newRow("few pieces, many clashes")
+        << clashingNames(1, 4000, {"a", "ab", "abc", "mario land", "Mario", "MARIOL~1.GB", "super mario",
+                                   "super tennis", "x~1", "~", "~a b", "..x"});
+    QTest::newRow("names with dots, tildes and bytes beyond ASCII")
+        << clashingNames(2, 4000, {"a.b", "A~B", "a~1", "\xe9t\xe9", "long name.", "x.", "z~9 9", "AB~1-XY"});
+    // "AB~1." sorts after "AB~1-X~1.GB", but is kept as "AB~1", which sorts before it: DOSBox's
+    // list is out of order from there on, and its searches take their own steps through it.
+    QTest::newRow("a numbered name kept out of order")
+        << QList<QByteArray>{"AB~1-X Y.gb", "AB0 Z", "A B.", "AB~1! z", "AB~1!"}
+               + clashingNames(4, 3000, {"ab", "a b", "AB~1-X", "AB0 Z", "A B.", "ab~1", "ab~2 x", "AB~1!", "AB~1#"});
+    QList<QByteArray> shortStems;
+    for (const char *stem : {"ab", "abc", "abcd", "abcde", "ab cd", "a"})
+        shortStems << stem;
+    QTest::newRow("short stems, one to six characters") << clashingNames(3, 3000, shortStems);
+}
+
+void TestDosBox::shortNamesOfLargeFolders()
+{
+    QFETCH(QList<QByteArray>, listed);
+    // Tarvello's own blocks, and blocks of three, which put block edges among every few names.
+    for (const int namesPerBlock : {512, 3}) {
+        platform::dos::FolderNames names(namesPerBlock);
+        PlainFolderNames plain;
+        for (qsizetype i = 0; i < listed.size(); ++i) {
+            const QByteArray given = names.add(listed.at(i));
+            const QByteArray expected = plain.add(listed.at(i));
+            if (given != expected)
+                QFAIL(qPrintable(u"blocks of %1, entry %2, \"%3\": %4 instead of %5"_s.arg(namesPerBlock)
+                                     .arg(i)
+                                     .arg(QString::fromLatin1(listed.at(i)), QString::fromLatin1(given),
+                                          QString::fromLatin1(expected))));
+        }
+    }
 }
 
 void TestDosBox::dosPaths_data()
