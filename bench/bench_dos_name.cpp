@@ -1,6 +1,6 @@
 // How long the DOS name of one cartridge takes (what a launch through DOSBox gives the emulator),
-// in folders of 100,000 and 300,000 files, against one plain read of the same folder in the same
-// run. The cartridge is the one the folder lists last, the dearest one: DOSBox names the entries
+// and the launch's check that DOSBox gives that name to it alone, in folders of 100,000 and
+// 300,000 files, each against one plain read of the same folder in the same run. The cartridge is the one the folder lists last, the dearest one: DOSBox names the entries
 // in the order the folder lists them, so every entry before it counts. Run on demand:
 //   build-bench/bench/bench_dos_name [files ...]
 
@@ -50,6 +50,11 @@ int main(int argc, char **argv)
         // The old way took seconds a name at these sizes; three rounds tell enough then.
         const double named = MedianMilliseconds([&] { (void)platform::dos::pathOf(path); }, 3);
         PrintRatio(u"%1 files: %2"_s.arg(files).arg(dosName.section(u'\\', -1)), named, floor, 1.5);
+        // A launch then makes sure that DOSBox gives that name to the cartridge alone: the whole
+        // folder, read once more.
+        const double checked =
+            MedianMilliseconds([&] { (void)platform::dos::checkNaming(dosName, u"0.74-3"_s); }, 3);
+        PrintRatio(u"  the launch's check of that name"_s, checked, floor, 1.5);
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 // DOS programs on a system that cannot run them itself: they run inside DOSBox, which mounts the
 // host root "/" as drive C:, so every host path has exactly one DOS path.
@@ -41,6 +42,31 @@ private:
 /// The DOS path, on C:, of an existing host path; the empty text when the path does not exist.
 /// A folder that cannot be listed keeps its host name, which checkPath then refuses.
 QString pathOf(const QString &hostPath);
+
+/// The version that "dosbox --version" names ("0.74-3"), or the empty text when it names none.
+/// Asked once per program file (by its path, size and time), in about 10 ms.
+QString dosBoxVersion(const QString &dosBoxProgram);
+
+/// True for the DOSBox versions whose "~N" numbering FolderNames gives: 0.74 and its updates.
+bool numbersAsDosBox074(const QString &version);
+
+/// An entry of a folder: its host name and the DOS name DOSBox gives it.
+struct ListedName
+{
+    QByteArray host;
+    QByteArray dos;
+};
+
+/// Whether the DOS name of the entry at the index (of a whole folder, in its listing order)
+/// depends on how DOSBox numbers names: a "~2" or higher; a "~1", or a name kept as it was, for
+/// which another entry of the folder competes (the same name before numbering, or a numbered
+/// name whose text before its "~" begins the other's).
+bool dependsOnNumbering(const std::vector<ListedName> &folder, qsizetype index);
+
+/// Success when every name of the DOS path (one that pathOf gave) names only its own entry in
+/// DOSBox, and, for a DOSBox that does not number as 0.74 does, when none depends on that
+/// numbering; otherwise a run-time error (75) that says which name and why.
+Outcome checkNaming(const QString &dosPath, const QString &dosBoxVersion);
 
 /// Success when a DOS program can open the DOS path as it stands; otherwise a run-time error that
 /// says which part DOSBox cannot represent.

@@ -1,14 +1,18 @@
 #include "dos.h"
 
 #include <QHash>
+#include <QtEndian>
 #include <QSet>
 #include <QVarLengthArray>
 #include <QStringEncoder>
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <limits>
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -58,10 +62,9 @@ namespace {
 // as the texts do, and a prefix of n bytes is the word shifted right by 8 * (8 - n) bits.
 quint64 leadingWord(QByteArrayView text)
 {
-    quint64 word = 0;
-    for (qsizetype i = 0; i < 8; ++i)
-        word = word << 8 | (i < text.size() ? quint8(text[i]) : 0u);
-    return word;
+    uchar bytes[8] = {};
+    std::memcpy(bytes, text.data(), size_t(std::min<qsizetype>(text.size(), 8)));
+    return qFromBigEndian<quint64>(bytes);
 }
 
 quint64 prefixOf(quint64 word, qsizetype bytes)
@@ -167,9 +170,10 @@ class FolderNames::Kept : public QSet<ShortName>
 {
 };
 
-// The "~N" names in the order DOSBox keeps them, in blocks that each know the rank of their
-// first name: finding a name by its rank, or a rank by a name, and adding one cost a few
-// steps over the blocks and one short move inside one of them.
+// The "~N" names in the order DOSBox keeps them, in blocks; a Fenwick tree of the blocks' sizes
+// finds the block of a rank, and the rank of a block, in a few steps, and the blocks' first
+// names find the place of a name. So finding a name by its rank, or a rank by a name, and adding
+// one cost a few steps over the blocks and one short move inside one of them.
 class FolderNames::Numbered
 {
 public:
@@ -179,52 +183,22 @@ public:
 
     const NumberedName &at(qsizetype rank) const
     {
-        const size_t block = size_t(std::upper_bound(m_starts.begin(), m_starts.end(), rank) - m_starts.begin()) - 1;
-        return m_blocks[block][size_t(rank - m_starts[block])];
+        // A search ends among the names of one block: it asks that one again and again.
+        if (rank < m_hintStart || rank >= m_hintStart + qsizetype(m_blocks[m_hintBlock].size())) {
+            const Place place = placeOf(rank);
+            m_hintBlock = place.block;
+            m_hintStart = rank - place.offset;
+        }
+        return m_blocks[m_hintBlock][size_t(rank - m_hintStart)];
     }
 
-    // Where std::upper_bound puts the name among the names in this order.
-    qsizetype upperBound(const NumberedName &name) const
+    // Files the name where std::upper_bound puts it, by the text it is filed by (which may
+    // differ from its own in a last lone dot).
+    void file(const ShortName &filedBy, const NumberedName &name)
     {
-        if (m_inOrder)
-            return upperBoundInOrder(name.name);
-        // Out of order (see insert), only upper_bound's own steps give its answer.
-        qsizetype first = 0;
-        qsizetype length = m_size;
-        while (length > 0) {
-            const qsizetype half = length >> 1;
-            const qsizetype middle = first + half;
-            if (name < at(middle)) {
-                length = half;
-            } else {
-                first = middle + 1;
-                length = length - half - 1;
-            }
-        }
-        return first;
-    }
-
-    void insert(qsizetype rank, const NumberedName &name)
-    {
-        if (m_blocks.empty()) {
-            m_blocks.emplace_back();
-            m_starts.push_back(0);
-        }
-        size_t block = m_blocks.size() - 1;
-        if (rank < m_size)
-            block = size_t(std::upper_bound(m_starts.begin(), m_starts.end(), rank) - m_starts.begin()) - 1;
-        std::vector<NumberedName> &names = m_blocks[block];
-        names.insert(names.begin() + (rank - m_starts[block]), name);
-        for (size_t i = block + 1; i < m_starts.size(); ++i)
-            ++m_starts[i];
-        if (names.size() > m_blockSize) {
-            const qsizetype half = qsizetype(names.size() / 2);
-            std::vector<NumberedName> upper(names.begin() + half, names.end());
-            names.erase(names.begin() + half, names.end());
-            m_blocks.insert(m_blocks.begin() + qsizetype(block) + 1, std::move(upper));
-            m_starts.insert(m_starts.begin() + qsizetype(block) + 1, m_starts[block] + half);
-        }
-        ++m_size;
+        const Place place = m_inOrder ? upperPlaceInOrder(filedBy) : placeOfEnd(upperBoundOutOfOrder(filedBy));
+        const qsizetype rank = startOf(place.block) + place.offset;
+        insert(place, name);
         // A name filed by its text with a last lone dot, stored without it, can come before the
         // name in front of it; from then on only the steps of the searches themselves hold.
         if (m_inOrder && rank > 0 && name < at(rank - 1))
@@ -235,18 +209,34 @@ public:
                 m_leastNumberSize.insert(*key, name.numberSize);
             else if (name.numberSize < *least)
                 *least = name.numberSize;
+        } else {
+            ++m_untracked;
         }
     }
 
     bool contains(const ShortName &name) const
     {
         if (m_inOrder) {
-            const qsizetype after = upperBoundInOrder(name);
+            const Place place = upperPlaceInOrder(name);
+            const qsizetype after = startOf(place.block) + place.offset;
             return after > 0 && at(after - 1).name == name;
         }
         return std::any_of(m_blocks.begin(), m_blocks.end(), [&name](const auto &names) {
             return std::any_of(names.begin(), names.end(), [&name](const NumberedName &n) { return n.name == name; });
         });
+    }
+
+    // True when some numbered name has the text before its "~" that the new name begins with:
+    // only such a name can match it, on that text or on more.
+    bool mayMatch(const Wanted &wanted) const
+    {
+        if (m_untracked > 0)
+            return true;
+        for (qsizetype tilde = 0; tilde <= std::min<qsizetype>(wanted.name.size(), 7); ++tilde) {
+            if (m_leastNumberSize.contains(quint64(tilde) << 56 | prefixOf(wanted.leading, tilde)))
+                return true;
+        }
+        return false;
     }
 
     // The N of the numbered name that DOSBox stops at when it walks on from the one at the rank,
@@ -256,8 +246,10 @@ public:
         int found = 0;
         do {
             // When every name of this one's stem matches, the walk goes through them all.
-            if (const NumberedName &name = at(rank); m_inOrder && everyOneMatches(wanted, name))
-                rank = upperBoundInOrder(endOfStem(name)) - 1;
+            if (const NumberedName &name = at(rank); m_inOrder && everyOneMatches(wanted, name)) {
+                const Place end = upperPlaceInOrder(endOfStem(name));
+                rank = startOf(end.block) + end.offset - 1;
+            }
             found = at(rank).number;
             ++rank;
         } while (rank < m_size && compareWithNumbered(wanted, at(rank)) == 0);
@@ -265,18 +257,109 @@ public:
     }
 
 private:
-    qsizetype upperBoundInOrder(const ShortName &name) const
+    struct Place
     {
-        const auto after = std::upper_bound(m_blocks.begin(), m_blocks.end(), name,
-                                            [](const ShortName &n, const auto &names) { return n < names.front().name; });
-        if (after == m_blocks.begin())
-            return 0;
-        const size_t block = size_t(after - m_blocks.begin()) - 1;
-        const std::vector<NumberedName> &names = m_blocks[block];
-        return m_starts[block]
-               + (std::upper_bound(names.begin(), names.end(), name,
-                                   [](const ShortName &n, const NumberedName &numbered) { return n < numbered.name; })
-                  - names.begin());
+        size_t block = 0;
+        qsizetype offset = 0;
+    };
+
+    // The block that holds the rank, and where in it.
+    Place placeOf(qsizetype rank) const
+    {
+        size_t position = 0;
+        qsizetype rest = rank;
+        for (size_t step = m_treeTop; step > 0; step >>= 1) {
+            if (position + step < m_tree.size() && m_tree[position + step] <= rest) {
+                position += step;
+                rest -= m_tree[position];
+            }
+        }
+        return {position, rest};
+    }
+
+    // The same, where the rank just after the last name is the end of the last block.
+    Place placeOfEnd(qsizetype rank) const
+    {
+        if (rank < m_size || m_blocks.empty())
+            return placeOf(rank);
+        return {m_blocks.size() - 1, qsizetype(m_blocks.back().size())};
+    }
+
+    qsizetype startOf(size_t block) const
+    {
+        qsizetype start = 0;
+        for (size_t position = block; position > 0; position &= position - 1)
+            start += m_tree[position];
+        return start;
+    }
+
+    Place upperPlaceInOrder(const ShortName &name) const
+    {
+        const size_t after = size_t(std::upper_bound(m_fronts.begin(), m_fronts.end(), name) - m_fronts.begin());
+        if (after == 0)
+            return {0, 0};
+        const std::vector<NumberedName> &names = m_blocks[after - 1];
+        const auto at = std::upper_bound(names.begin(), names.end(), name,
+                                         [](const ShortName &n, const NumberedName &numbered) { return n < numbered.name; });
+        return {after - 1, at - names.begin()};
+    }
+
+    // Out of order (see file), only upper_bound's own steps give its answer.
+    qsizetype upperBoundOutOfOrder(const ShortName &name) const
+    {
+        qsizetype first = 0;
+        qsizetype length = m_size;
+        while (length > 0) {
+            const qsizetype half = length >> 1;
+            const qsizetype middle = first + half;
+            if (name < at(middle).name) {
+                length = half;
+            } else {
+                first = middle + 1;
+                length = length - half - 1;
+            }
+        }
+        return first;
+    }
+
+    void insert(const Place &place, const NumberedName &name)
+    {
+        m_hintStart = std::numeric_limits<qsizetype>::max();
+        if (m_blocks.empty()) {
+            m_blocks.push_back({name});
+            m_fronts.push_back(name.name);
+            rebuildTree();
+            ++m_size;
+            return;
+        }
+        std::vector<NumberedName> &names = m_blocks[place.block];
+        names.insert(names.begin() + place.offset, name);
+        m_fronts[place.block] = names.front().name;
+        ++m_size;
+        if (names.size() > m_blockSize) {
+            const qsizetype half = qsizetype(names.size() / 2);
+            std::vector<NumberedName> upper(names.begin() + half, names.end());
+            names.erase(names.begin() + half, names.end());
+            m_fronts.insert(m_fronts.begin() + qsizetype(place.block) + 1, upper.front().name);
+            m_blocks.insert(m_blocks.begin() + qsizetype(place.block) + 1, std::move(upper));
+            rebuildTree();
+            return;
+        }
+        for (size_t position = place.block + 1; position < m_tree.size(); position += position & (~position + 1))
+            ++m_tree[position];
+    }
+
+    void rebuildTree()
+    {
+        m_tree.assign(m_blocks.size() + 1, 0);
+        for (size_t position = 1; position < m_tree.size(); ++position) {
+            m_tree[position] += qsizetype(m_blocks[position - 1].size());
+            if (const size_t parent = position + (position & (~position + 1)); parent < m_tree.size())
+                m_tree[parent] += m_tree[position];
+        }
+        m_treeTop = 1;
+        while (m_treeTop * 2 < m_tree.size())
+            m_treeTop *= 2;
     }
 
     // Given that the name matches: true when so does every name with the same text before its
@@ -300,10 +383,15 @@ private:
 
     size_t m_blockSize;
     std::vector<std::vector<NumberedName>> m_blocks;
-    std::vector<qsizetype> m_starts; // the rank of each block's first name
+    std::vector<ShortName> m_fronts; // each block's first name
+    std::vector<qsizetype> m_tree;   // the Fenwick tree of the blocks' sizes, from 1
+    size_t m_treeTop = 0;            // its highest power of two
     qsizetype m_size = 0;
     bool m_inOrder = true;
     QHash<quint64, qint8> m_leastNumberSize; // per stem: the shortest "~N" part among its names
+    qsizetype m_untracked = 0;               // names without a stem of at most 7 characters
+    mutable size_t m_hintBlock = 0;
+    mutable qsizetype m_hintStart = std::numeric_limits<qsizetype>::max();
 };
 
 FolderNames::FolderNames(int namesPerBlock)
@@ -362,10 +450,9 @@ QByteArray FolderNames::add(QByteArrayView hostName)
     }
     const QByteArrayView shortName(filed.constData(), std::min<qsizetype>(filed.size(), 12));
     // DOSBox files the numbered name by its text before a last lone dot goes.
-    const qsizetype rank = m_numbered->upperBound(NumberedName(shortName, number));
-    const QByteArrayView kept12 = withoutLastDot(shortName);
-    m_numbered->insert(rank, NumberedName(kept12, number));
-    return kept12.toByteArray();
+    const QByteArrayView given = withoutLastDot(shortName);
+    m_numbered->file(ShortName(shortName), NumberedName(given, number));
+    return given.toByteArray();
 }
 
 int FolderNames::nextNumber(QByteArrayView name) const
@@ -374,6 +461,8 @@ int FolderNames::nextNumber(QByteArrayView name) const
     // taking the N of the last one; numbers start at 1.
     const qsizetype dot = name.indexOf('.');
     const Wanted wanted{name, std::min<qsizetype>(dot < 0 ? name.size() : dot, 8), leadingWord(name)};
+    if (!m_numbered->mayMatch(wanted))
+        return 1;
     qsizetype low = 0;
     qsizetype high = m_numbered->size() - 1;
     while (low <= high) {
@@ -387,6 +476,72 @@ int FolderNames::nextNumber(QByteArrayView name) const
             return m_numbered->lastMatchFrom(wanted, middle) + 1;
     }
     return 1;
+}
+
+namespace {
+
+// The name before any numbering: upper case, without blanks, leading dots of a long extension
+// or a last lone dot.
+QByteArray plainName(QByteArrayView hostName)
+{
+    QByteArray name;
+    for (const char c : hostName) {
+        if (c != ' ')
+            name += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+    }
+    const qsizetype dot = name.indexOf('.');
+    if (dot >= 0 && name.size() - dot > 4) {
+        while (name.startsWith('.'))
+            name.remove(0, 1);
+    }
+    return withoutLastDot(name).toByteArray();
+}
+
+// The text before the "~" of a name of the form TEXT~DIGITS[.EXT], and the number; none for
+// another name.
+std::optional<std::pair<QByteArray, int>> numberedParts(const QByteArray &dosName)
+{
+    const qsizetype dot = dosName.indexOf('.');
+    const QByteArray base = dot < 0 ? dosName : dosName.left(dot);
+    const qsizetype tilde = base.lastIndexOf('~');
+    bool isNumber = false;
+    const int number = tilde < 0 ? 0 : base.mid(tilde + 1).toInt(&isNumber);
+    if (!isNumber || !std::all_of(base.begin() + tilde + 1, base.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    return std::pair{base.left(tilde), number};
+}
+
+} // namespace
+
+bool numbersAsDosBox074(const QString &version)
+{
+    return version == u"0.74"_s || version.startsWith(u"0.74-"_s);
+}
+
+bool dependsOnNumbering(const std::vector<ListedName> &folder, qsizetype index)
+{
+    const ListedName &entry = folder[size_t(index)];
+    const QByteArray plain = plainName(entry.host);
+    const bool numbered = entry.dos != plain;
+    const auto parts = numberedParts(entry.dos);
+    if (numbered && parts && parts->second >= 2)
+        return true;
+    for (qsizetype i = 0; i < qsizetype(folder.size()); ++i) {
+        if (i == index)
+            continue;
+        const ListedName &other = folder[size_t(i)];
+        const QByteArray otherPlain = plainName(other.host);
+        // Whichever of the two the folder lists first keeps the name.
+        if (otherPlain == plain || otherPlain == entry.dos)
+            return true;
+        // Which of two related names gets which N is the numbering's choice.
+        if (parts && other.dos != otherPlain) {
+            if (const auto otherParts = numberedParts(other.dos);
+                otherParts && (otherParts->first.startsWith(parts->first) || parts->first.startsWith(otherParts->first)))
+                return true;
+        }
+    }
+    return false;
 }
 
 Outcome checkPath(const QString &dosPath)

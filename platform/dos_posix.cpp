@@ -2,7 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <vector>
 
 #include <dirent.h>
 
@@ -34,7 +41,103 @@ QByteArray nameInFolder(const QByteArray &folder, const QByteArray &entry)
     return found;
 }
 
+// The entries of a host folder that DOSBox names so, the first one's host name, and, when asked
+// for, every entry with its DOS name in the order the folder lists them. A folder that cannot be
+// listed has none.
+struct Named
+{
+    qsizetype count = 0;
+    qsizetype index = -1; // of the first one among all
+    QByteArray host;
+    std::vector<ListedName> all;
+};
+
+Named entriesNamed(const QByteArray &folder, const QByteArray &dosName, bool keepAll)
+{
+    Named named;
+    DIR *listing = ::opendir(folder.constData());
+    if (listing == nullptr)
+        return named;
+    FolderNames names;
+    qsizetype index = 0;
+    for (const dirent *next = ::readdir(listing); next != nullptr; next = ::readdir(listing), ++index) {
+        const QByteArrayView hostName(next->d_name);
+        const QByteArray given = names.add(hostName);
+        if (keepAll)
+            named.all.push_back({hostName.toByteArray(), given});
+        if (given == dosName && named.count++ == 0) {
+            named.index = index;
+            named.host = hostName.toByteArray();
+        }
+    }
+    ::closedir(listing);
+    return named;
+}
+
+RunTimeError namingError(const QString &description)
+{
+    return {ErrorNumber::PathFileAccessError, description};
+}
+
 } // namespace
+
+QString dosBoxVersion(const QString &dosBoxProgram)
+{
+    // Keyed by the file's size and time too, so that a DOSBox installed anew is asked again.
+    const QFileInfo program(dosBoxProgram);
+    const QString key = program.absoluteFilePath() + u'\n' + QString::number(program.size()) + u'\n'
+                        + QString::number(program.lastModified().toMSecsSinceEpoch());
+    static QMutex guard;
+    static QHash<QString, QString> known;
+    {
+        const QMutexLocker locked(&guard);
+        if (const auto found = known.constFind(key); found != known.cend())
+            return *found;
+    }
+    QProcess asked;
+    asked.setProcessChannelMode(QProcess::MergedChannels);
+    asked.start(dosBoxProgram, {u"--version"_s}, QIODevice::ReadOnly);
+    QString version;
+    if (asked.waitForFinished(5000)) {
+        static const QRegularExpression versionLine(u"DOSBox version ([^,\\s]+)"_s);
+        version = versionLine.match(QString::fromLocal8Bit(asked.readAll())).captured(1);
+    } else {
+        asked.kill();
+        asked.waitForFinished(1000);
+    }
+    const QMutexLocker locked(&guard);
+    known.insert(key, version);
+    return version;
+}
+
+Outcome checkNaming(const QString &dosPath, const QString &dosBoxVersion)
+{
+    if (!dosPath.startsWith(u"C:\\"_s))
+        return {};
+    QByteArray folder = "/";
+    for (const QByteArray &dosName : QFile::encodeName(dosPath.mid(3)).split('\\')) {
+        if (dosName.isEmpty())
+            continue;
+        const bool numberedAsKnown = numbersAsDosBox074(dosBoxVersion);
+        const Named named = entriesNamed(folder, dosName, !numberedAsKnown);
+        // A folder DOSBox cannot list keeps its host names, which checkPath looks at.
+        if (named.count == 0)
+            return {};
+        const QString where = QFile::decodeName(folder);
+        const QString name = QFile::decodeName(dosName);
+        if (named.count > 1)
+            return namingError(u"DOSBox gives the DOS name "_s + name + u" to "_s + QString::number(named.count)
+                               + u" entries of "_s + where + u" and opens only one of them by it"_s);
+        if (!numberedAsKnown && dependsOnNumbering(named.all, named.index))
+            return namingError(u"The DOS name "_s + name + u" in "_s + where
+                               + u" depends on how DOSBox numbers long names, which Tarvello knows for DOSBox 0.74, "
+                                 u"not for "_s
+                               + (dosBoxVersion.isEmpty() ? u"this DOSBox, which names no version"_s
+                                                          : u"DOSBox "_s + dosBoxVersion));
+        folder += (folder.endsWith('/') ? QByteArray() : QByteArray("/")) + named.host;
+    }
+    return {};
+}
 
 QString pathOf(const QString &hostPath)
 {
