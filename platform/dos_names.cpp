@@ -226,17 +226,27 @@ public:
         });
     }
 
-    // True when some numbered name has the text before its "~" that the new name begins with:
-    // only such a name can match it, on that text or on more.
-    bool mayMatch(const Wanted &wanted) const
+    // The ranks between which DOSBox's search for the new name can meet a name that it does not
+    // order as plain text does, or that matches: the names that begin with the shortest text
+    // before a "~" that the new name also begins with (all other names are either before it or
+    // after it). None when no name has such a text: then no name matches.
+    std::optional<std::pair<qsizetype, qsizetype>> unsettledRanks(const Wanted &wanted) const
     {
-        if (m_untracked > 0)
-            return true;
+        if (m_untracked > 0 || !m_inOrder)
+            return std::pair<qsizetype, qsizetype>{0, m_size};
         for (qsizetype tilde = 0; tilde <= std::min<qsizetype>(wanted.name.size(), 7); ++tilde) {
-            if (m_leastNumberSize.contains(quint64(tilde) << 56 | prefixOf(wanted.leading, tilde)))
-                return true;
+            if (m_leastNumberSize.contains(quint64(tilde) << 56 | prefixOf(wanted.leading, tilde))) {
+                ShortName begin(wanted.name.first(tilde));
+                ShortName end = begin;
+                end.high |= tilde == 0 ? ~quint64(0) : ~quint64(0) >> (8 * tilde);
+                end.low = ~quint64(0);
+                end.size = 16;
+                const Place first = upperPlaceInOrder(begin);
+                const Place last = upperPlaceInOrder(end);
+                return std::pair{startOf(first.block) + first.offset, startOf(last.block) + last.offset};
+            }
         }
-        return false;
+        return std::nullopt;
     }
 
     // The N of the numbered name that DOSBox stops at when it walks on from the one at the rank,
@@ -461,13 +471,17 @@ int FolderNames::nextNumber(QByteArrayView name) const
     // taking the N of the last one; numbers start at 1.
     const qsizetype dot = name.indexOf('.');
     const Wanted wanted{name, std::min<qsizetype>(dot < 0 ? name.size() : dot, 8), leadingWord(name)};
-    if (!m_numbered->mayMatch(wanted))
+    const auto unsettled = m_numbered->unsettledRanks(wanted);
+    if (!unsettled)
         return 1;
     qsizetype low = 0;
     qsizetype high = m_numbered->size() - 1;
     while (low <= high) {
         const qsizetype middle = (low + high) / 2;
-        const int order = compareWithNumbered(wanted, m_numbered->at(middle));
+        // Outside those ranks the order is that of the names' texts.
+        const int order = middle < unsettled->first    ? 1
+                          : middle >= unsettled->second ? -1
+                                                        : compareWithNumbered(wanted, m_numbered->at(middle));
         if (order > 0)
             low = middle + 1;
         else if (order < 0)
