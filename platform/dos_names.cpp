@@ -157,6 +157,67 @@ std::optional<quint64> stemKey(const NumberedName &numbered)
     return quint64(numbered.tilde) << 56 | prefixOf(numbered.name.high, numbered.tilde);
 }
 
+// Per stem (a stemKey), the shortest "~N" part among its names: an open-addressed table, since
+// the search asks it up to eight times for every new name.
+class StemTable
+{
+public:
+    // The shortest "~N" part of the stem, or 0 for a stem that no name has.
+    qint8 leastNumberSize(quint64 key) const
+    {
+        if (m_slots.empty())
+            return 0;
+        for (size_t slot = indexOf(key);; slot = (slot + 1) & (m_slots.size() - 1)) {
+            if (m_slots[slot].numberSize == 0 || m_slots[slot].key == key)
+                return m_slots[slot].numberSize;
+        }
+    }
+
+    void add(quint64 key, qint8 numberSize)
+    {
+        if ((m_used + 1) * 2 > m_slots.size())
+            grow();
+        for (size_t slot = indexOf(key);; slot = (slot + 1) & (m_slots.size() - 1)) {
+            Slot &here = m_slots[slot];
+            if (here.numberSize == 0) {
+                here = {key, numberSize};
+                ++m_used;
+                return;
+            }
+            if (here.key == key) {
+                here.numberSize = std::min(here.numberSize, numberSize);
+                return;
+            }
+        }
+    }
+
+private:
+    struct Slot
+    {
+        quint64 key = 0;
+        qint8 numberSize = 0; // 0: free (every "~N" part has at least 2 characters)
+    };
+
+    size_t indexOf(quint64 key) const
+    {
+        return size_t((key * 0x9E3779B97F4A7C15ull) >> 32) & (m_slots.size() - 1);
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old(std::max<size_t>(m_slots.size() * 2, 64));
+        old.swap(m_slots);
+        m_used = 0;
+        for (const Slot &slot : old) {
+            if (slot.numberSize != 0)
+                add(slot.key, slot.numberSize);
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_used = 0;
+};
+
 QByteArrayView withoutLastDot(QByteArrayView name)
 {
     if (name.endsWith('.') && name != "." && name != "..")
@@ -204,11 +265,7 @@ public:
         if (m_inOrder && rank > 0 && name < at(rank - 1))
             m_inOrder = false;
         if (const std::optional<quint64> key = stemKey(name)) {
-            const auto least = m_leastNumberSize.find(*key);
-            if (least == m_leastNumberSize.end())
-                m_leastNumberSize.insert(*key, name.numberSize);
-            else if (name.numberSize < *least)
-                *least = name.numberSize;
+            m_leastNumberSize.add(*key, name.numberSize);
         } else {
             ++m_untracked;
         }
@@ -235,7 +292,7 @@ public:
         if (m_untracked > 0 || !m_inOrder)
             return std::pair<qsizetype, qsizetype>{0, m_size};
         for (qsizetype tilde = 0; tilde <= std::min<qsizetype>(wanted.name.size(), 7); ++tilde) {
-            if (m_leastNumberSize.contains(quint64(tilde) << 56 | prefixOf(wanted.leading, tilde))) {
+            if (m_leastNumberSize.leastNumberSize(quint64(tilde) << 56 | prefixOf(wanted.leading, tilde)) != 0) {
                 ShortName begin(wanted.name.first(tilde));
                 ShortName end = begin;
                 end.high |= tilde == 0 ? ~quint64(0) : ~quint64(0) >> (8 * tilde);
@@ -377,8 +434,8 @@ private:
     bool everyOneMatches(const Wanted &wanted, const NumberedName &name) const
     {
         const std::optional<quint64> key = stemKey(name);
-        const auto least = key ? m_leastNumberSize.constFind(*key) : m_leastNumberSize.cend();
-        return least != m_leastNumberSize.cend() && wanted.base <= name.tilde + *least;
+        const qint8 least = key ? m_leastNumberSize.leastNumberSize(*key) : 0;
+        return least != 0 && wanted.base <= name.tilde + least;
     }
 
     // A text after every name that begins with this name's stem and "~".
@@ -398,7 +455,7 @@ private:
     size_t m_treeTop = 0;            // its highest power of two
     qsizetype m_size = 0;
     bool m_inOrder = true;
-    QHash<quint64, qint8> m_leastNumberSize; // per stem: the shortest "~N" part among its names
+    StemTable m_leastNumberSize;
     qsizetype m_untracked = 0;               // names without a stem of at most 7 characters
     mutable size_t m_hintBlock = 0;
     mutable qsizetype m_hintStart = std::numeric_limits<qsizetype>::max();
@@ -414,15 +471,14 @@ FolderNames::~FolderNames() = default;
 QByteArray FolderNames::add(QByteArrayView hostName)
 {
     // Upper case as DOSBox makes it (ASCII letters only), with every blank dropped.
-    QVarLengthArray<char, 256> upper;
-    bool numbered = false;
+    QVarLengthArray<char, 256> upper(hostName.size());
+    char *end = upper.data();
     for (const char c : hostName) {
-        if (c == ' ')
-            numbered = true;
-        else
-            upper.append((c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c);
+        *end = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+        end += c != ' ';
     }
-    QByteArrayView name(upper.constData(), upper.size());
+    bool numbered = end - upper.data() != hostName.size();
+    QByteArrayView name(upper.constData(), end - upper.data());
     qsizetype dot = name.indexOf('.');
     if (dot >= 0 && name.size() - dot > 4) {
         // Everything from the first dot on is too long for an extension: leading dots go too.
