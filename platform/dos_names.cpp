@@ -63,7 +63,8 @@ namespace {
 quint64 leadingWord(QByteArrayView text)
 {
     uchar bytes[8] = {};
-    std::memcpy(bytes, text.data(), size_t(std::min<qsizetype>(text.size(), 8)));
+    if (!text.isEmpty())
+        std::memcpy(bytes, text.data(), size_t(std::min<qsizetype>(text.size(), 8)));
     return qFromBigEndian<quint64>(bytes);
 }
 
