@@ -1,7 +1,8 @@
 // How long the DOS name of one cartridge takes (what a launch through DOSBox gives the emulator),
 // and the launch's check that DOSBox gives that name to it alone, in folders of 100,000 and
-// 300,000 files, each against one plain read of the same folder in the same run. The cartridge is the one the folder lists last, the dearest one: DOSBox names the entries
-// in the order the folder lists them, so every entry before it counts. Run on demand:
+// 300,000 files, each against one plain read of the same folder in the same run. The cartridge
+// is the one the folder lists last, the dearest one: DOSBox names the entries in the order the
+// folder lists them, so every entry before it counts. Run on demand:
 //   build-bench/bench/bench_dos_name [files ...]
 
 #include "bench_support.h"

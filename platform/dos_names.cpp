@@ -1,10 +1,10 @@
 #include "dos.h"
 
 #include <QHash>
-#include <QtEndian>
 #include <QSet>
-#include <QVarLengthArray>
 #include <QStringEncoder>
+#include <QVarLengthArray>
+#include <QtEndian>
 
 #include <algorithm>
 #include <charconv>
@@ -73,6 +73,12 @@ quint64 prefixOf(quint64 word, qsizetype bytes)
     return bytes <= 0 ? 0 : word >> (8 * (8 - bytes));
 }
 
+// A word whose bytes after the first ones given are all 0xFF.
+quint64 onesAfter(qsizetype bytes)
+{
+    return bytes >= 8 ? 0 : ~quint64(0) >> (8 * bytes);
+}
+
 // A name of at most 12 characters (every name DOSBox gives is one), kept as two such words and
 // its size: names compare with two integer comparisons, and hash cheaply.
 struct ShortName
@@ -82,8 +88,7 @@ struct ShortName
     qint8 size = 0;
 
     explicit ShortName(QByteArrayView text)
-        : high(leadingWord(text)),
-          low(leadingWord(text.size() > 8 ? text.sliced(8) : QByteArrayView())),
+        : high(leadingWord(text)), low(leadingWord(text.size() > 8 ? text.sliced(8) : QByteArrayView())),
           size(qint8(std::min<qsizetype>(text.size(), 16)))
     {
     }
@@ -136,8 +141,9 @@ int compareWithNumbered(const Wanted &wanted, const NumberedName &numbered)
 {
     if (numbered.tilde < 0)
         return wanted.name.compare(numbered.name.text());
-    const qsizetype count =
-        wanted.base > numbered.tilde + numbered.numberSize ? wanted.base - numbered.numberSize : numbered.tilde;
+    const qsizetype count = wanted.base > numbered.tilde + numbered.numberSize
+                                ? wanted.base - numbered.numberSize
+                                : numbered.tilde;
     const qsizetype ofWanted = std::min(count, wanted.name.size());
     const qsizetype ofNumbered = std::min<qsizetype>(count, numbered.name.size);
     const qsizetype common = std::min(ofWanted, ofNumbered);
@@ -258,7 +264,8 @@ public:
     // differ from its own in a last lone dot).
     void file(const ShortName &filedBy, const NumberedName &name)
     {
-        const Place place = m_inOrder ? upperPlaceInOrder(filedBy) : placeOfEnd(upperBoundOutOfOrder(filedBy));
+        const Place place =
+            m_inOrder ? upperPlaceInOrder(filedBy) : placeOfEnd(upperBoundOutOfOrder(filedBy));
         const qsizetype rank = startOf(place.block) + place.offset;
         insert(place, name);
         // A name filed by its text with a last lone dot, stored without it, can come before the
@@ -280,7 +287,8 @@ public:
             return after > 0 && at(after - 1).name == name;
         }
         return std::any_of(m_blocks.begin(), m_blocks.end(), [&name](const auto &names) {
-            return std::any_of(names.begin(), names.end(), [&name](const NumberedName &n) { return n.name == name; });
+            return std::any_of(names.begin(), names.end(),
+                               [&name](const NumberedName &n) { return n.name == name; });
         });
     }
 
@@ -293,10 +301,11 @@ public:
         if (m_untracked > 0 || !m_inOrder)
             return std::pair<qsizetype, qsizetype>{0, m_size};
         for (qsizetype tilde = 0; tilde <= std::min<qsizetype>(wanted.name.size(), 7); ++tilde) {
-            if (m_leastNumberSize.leastNumberSize(quint64(tilde) << 56 | prefixOf(wanted.leading, tilde)) != 0) {
+            if (m_leastNumberSize.leastNumberSize(quint64(tilde) << 56 | prefixOf(wanted.leading, tilde)) !=
+                0) {
                 ShortName begin(wanted.name.first(tilde));
                 ShortName end = begin;
-                end.high |= tilde == 0 ? ~quint64(0) : ~quint64(0) >> (8 * tilde);
+                end.high |= onesAfter(tilde);
                 end.low = ~quint64(0);
                 end.size = 16;
                 const Place first = upperPlaceInOrder(begin);
@@ -363,12 +372,14 @@ private:
 
     Place upperPlaceInOrder(const ShortName &name) const
     {
-        const size_t after = size_t(std::upper_bound(m_fronts.begin(), m_fronts.end(), name) - m_fronts.begin());
+        const size_t after =
+            size_t(std::upper_bound(m_fronts.begin(), m_fronts.end(), name) - m_fronts.begin());
         if (after == 0)
             return {0, 0};
         const std::vector<NumberedName> &names = m_blocks[after - 1];
-        const auto at = std::upper_bound(names.begin(), names.end(), name,
-                                         [](const ShortName &n, const NumberedName &numbered) { return n < numbered.name; });
+        const auto at = std::upper_bound(
+            names.begin(), names.end(), name,
+            [](const ShortName &n, const NumberedName &numbered) { return n < numbered.name; });
         return {after - 1, at - names.begin()};
     }
 
@@ -413,7 +424,8 @@ private:
             rebuildTree();
             return;
         }
-        for (size_t position = place.block + 1; position < m_tree.size(); position += position & (~position + 1))
+        for (size_t position = place.block + 1; position < m_tree.size();
+             position += position & (~position + 1))
             ++m_tree[position];
     }
 
@@ -443,7 +455,7 @@ private:
     static ShortName endOfStem(const NumberedName &numbered)
     {
         ShortName end = numbered.name;
-        end.high |= ~quint64(0) >> (8 * (numbered.tilde + 1));
+        end.high |= onesAfter(numbered.tilde + 1);
         end.low = ~quint64(0);
         end.size = 16;
         return end;
@@ -457,7 +469,7 @@ private:
     qsizetype m_size = 0;
     bool m_inOrder = true;
     StemTable m_leastNumberSize;
-    qsizetype m_untracked = 0;               // names without a stem of at most 7 characters
+    qsizetype m_untracked = 0; // names without a stem of at most 7 characters
     mutable size_t m_hintBlock = 0;
     mutable qsizetype m_hintStart = std::numeric_limits<qsizetype>::max();
 };
@@ -496,8 +508,8 @@ QByteArray FolderNames::add(QByteArrayView hostName)
         // a "~" can be one that DOSBox numbered.
         const QByteArrayView asItIs = withoutLastDot(name);
         const ShortName key(asItIs);
-        if (baseLength <= 8 && !m_kept->contains(key)
-            && !(asItIs.contains('~') && m_numbered->contains(key))) {
+        if (baseLength <= 8 && !m_kept->contains(key) &&
+            !(asItIs.contains('~') && m_numbered->contains(key))) {
             m_kept->insert(key);
             return asItIs.toByteArray();
         }
@@ -536,7 +548,7 @@ int FolderNames::nextNumber(QByteArrayView name) const
     while (low <= high) {
         const qsizetype middle = (low + high) / 2;
         // Outside those ranks the order is that of the names' texts.
-        const int order = middle < unsettled->first    ? 1
+        const int order = middle < unsettled->first     ? 1
                           : middle >= unsettled->second ? -1
                                                         : compareWithNumbered(wanted, m_numbered->at(middle));
         if (order > 0)
@@ -577,7 +589,8 @@ std::optional<std::pair<QByteArray, int>> numberedParts(const QByteArray &dosNam
     const qsizetype tilde = base.lastIndexOf('~');
     bool isNumber = false;
     const int number = tilde < 0 ? 0 : base.mid(tilde + 1).toInt(&isNumber);
-    if (!isNumber || !std::all_of(base.begin() + tilde + 1, base.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (!isNumber ||
+        !std::all_of(base.begin() + tilde + 1, base.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     return std::pair{base.left(tilde), number};
 }
@@ -608,7 +621,8 @@ bool dependsOnNumbering(const std::vector<ListedName> &folder, qsizetype index)
         // Which of two related names gets which N is the numbering's choice.
         if (parts && other.dos != otherPlain) {
             if (const auto otherParts = numberedParts(other.dos);
-                otherParts && (otherParts->first.startsWith(parts->first) || parts->first.startsWith(otherParts->first)))
+                otherParts &&
+                (otherParts->first.startsWith(parts->first) || parts->first.startsWith(otherParts->first)))
                 return true;
         }
     }

@@ -1,8 +1,8 @@
 #include "dos.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
@@ -85,8 +85,8 @@ QString dosBoxVersion(const QString &dosBoxProgram)
 {
     // Keyed by the file's size and time too, so that a DOSBox installed anew is asked again.
     const QFileInfo program(dosBoxProgram);
-    const QString key = program.absoluteFilePath() + u'\n' + QString::number(program.size()) + u'\n'
-                        + QString::number(program.lastModified().toMSecsSinceEpoch());
+    const QString key = program.absoluteFilePath() + u'\n' + QString::number(program.size()) + u'\n' +
+                        QString::number(program.lastModified().toMSecsSinceEpoch());
     static QMutex guard;
     static QHash<QString, QString> known;
     {
@@ -126,14 +126,16 @@ Outcome checkNaming(const QString &dosPath, const QString &dosBoxVersion)
         const QString where = QFile::decodeName(folder);
         const QString name = QFile::decodeName(dosName);
         if (named.count > 1)
-            return namingError(u"DOSBox gives the DOS name "_s + name + u" to "_s + QString::number(named.count)
-                               + u" entries of "_s + where + u" and opens only one of them by it"_s);
+            return namingError(u"DOSBox gives the DOS name "_s + name + u" to "_s +
+                               QString::number(named.count) + u" entries of "_s + where +
+                               u" and opens only one of them by it"_s);
         if (!numberedAsKnown && dependsOnNumbering(named.all, named.index))
-            return namingError(u"The DOS name "_s + name + u" in "_s + where
-                               + u" depends on how DOSBox numbers long names, which Tarvello knows for DOSBox 0.74, "
-                                 u"not for "_s
-                               + (dosBoxVersion.isEmpty() ? u"this DOSBox, which names no version"_s
-                                                          : u"DOSBox "_s + dosBoxVersion));
+            return namingError(
+                u"The DOS name "_s + name + u" in "_s + where +
+                u" depends on how DOSBox numbers long names, which Tarvello knows for DOSBox 0.74, "
+                u"not for "_s +
+                (dosBoxVersion.isEmpty() ? u"this DOSBox, which names no version"_s
+                                         : u"DOSBox "_s + dosBoxVersion));
         folder += (folder.endsWith('/') ? QByteArray() : QByteArray("/")) + named.host;
     }
     return {};

@@ -122,7 +122,6 @@ QMap<QByteArray, QList<qint64>> filesOfDirListing(const QByteArray &listing)
     return files;
 }
 
-
 // DOSBox's rules stated the plain way: every name given kept in one sorted list, every numbered
 // one in another, each searched from scratch. Slow (each name costs the whole list), but clearly
 // the rules themselves, so FolderNames, which must give the same names fast, is held against it.
@@ -148,7 +147,8 @@ public:
         }
         const qsizetype baseLength = dot < 0 ? name.size() : dot;
         if (!numbered)
-            numbered = baseLength > 8 || std::binary_search(m_names.begin(), m_names.end(), withoutLastDot(name));
+            numbered =
+                baseLength > 8 || std::binary_search(m_names.begin(), m_names.end(), withoutLastDot(name));
         QByteArray shortName = withoutLastDot(name);
         if (numbered) {
             const int number = nextNumber(name);
@@ -203,8 +203,8 @@ private:
                 int found = 0;
                 do
                     found = m_numbered[size_t(middle++)].second;
-                while (middle < qsizetype(m_numbered.size())
-                       && compareWithNumbered(name, m_numbered[size_t(middle)].first) == 0);
+                while (middle < qsizetype(m_numbered.size()) &&
+                       compareWithNumbered(name, m_numbered[size_t(middle)].first) == 0);
                 return found + 1;
             }
         }
@@ -241,7 +241,8 @@ QList<QByteArray> clashingNames(quint32 seed, int count, const QList<QByteArray>
 } // namespace
 
 // What Debian 12's DOSBox answers to --version (the first lines).
-const QByteArray kDosBox074 = "\nDOSBox version 0.74-3, copyright 2002-2019 DOSBox Team.\n\nDOSBox is written by the DOSBox Team";
+const QByteArray kDosBox074 =
+    "\nDOSBox version 0.74-3, copyright 2002-2019 DOSBox Team.\n\nDOSBox is written by the DOSBox Team";
 
 class TestDosBox : public QObject
 {
@@ -355,8 +356,8 @@ void TestDosBox::useStandInDosBox(const QByteArray &versionText)
 {
     const QString folder = m_root->path() + u"/stand-in"_s;
     QVERIFY(QDir().mkpath(folder));
-    const QByteArray prelude = "if [ \"$1\" = --version ]; then echo asked >> '" + QFile::encodeName(folder)
-                               + "/dosbox.asked'; printf '%s\\n' '" + versionText + "'; exit 0; fi\n";
+    const QByteArray prelude = "if [ \"$1\" = --version ]; then echo asked >> '" + QFile::encodeName(folder) +
+                               "/dosbox.asked'; printf '%s\\n' '" + versionText + "'; exit 0; fi\n";
     m_standInDosBox = std::make_unique<tarvello::test::StandInProgram>(folder, u"dosbox"_s, prelude);
     qputenv("PATH", QFile::encodeName(folder) + ':' + m_oldPath);
 }
@@ -400,8 +401,8 @@ void TestDosBox::shortNames_data()
                        u"COLLID~9.GB"_s, u"COLLI~10.GB"_s, u"COLLI~11.GB"_s};
     // A name that begins with "~" has nothing before it to match on: DOSBox takes every new name
     // for one of its kind when its search meets it.
-    QTest::newRow("a numbered name that begins with ~") << QStringList{u"~a b"_s, u"zz z.gb"_s}
-                                                        << QStringList{u"~AB~1"_s, u"ZZZ~2.GB"_s};
+    QTest::newRow("a numbered name that begins with ~")
+        << QStringList{u"~a b"_s, u"zz z.gb"_s} << QStringList{u"~AB~1"_s, u"ZZZ~2.GB"_s};
     QTest::newRow("the folder's own entries") << QStringList{u"."_s, u".."_s} << QStringList{u"."_s, u".."_s};
 }
 
@@ -422,11 +423,25 @@ void TestDosBox::shortNamesAreDosBoxsOwn()
     // Colliding long names, each file of its own size so that DOSBox's listing tells them apart.
     const QString folder = m_root->path() + u"/Colliding Names"_s;
     QVERIFY(QDir().mkpath(folder));
-    QStringList hostNames{u"Mario Land.gb"_s,   u"Mario Land 2.gb"_s, u"MarioLand3.gb"_s,   u"mario.gb"_s,
-                          u"MARIO.GB"_s,        u"Mario Land.sav"_s,  u"MARIOL~1.GB"_s,     u"a.tar.gz"_s,
-                          u"x.b.c"_s,           u".hidden"_s,         u"semi;colon.gb"_s,   u"Pokémon Gold.gb"_s,
-                          u"Zelda's DX (E).gb"_s, u"readme."_s,      u"short.gb"_s,        u"a b.gb"_s,
-                          u"a b c"_s,         u"~a b"_s,            u"zz z.gb"_s};
+    QStringList hostNames{u"Mario Land.gb"_s,
+                          u"Mario Land 2.gb"_s,
+                          u"MarioLand3.gb"_s,
+                          u"mario.gb"_s,
+                          u"MARIO.GB"_s,
+                          u"Mario Land.sav"_s,
+                          u"MARIOL~1.GB"_s,
+                          u"a.tar.gz"_s,
+                          u"x.b.c"_s,
+                          u".hidden"_s,
+                          u"semi;colon.gb"_s,
+                          u"Pokémon Gold.gb"_s,
+                          u"Zelda's DX (E).gb"_s,
+                          u"readme."_s,
+                          u"short.gb"_s,
+                          u"a b.gb"_s,
+                          u"a b c"_s,
+                          u"~a b"_s,
+                          u"zz z.gb"_s};
     // Past ~9 and ~99 (five, then four characters kept), with other stems between those names.
     for (int i = 1; i <= 120; ++i)
         hostNames << u"Collide Name %1.gb"_s.arg(i);
@@ -447,7 +462,8 @@ void TestDosBox::shortNamesAreDosBoxsOwn()
     QVERIFY(runDosBox({u"dir "_s + m_rootDos + u"\\COLLID~1 > "_s + listing}));
     // DOSBox's search can give one name to several entries (which of them depends on the
     // listing order); it lists the name once for each, all with the size of the one it opens.
-    const QMap<QByteArray, QList<qint64>> listed = filesOfDirListing(readFile(m_root->path() + u"/DIR.TXT"_s));
+    const QMap<QByteArray, QList<qint64>> listed =
+        filesOfDirListing(readFile(m_root->path() + u"/DIR.TXT"_s));
     QCOMPARE(listed.keys(), expected.keys());
     for (auto given = expected.cbegin(); given != expected.cend(); ++given) {
         const QList<qint64> shown = listed.value(given.key());
@@ -455,7 +471,8 @@ void TestDosBox::shortNamesAreDosBoxsOwn()
         if (given->size() == 1)
             QCOMPARE(shown, *given);
         else
-            QVERIFY2(given->contains(shown.first()) && shown.count(shown.first()) == shown.size(), given.key());
+            QVERIFY2(given->contains(shown.first()) && shown.count(shown.first()) == shown.size(),
+                     given.key());
     }
 }
 
@@ -478,15 +495,17 @@ void TestDosBox::shortNamesOfLargeFolders_data()
     }
     QTest::newRow("stems between the five-character ~NN names") << between;
     QTest::newRow("few pieces, many clashes")
-        << clashingNames(1, 4000, {"a", "ab", "abc", "mario land", "Mario", "MARIOL~1.GB", "super mario",
-                                   "super tennis", "x~1", "~", "~a b", "..x"});
+        << clashingNames(1, 4000,
+                         {"a", "ab", "abc", "mario land", "Mario", "MARIOL~1.GB", "super mario",
+                          "super tennis", "x~1", "~", "~a b", "..x"});
     QTest::newRow("names with dots, tildes and bytes beyond ASCII")
         << clashingNames(2, 4000, {"a.b", "A~B", "a~1", "\xe9t\xe9", "long name.", "x.", "z~9 9", "AB~1-XY"});
     // "AB~1." sorts after "AB~1-X~1.GB", but is kept as "AB~1", which sorts before it: DOSBox's
     // list is out of order from there on, and its searches take their own steps through it.
     QTest::newRow("a numbered name kept out of order")
-        << QList<QByteArray>{"AB~1-X Y.gb", "AB0 Z", "A B.", "AB~1! z", "AB~1!"}
-               + clashingNames(4, 3000, {"ab", "a b", "AB~1-X", "AB0 Z", "A B.", "ab~1", "ab~2 x", "AB~1!", "AB~1#"});
+        << QList<QByteArray>{"AB~1-X Y.gb", "AB0 Z", "A B.", "AB~1! z", "AB~1!"} +
+               clashingNames(4, 3000,
+                             {"ab", "a b", "AB~1-X", "AB0 Z", "A B.", "ab~1", "ab~2 x", "AB~1!", "AB~1#"});
     QList<QByteArray> shortStems;
     for (const char *stem : {"ab", "abc", "abcd", "abcde", "ab cd", "a"})
         shortStems << stem;
@@ -743,14 +762,16 @@ void TestDosBox::nameDosBoxGivesTwice()
 
     const QString cartridge = named.value(shared).first();
     const QStringList messages = launch(false, {}, cartridge);
-    QCOMPARE(messages, QStringList{u"Run-Time Error 75 -DOSBox gives the DOS name "_s + shared.section(u'\\', -1)
-                                   + u" to %1 entries of "_s.arg(named.value(shared).size())
-                                   + QDir(m_romFolder).canonicalPath() + u" and opens only one of them by it"_s});
+    QCOMPARE(messages,
+             QStringList{u"Run-Time Error 75 -DOSBox gives the DOS name "_s + shared.section(u'\\', -1) +
+                         u" to %1 entries of "_s.arg(named.value(shared).size()) +
+                         QDir(m_romFolder).canonicalPath() + u" and opens only one of them by it"_s});
     QTest::qWait(200);
     QVERIFY(!m_standInDosBox->hasStarted());
     // A name of its own starts as before.
     QCOMPARE(launch(false, {}, named.value(alone).first()), QStringList());
-    QCOMPARE(m_standInDosBox->waitForStart().arguments.value(8), m_rootDos + u"\\VGBEMU~1\\VGB.EXE "_s + alone);
+    QCOMPARE(m_standInDosBox->waitForStart().arguments.value(8),
+             m_rootDos + u"\\VGBEMU~1\\VGB.EXE "_s + alone);
 }
 
 void TestDosBox::otherDosBoxVersions_data()
@@ -763,21 +784,23 @@ void TestDosBox::otherDosBoxVersions_data()
     const QStringList none;
     const QStringList twoMarios{u"Mario Land 2.gb"_s};
     QTest::newRow("0.74-3, ~2") << kDosBox074 << twoMarios << u"Mario Land 2.gb"_s << QString();
-    QTest::newRow("0.74-2, ~2") << QByteArray("DOSBox version 0.74-2, copyright 2002-2018 DOSBox Team.") << twoMarios
-                                << u"Mario Land 2.gb"_s << QString();
-    QTest::newRow("0.74, ~2") << QByteArray("DOSBox version 0.74, copyright 2002-2010 DOSBox Team.") << twoMarios
-                              << u"Mario Land.gb"_s << QString();
+    QTest::newRow("0.74-2, ~2") << QByteArray("DOSBox version 0.74-2, copyright 2002-2018 DOSBox Team.")
+                                << twoMarios << u"Mario Land 2.gb"_s << QString();
+    QTest::newRow("0.74, ~2") << QByteArray("DOSBox version 0.74, copyright 2002-2010 DOSBox Team.")
+                              << twoMarios << u"Mario Land.gb"_s << QString();
     const QByteArray later = "DOSBox version 0.75, copyright 2002-2024 DOSBox Team.";
     // Of two related numbered names, either can be ~1 or ~2: which one is the numbering's choice.
     QTest::newRow("0.75, ~1 or ~2 of two") << later << twoMarios << u"Mario Land.gb"_s << u"DOSBox 0.75"_s;
     QTest::newRow("0.75, the other one") << later << twoMarios << u"Mario Land 2.gb"_s << u"DOSBox 0.75"_s;
-    QTest::newRow("0.75, a ~1 alone") << later << QStringList{u"Tetris DX.gb"_s} << u"Mario Land.gb"_s << QString();
-    QTest::newRow("0.75, an 8.3 name alone") << later << QStringList{u"TETRIS.GB"_s} << u"TETRIS.GB"_s << QString();
+    QTest::newRow("0.75, a ~1 alone")
+        << later << QStringList{u"Tetris DX.gb"_s} << u"Mario Land.gb"_s << QString();
+    QTest::newRow("0.75, an 8.3 name alone")
+        << later << QStringList{u"TETRIS.GB"_s} << u"TETRIS.GB"_s << QString();
     // Which of the two keeps TETRIS.GB is the order's choice too.
-    QTest::newRow("0.75, an 8.3 name twice by case") << later << QStringList{u"TETRIS.GB"_s, u"tetris.gb"_s}
-                                                     << u"TETRIS.GB"_s << u"DOSBox 0.75"_s;
-    QTest::newRow("0.75, a name of a ~N form") << later << QStringList{u"MARIOL~5.GB"_s} << u"MARIOL~5.GB"_s
-                                               << u"DOSBox 0.75"_s;
+    QTest::newRow("0.75, an 8.3 name twice by case")
+        << later << QStringList{u"TETRIS.GB"_s, u"tetris.gb"_s} << u"TETRIS.GB"_s << u"DOSBox 0.75"_s;
+    QTest::newRow("0.75, a name of a ~N form")
+        << later << QStringList{u"MARIOL~5.GB"_s} << u"MARIOL~5.GB"_s << u"DOSBox 0.75"_s;
     QTest::newRow("DOSBox-X") << QByteArray("DOSBox-X version 2023.10.06 SDL2, 64-bit") << twoMarios
                               << u"Mario Land.gb"_s << u"this DOSBox, which names no version"_s;
     QTest::newRow("no answer") << QByteArray() << twoMarios << u"Mario Land 2.gb"_s
@@ -805,11 +828,11 @@ void TestDosBox::otherDosBoxVersions()
         }
         QCOMPARE(messages.size(), 1);
         const QString dosName = platform::dos::pathOf(m_romFolder + u'/' + cartridge).section(u'\\', -1);
-        QCOMPARE(messages.first(), u"Run-Time Error 75 -The DOS name "_s + dosName + u" in "_s
-                                       + QDir(m_romFolder).canonicalPath()
-                                       + u" depends on how DOSBox numbers long names, which Tarvello knows for "
-                                         u"DOSBox 0.74, not for "_s
-                                       + version);
+        QCOMPARE(messages.first(), u"Run-Time Error 75 -The DOS name "_s + dosName + u" in "_s +
+                                       QDir(m_romFolder).canonicalPath() +
+                                       u" depends on how DOSBox numbers long names, which Tarvello knows for "
+                                       u"DOSBox 0.74, not for "_s +
+                                       version);
         QTest::qWait(200);
         QVERIFY(!m_standInDosBox->hasStarted());
     }

@@ -48,9 +48,9 @@ StandInProgram::StandInProgram(const QString &folder, const QString &name, const
     : m_path(folder + u'/' + name), m_record(folder + u'/' + name + u".record"_s)
 {
     const QByteArray record = QFile::encodeName(m_record);
-    const QByteArray script = "#!/bin/sh\n" + prelude
-                              + "{ pwd -P; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '"
-                              + record + ".part' && mv '" + record + ".part' '" + record + "'\n";
+    const QByteArray script = "#!/bin/sh\n" + prelude +
+                              "{ pwd -P; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '" + record +
+                              ".part' && mv '" + record + ".part' '" + record + "'\n";
     writeFile(m_path, script);
     QFile::setPermissions(m_path, QFile::permissions(m_path) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
 }
