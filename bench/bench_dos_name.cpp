@@ -51,11 +51,12 @@ int main(int argc, char **argv)
         // The old way took seconds a name at these sizes; three rounds tell enough then.
         const double named = MedianMilliseconds([&] { (void)platform::dos::pathOf(path); }, 3);
         PrintRatio(u"%1 files: %2"_s.arg(files).arg(dosName.section(u'\\', -1)), named, floor, 1.5);
-        // A launch then makes sure that DOSBox gives that name to the cartridge alone: the whole
-        // folder, read once more.
-        const double checked =
-            MedianMilliseconds([&] { (void)platform::dos::checkNaming(dosName, u"0.74-3"_s); }, 3);
-        PrintRatio(u"  the launch's check of that name"_s, checked, floor, 1.5);
+        // A launch then makes sure that DOSBox gives that name to the cartridge alone, from what
+        // the DOS name found out reading the folder.
+        const double checked = MedianMilliseconds([&] {
+            (void)platform::dos::checkNaming(platform::dos::pathOf(path), u"0.74-3"_s);
+        }, 3);
+        PrintRatio(u"  with the launch's check of that name"_s, checked, floor, 1.5);
     }
     return 0;
 }

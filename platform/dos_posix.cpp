@@ -9,9 +9,13 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <deque>
+#include <optional>
 #include <vector>
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -19,26 +23,80 @@ namespace tarvello::platform::dos {
 
 namespace {
 
+// How many entries of a folder DOSBox gives one DOS name, as pathOf found it reading the whole
+// folder, so that the launch's check need not read it again while the folder is unchanged.
+struct FolderVerdict
+{
+    QByteArray folder;
+    QByteArray dosName;
+    QByteArray host; // the entry pathOf named
+    qsizetype count = 0;
+    struct stat seen{};
+};
+
+bool sameFolder(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+           a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+QMutex verdictGuard;
+std::deque<FolderVerdict> verdicts; // the latest last
+
+void keepVerdict(FolderVerdict verdict)
+{
+    const QMutexLocker locked(&verdictGuard);
+    verdicts.push_back(std::move(verdict));
+    if (verdicts.size() > 32)
+        verdicts.pop_front();
+}
+
+std::optional<FolderVerdict> knownVerdict(const QByteArray &folder, const QByteArray &dosName)
+{
+    struct stat now{};
+    if (::stat(folder.constData(), &now) != 0)
+        return std::nullopt;
+    const QMutexLocker locked(&verdictGuard);
+    for (auto verdict = verdicts.crbegin(); verdict != verdicts.crend(); ++verdict) {
+        if (verdict->folder == folder && verdict->dosName == dosName && sameFolder(verdict->seen, now))
+            return *verdict;
+    }
+    return std::nullopt;
+}
+
 // The DOS name of one entry of a host folder: DOSBox names the entries in the order the folder
 // lists them, so every entry listed before this one counts. A folder that cannot be listed
-// leaves the name as it is, just as DOSBox then uses it.
+// leaves the name as it is, just as DOSBox then uses it. The folder is read to its end, to know
+// whether DOSBox gives the same name to another entry too.
 QByteArray nameInFolder(const QByteArray &folder, const QByteArray &entry)
 {
-    DIR *listing = ::opendir(folder.constData());
+    FolderVerdict verdict{folder, entry, entry};
+    const bool seen = ::stat(folder.constData(), &verdict.seen) == 0;
+    DIR *listing = seen ? ::opendir(folder.constData()) : nullptr;
     if (listing == nullptr)
         return entry;
     FolderNames names;
-    QByteArray found = entry;
+    std::vector<QByteArray> before; // the names given before the entry's
+    bool found = false;
     while (const dirent *next = ::readdir(listing)) {
         const QByteArrayView hostName(next->d_name);
-        const QByteArray dosName = names.add(hostName);
-        if (hostName == entry) {
-            found = dosName;
-            break;
+        QByteArray dosName = names.add(hostName);
+        if (found) {
+            verdict.count += dosName == verdict.dosName;
+        } else if (hostName == entry) {
+            found = true;
+            verdict.dosName = dosName;
+            verdict.count = 1 + std::count(before.begin(), before.end(), dosName);
+        } else {
+            before.push_back(std::move(dosName));
         }
     }
     ::closedir(listing);
-    return found;
+    if (!found)
+        return entry;
+    keepVerdict(verdict);
+    return verdict.dosName;
 }
 
 // The entries of a host folder that DOSBox names so, the first one's host name, and, when asked
@@ -119,7 +177,11 @@ Outcome checkNaming(const QString &dosPath, const QString &dosBoxVersion)
         if (dosName.isEmpty())
             continue;
         const bool numberedAsKnown = numbersAsDosBox074(dosBoxVersion);
-        const Named named = entriesNamed(folder, dosName, !numberedAsKnown);
+        Named named;
+        if (const std::optional<FolderVerdict> known = numberedAsKnown ? knownVerdict(folder, dosName) : std::nullopt)
+            named = {known->count, -1, known->host, {}};
+        else
+            named = entriesNamed(folder, dosName, !numberedAsKnown);
         // A folder DOSBox cannot list keeps its host names, which checkPath looks at.
         if (named.count == 0)
             return {};
