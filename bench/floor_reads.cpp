@@ -3,10 +3,13 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include <dirent.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -77,6 +80,21 @@ QStringList PlainCartridgeRead(const QString &folder)
 QStringList PlainSubfolderRead(const QString &folder)
 {
     return PlainRead(folder, Subfolders{});
+}
+
+QString LastCartridgeListed(const QString &folder)
+{
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return {};
+    std::string last;
+    while (const dirent *entry = ::readdir(dir)) {
+        const std::size_t size = std::strlen(entry->d_name);
+        if (size >= 3 && ::strncasecmp(entry->d_name + size - 3, ".gb", 3) == 0)
+            last.assign(entry->d_name, size);
+    }
+    ::closedir(dir);
+    return QFile::decodeName(QByteArray::fromStdString(last));
 }
 
 } // namespace tarvello::bench

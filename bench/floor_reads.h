@@ -12,4 +12,8 @@ QStringList PlainCartridgeRead(const QString &folder);
 /// The same for a folder list: one readdir pass keeping the subfolders, and the same sort.
 QStringList PlainSubfolderRead(const QString &folder);
 
+/// The least any per-folder work can do: one readdir pass; returns the last name ending in ".gb"
+/// (in any case) that the folder lists.
+QString LastCartridgeListed(const QString &folder);
+
 } // namespace tarvello::bench

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 // DOS programs on a system that cannot run them itself: they run inside DOSBox, which mounts the
@@ -14,30 +15,58 @@
 namespace tarvello::platform::dos {
 
 /// The names that DOSBox gives the entries of one folder. DOSBox names each entry as it reads the
-/// folder, so the entries must be added in the order the folder lists them.
+/// folder, so the entries must be added in the order the folder lists them. Each entry costs
+/// about the logarithm of the folder's size, so a whole folder costs about one read of it.
 class FolderNames
 {
 public:
+    /// The numbered names are kept in blocks of at most this many (tests make them small).
+    explicit FolderNames(int namesPerBlock = 512);
+    ~FolderNames();
+    FolderNames(const FolderNames &) = delete;
+    FolderNames &operator=(const FolderNames &) = delete;
+
     /// The DOS name of the next entry that the folder lists, given by its host name.
-    QByteArray add(const QByteArray &hostName);
+    QByteArray add(QByteArrayView hostName);
 
 private:
-    struct Named
-    {
-        QByteArray name;
-        int number = 0; // the N of a "~N" name, 0 for a name kept as it was
-    };
+    class Kept;     // the names given so far as they were
+    class Numbered; // the "~N" names given so far, in DOSBox's order
 
-    bool taken(const QByteArray &name) const;
-    int nextNumber(const QByteArray &name) const;
+    int nextNumber(QByteArrayView name) const;
 
-    std::vector<QByteArray> m_names;  // every name given so far, sorted
-    std::vector<Named> m_numbered;    // the "~N" names given so far, in DOSBox's order
+    std::unique_ptr<Kept> m_kept;
+    std::unique_ptr<Numbered> m_numbered;
 };
 
 /// The DOS path, on C:, of an existing host path; the empty text when the path does not exist.
 /// A folder that cannot be listed keeps its host name, which checkPath then refuses.
 QString pathOf(const QString &hostPath);
+
+/// The version that "dosbox --version" names ("0.74-3"), or the empty text when it names none.
+/// Asked once per program file (by its path, size and time), in about 10 ms.
+QString dosBoxVersion(const QString &dosBoxProgram);
+
+/// True for the DOSBox versions whose "~N" numbering FolderNames gives: 0.74 and its updates.
+bool numbersAsDosBox074(const QString &version);
+
+/// An entry of a folder: its host name and the DOS name DOSBox gives it.
+struct ListedName
+{
+    QByteArray host;
+    QByteArray dos;
+};
+
+/// Whether the DOS name of the entry at the index (of a whole folder, in its listing order)
+/// depends on how DOSBox numbers names: a "~2" or higher; a "~1", or a name kept as it was, for
+/// which another entry of the folder competes (the same name before numbering, or a numbered
+/// name whose text before its "~" begins the other's).
+bool dependsOnNumbering(const std::vector<ListedName> &folder, qsizetype index);
+
+/// Success when every name of the DOS path (one that pathOf gave) names only its own entry in
+/// DOSBox, and, for a DOSBox that does not number as 0.74 does, when none depends on that
+/// numbering; otherwise a run-time error (75) that says which name and why.
+Outcome checkNaming(const QString &dosPath, const QString &dosBoxVersion);
 
 /// Success when a DOS program can open the DOS path as it stands; otherwise a run-time error that
 /// says which part DOSBox cannot represent.

@@ -3,7 +3,19 @@
 #include "file_system.h"
 #include "native_names.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <deque>
+#include <optional>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,29 +28,185 @@ namespace tarvello::platform::dos {
 
 namespace {
 
+// How many entries of a folder DOSBox gives one DOS name, as pathOf found it reading the whole
+// folder, so that the launch's check need not read it again while the folder is unchanged.
+struct FolderVerdict
+{
+    QByteArray folder;
+    QByteArray dosName;
+    QByteArray host; // the entry pathOf named
+    qsizetype count = 0;
+    struct stat seen{};
+};
+
+bool sameFolder(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+           a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+QMutex verdictGuard;
+std::deque<FolderVerdict> verdicts; // the latest last
+
+void keepVerdict(FolderVerdict verdict)
+{
+    const QMutexLocker locked(&verdictGuard);
+    verdicts.push_back(std::move(verdict));
+    if (verdicts.size() > 32)
+        verdicts.pop_front();
+}
+
+std::optional<FolderVerdict> knownVerdict(const QByteArray &folder, const QByteArray &dosName)
+{
+    struct stat now{};
+    if (::stat(folder.constData(), &now) != 0)
+        return std::nullopt;
+    const QMutexLocker locked(&verdictGuard);
+    for (auto verdict = verdicts.crbegin(); verdict != verdicts.crend(); ++verdict) {
+        if (verdict->folder == folder && verdict->dosName == dosName && sameFolder(verdict->seen, now))
+            return *verdict;
+    }
+    return std::nullopt;
+}
+
 // The DOS name of one entry of a host folder: DOSBox names the entries in the order the folder
 // lists them, so every entry listed before this one counts. A folder that cannot be listed
-// leaves the name as it is, just as DOSBox then uses it.
+// leaves the name as it is, just as DOSBox then uses it. The folder is read to its end, to know
+// whether DOSBox gives the same name to another entry too.
 QByteArray nameInFolder(const QByteArray &folder, const QByteArray &entry)
 {
-    DIR *listing = ::opendir(folder.constData());
+    FolderVerdict verdict{folder, entry, entry};
+    const bool seen = ::stat(folder.constData(), &verdict.seen) == 0;
+    DIR *listing = seen ? ::opendir(folder.constData()) : nullptr;
     if (listing == nullptr)
         return entry;
     FolderNames names;
-    QByteArray found = entry;
+    std::vector<QByteArray> before; // the names given before the entry's
+    bool found = false;
     while (const dirent *next = ::readdir(listing)) {
-        const QByteArray hostName(next->d_name);
-        const QByteArray dosName = names.add(hostName);
-        if (hostName == entry) {
-            found = dosName;
-            break;
+        const QByteArrayView hostName(next->d_name);
+        QByteArray dosName = names.add(hostName);
+        if (found) {
+            verdict.count += dosName == verdict.dosName;
+        } else if (hostName == entry) {
+            found = true;
+            verdict.dosName = dosName;
+            verdict.count = 1 + std::count(before.begin(), before.end(), dosName);
+        } else {
+            before.push_back(std::move(dosName));
         }
     }
     ::closedir(listing);
-    return found;
+    if (!found)
+        return entry;
+    keepVerdict(verdict);
+    return verdict.dosName;
+}
+
+// The entries of a host folder that DOSBox names so, the first one's host name, and, when asked
+// for, every entry with its DOS name in the order the folder lists them. A folder that cannot be
+// listed has none.
+struct Named
+{
+    qsizetype count = 0;
+    qsizetype index = -1; // of the first one among all
+    QByteArray host;
+    std::vector<ListedName> all;
+};
+
+Named entriesNamed(const QByteArray &folder, const QByteArray &dosName, bool keepAll)
+{
+    Named named;
+    DIR *listing = ::opendir(folder.constData());
+    if (listing == nullptr)
+        return named;
+    FolderNames names;
+    qsizetype index = 0;
+    for (const dirent *next = ::readdir(listing); next != nullptr; next = ::readdir(listing), ++index) {
+        const QByteArrayView hostName(next->d_name);
+        const QByteArray given = names.add(hostName);
+        if (keepAll)
+            named.all.push_back({hostName.toByteArray(), given});
+        if (given == dosName && named.count++ == 0) {
+            named.index = index;
+            named.host = hostName.toByteArray();
+        }
+    }
+    ::closedir(listing);
+    return named;
+}
+
+RunTimeError namingError(const QString &description)
+{
+    return {ErrorNumber::PathFileAccessError, description};
 }
 
 } // namespace
+
+QString dosBoxVersion(const QString &dosBoxProgram)
+{
+    // Keyed by the file's size and time too, so that a DOSBox installed anew is asked again.
+    const QFileInfo program(dosBoxProgram);
+    const QString key = program.absoluteFilePath() + u'\n' + QString::number(program.size()) + u'\n' +
+                        QString::number(program.lastModified().toMSecsSinceEpoch());
+    static QMutex guard;
+    static QHash<QString, QString> known;
+    {
+        const QMutexLocker locked(&guard);
+        if (const auto found = known.constFind(key); found != known.cend())
+            return *found;
+    }
+    QProcess asked;
+    asked.setProcessChannelMode(QProcess::MergedChannels);
+    asked.start(dosBoxProgram, {u"--version"_s}, QIODevice::ReadOnly);
+    QString version;
+    if (asked.waitForFinished(5000)) {
+        static const QRegularExpression versionLine(u"DOSBox version ([^,\\s]+)"_s);
+        version = versionLine.match(QString::fromLocal8Bit(asked.readAll())).captured(1);
+    } else {
+        asked.kill();
+        asked.waitForFinished(1000);
+    }
+    const QMutexLocker locked(&guard);
+    known.insert(key, version);
+    return version;
+}
+
+Outcome checkNaming(const QString &dosPath, const QString &dosBoxVersion)
+{
+    if (!dosPath.startsWith(u"C:\\"_s))
+        return {};
+    QByteArray folder = "/";
+    for (const QByteArray &dosName : systemName(dosPath.mid(3)).split('\\')) {
+        if (dosName.isEmpty())
+            continue;
+        const bool numberedAsKnown = numbersAsDosBox074(dosBoxVersion);
+        Named named;
+        if (const std::optional<FolderVerdict> known = numberedAsKnown ? knownVerdict(folder, dosName) : std::nullopt)
+            named = {known->count, -1, known->host, {}};
+        else
+            named = entriesNamed(folder, dosName, !numberedAsKnown);
+        // A folder DOSBox cannot list keeps its host names, which checkPath looks at.
+        if (named.count == 0)
+            return {};
+        const QString where = textOfName(folder);
+        const QString name = textOfName(dosName);
+        if (named.count > 1)
+            return namingError(u"DOSBox gives the DOS name "_s + name + u" to "_s +
+                               QString::number(named.count) + u" entries of "_s + where +
+                               u" and opens only one of them by it"_s);
+        if (!numberedAsKnown && dependsOnNumbering(named.all, named.index))
+            return namingError(
+                u"The DOS name "_s + name + u" in "_s + where +
+                u" depends on how DOSBox numbers long names, which Tarvello knows for DOSBox 0.74, "
+                u"not for "_s +
+                (dosBoxVersion.isEmpty() ? u"this DOSBox, which names no version"_s
+                                         : u"DOSBox "_s + dosBoxVersion));
+        folder += (folder.endsWith('/') ? QByteArray() : QByteArray("/")) + named.host;
+    }
+    return {};
+}
 
 QString pathOf(const QString &hostPath)
 {

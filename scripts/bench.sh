@@ -1,5 +1,5 @@
 #!/bin/sh
-# Builds a Release tree (build-bench/) and runs the five benchmarks; each prints its figure
+# Builds a Release tree (build-bench/) and runs the six benchmarks; each prints its figure
 # against a floor measured in the same run. The start-up and memory figures run under a virtual
 # X display (xvfb-run) when one can be had, else on Qt's offscreen platform; the rest offscreen.
 set -eu
@@ -22,3 +22,4 @@ else
     QT_QPA_PLATFORM=offscreen "$bench/bench_start"
 fi
 QT_QPA_PLATFORM=offscreen "$bench/bench_launch"
+"$bench/bench_dos_name"

@@ -1,12 +1,13 @@
 # The Debian package: cpack -G DEB makes it from the build, its control fields and files are the
 # ones an install gives, and lintian finds neither an error nor a warning in it. Run by ctest as a
-# script, with BUILD_DIR, SOURCE_DIR and WORK (a folder of its own) given. Skips (exit code 77,
-# with the reason) where the Debian tools are missing.
+# script, with BUILD_DIR, SOURCE_DIR and WORK (a folder of its own) given. Skips (a line
+# "SKIP: <reason>", which the test's SKIP_REGULAR_EXPRESSION takes) where the Debian tools are
+# missing.
 cmake_minimum_required(VERSION 3.25)
 
 function(skip why)
-    message("SKIP: ${why}")
-    cmake_language(EXIT 77)
+    # CMake 3.25 has no cmake_language(EXIT): the script ends here with the reason in its output.
+    message(FATAL_ERROR "SKIP: ${why}")
 endfunction()
 
 foreach(tool dpkg-deb dpkg-shlibdeps lintian)

@@ -16,11 +16,16 @@
 #include <QFile>
 #include <QMap>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;
@@ -99,11 +104,12 @@ bool runDosBox(const QStringList &lines)
     return dosBox.waitForFinished(120000) && dosBox.exitStatus() == QProcess::NormalExit && dosBox.exitCode() == 0;
 }
 
-// The files of a DOSBox "dir" listing, by DOS name, with their sizes. The columns are bytes:
-// name 0-7, extension 9-11, then the size.
-QMap<QByteArray, qint64> filesOfDirListing(const QByteArray &listing)
+// The files of a DOSBox "dir" listing, by DOS name, with the sizes of the files it opens by
+// them (a name listed twice shows one file's size twice). The columns are bytes: name 0-7,
+// extension 9-11, then the size.
+QMap<QByteArray, QList<qint64>> filesOfDirListing(const QByteArray &listing)
 {
-    QMap<QByteArray, qint64> files;
+    QMap<QByteArray, QList<qint64>> files;
     for (const QByteArray &line : listing.split('\n')) {
         if (line.size() < 13 || line.contains("<DIR>") || !line.contains('-'))
             continue;
@@ -112,12 +118,132 @@ QMap<QByteArray, qint64> filesOfDirListing(const QByteArray &listing)
         bool isNumber = false;
         const qint64 size = line.mid(12).trimmed().split(' ').value(0).replace(",", "").toLongLong(&isNumber);
         if (isNumber)
-            files.insert(extension.isEmpty() ? name : name + '.' + extension, size);
+            files[extension.isEmpty() ? name : name + '.' + extension] << size;
     }
     return files;
 }
 
+// DOSBox's rules stated the plain way: every name given kept in one sorted list, every numbered
+// one in another, each searched from scratch. Slow (each name costs the whole list), but clearly
+// the rules themselves, so FolderNames, which must give the same names fast, is held against it.
+class PlainFolderNames
+{
+public:
+    QByteArray add(const QByteArray &hostName)
+    {
+        QByteArray name;
+        bool numbered = false;
+        for (const char c : hostName) {
+            if (c == ' ')
+                numbered = true;
+            else
+                name += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+        }
+        qsizetype dot = name.indexOf('.');
+        if (dot >= 0 && name.size() - dot > 4) {
+            while (name.startsWith('.'))
+                name.remove(0, 1);
+            numbered = true;
+            dot = name.indexOf('.');
+        }
+        const qsizetype baseLength = dot < 0 ? name.size() : dot;
+        if (!numbered)
+            numbered =
+                baseLength > 8 || std::binary_search(m_names.begin(), m_names.end(), withoutLastDot(name));
+        QByteArray shortName = withoutLastDot(name);
+        if (numbered) {
+            const int number = nextNumber(name);
+            const QByteArray digits = QByteArray::number(number);
+            const qsizetype kept = baseLength + digits.size() + 1 > 8 ? 8 - digits.size() - 1 : baseLength;
+            QByteArray filed = name.left(kept) + '~' + digits;
+            if (dot >= 0)
+                filed += name.mid(name.lastIndexOf('.')).left(4);
+            filed.truncate(12);
+            const auto at = std::upper_bound(m_numbered.begin(), m_numbered.end(), filed,
+                                             [](const QByteArray &a, const auto &b) { return a < b.first; });
+            shortName = withoutLastDot(filed);
+            m_numbered.insert(at, {shortName, number});
+        }
+        m_names.insert(std::upper_bound(m_names.begin(), m_names.end(), shortName), shortName);
+        return shortName;
+    }
+
+private:
+    static QByteArray withoutLastDot(QByteArray name)
+    {
+        if (name.endsWith('.') && name != "." && name != "..")
+            name.chop(1);
+        return name;
+    }
+
+    // Against "X~N", on the text before the "~", or on as much of the new base as "X~N" leaves.
+    static int compareWithNumbered(const QByteArray &name, const QByteArray &numbered)
+    {
+        const qsizetype tilde = numbered.indexOf('~');
+        const qsizetype numberEnd = numbered.indexOf('.', tilde);
+        const qsizetype numberSize = (numberEnd < 0 ? numbered.size() : numberEnd) - tilde;
+        const qsizetype nameDot = name.indexOf('.');
+        const qsizetype nameBase = std::min<qsizetype>(nameDot < 0 ? name.size() : nameDot, 8);
+        const qsizetype count = nameBase > tilde + numberSize ? nameBase - numberSize : tilde;
+        return name.left(count).compare(numbered.left(count));
+    }
+
+    // A halving search that stops at the first match, then walks on while the next ones match.
+    int nextNumber(const QByteArray &name) const
+    {
+        qsizetype low = 0;
+        qsizetype high = qsizetype(m_numbered.size()) - 1;
+        while (low <= high) {
+            qsizetype middle = (low + high) / 2;
+            const int order = compareWithNumbered(name, m_numbered[size_t(middle)].first);
+            if (order > 0) {
+                low = middle + 1;
+            } else if (order < 0) {
+                high = middle - 1;
+            } else {
+                int found = 0;
+                do
+                    found = m_numbered[size_t(middle++)].second;
+                while (middle < qsizetype(m_numbered.size()) &&
+                       compareWithNumbered(name, m_numbered[size_t(middle)].first) == 0);
+                return found + 1;
+            }
+        }
+        return 1;
+    }
+
+    std::vector<QByteArray> m_names;
+    std::vector<std::pair<QByteArray, int>> m_numbered;
+};
+
+// Host names made of a few pieces, so that they clash often and in every way DOSBox knows.
+QList<QByteArray> clashingNames(quint32 seed, int count, const QList<QByteArray> &stems)
+{
+    static const QList<QByteArray> middles{"", " ", "1", " 2", "x", "~1", "~12", ".", " ~", "\xe9"};
+    static const QList<QByteArray> ends{".gb", ".GB", ".gbc", ".sav", "", ".", ".tar.gz", ".gb.bak", ". x"};
+    QRandomGenerator random(seed);
+    QSet<QByteArray> seen;
+    QList<QByteArray> names;
+    while (names.size() < count) {
+        QByteArray name = stems.at(random.bounded(int(stems.size())));
+        for (int i = random.bounded(3); i > 0; --i)
+            name += middles.at(random.bounded(int(middles.size())));
+        if (random.bounded(2) == 0)
+            name += QByteArray::number(random.bounded(count));
+        name += ends.at(random.bounded(int(ends.size())));
+        if (name != "." && name != ".." && !name.isEmpty() && !seen.contains(name)) {
+            seen.insert(name);
+            names << name;
+        }
+    }
+    return names;
+}
+
 } // namespace
+
+// What Debian 12's DOSBox answers to --version (the first lines).
+const QByteArray kDosBox074 =
+    "\nDOSBox version 0.74-3, copyright 2002-2019 DOSBox Team.\n\nDOSBox is written by the DOSBox Team";
 
 class TestDosBox : public QObject
 {
@@ -132,6 +258,8 @@ private Q_SLOTS:
     void shortNames_data();
     void shortNames();
     void shortNamesAreDosBoxsOwn();
+    void shortNamesOfLargeFolders_data();
+    void shortNamesOfLargeFolders();
     void dosPaths_data();
     void dosPaths();
     void dosPrograms_data();
@@ -144,13 +272,17 @@ private Q_SLOTS:
     void whatDosCannotBeGiven_data();
     void whatDosCannotBeGiven();
     void emulatorFolderDosCannotReach();
+    void nameDosBoxGivesTwice();
+    void otherDosBoxVersions_data();
+    void otherDosBoxVersions();
+    void versionAskedOncePerProgram();
     void missingDosBox();
     void namesThatAreNotUtf8();
     void backgroundLineInDosMode();
 
 private:
     QStringList launch(bool cheat, const QStringList &codes = {}, const QString &cartridge = u"Mario Land.gb"_s);
-    void useStandInDosBox();
+    void useStandInDosBox(const QByteArray &versionText = kDosBox074);
 
     QTemporaryDir m_home;
     QByteArray m_oldHome;
@@ -221,12 +353,15 @@ QStringList TestDosBox::launch(bool cheat, const QStringList &codes, const QStri
     return ui.messages;
 }
 
-// A "dosbox" that only records how it was started, first on the PATH.
-void TestDosBox::useStandInDosBox()
+// A "dosbox" that only records how it was started, first on the PATH. Asked for its version, it
+// prints the text and notes the question in "dosbox.asked".
+void TestDosBox::useStandInDosBox(const QByteArray &versionText)
 {
     const QString folder = m_root->path() + u"/stand-in"_s;
     QVERIFY(QDir().mkpath(folder));
-    m_standInDosBox = std::make_unique<tarvello::test::StandInProgram>(folder, u"dosbox"_s);
+    const QByteArray prelude = "if [ \"$1\" = --version ]; then echo asked >> '" + QFile::encodeName(folder) +
+                               "/dosbox.asked'; printf '%s\\n' '" + versionText + "'; exit 0; fi\n";
+    m_standInDosBox = std::make_unique<tarvello::test::StandInProgram>(folder, u"dosbox"_s, prelude);
     qputenv("PATH", QFile::encodeName(folder) + ':' + m_oldPath);
 }
 
@@ -287,6 +422,10 @@ void TestDosBox::shortNames_data()
         << QStringList{u"COLLID~1.GB"_s, u"COLLID~2.GB"_s, u"COLLID~3.GB"_s, u"COLLID~4.GB"_s,
                        u"COLLID~5.GB"_s, u"COLLID~6.GB"_s, u"COLLID~7.GB"_s, u"COLLID~8.GB"_s,
                        u"COLLID~9.GB"_s, u"COLLI~10.GB"_s, u"COLLI~11.GB"_s};
+    // A name that begins with "~" has nothing before it to match on: DOSBox takes every new name
+    // for one of its kind when its search meets it.
+    QTest::newRow("a numbered name that begins with ~")
+        << QStringList{u"~a b"_s, u"zz z.gb"_s} << QStringList{u"~AB~1"_s, u"ZZZ~2.GB"_s};
     QTest::newRow("the folder's own entries") << QStringList{u"."_s, u".."_s} << QStringList{u"."_s, u".."_s};
 }
 
@@ -307,27 +446,112 @@ void TestDosBox::shortNamesAreDosBoxsOwn()
     // Colliding long names, each file of its own size so that DOSBox's listing tells them apart.
     const QString folder = m_root->path() + u"/Colliding Names"_s;
     QVERIFY(QDir().mkpath(folder));
-    QStringList hostNames{u"Mario Land.gb"_s,   u"Mario Land 2.gb"_s, u"MarioLand3.gb"_s,   u"mario.gb"_s,
-                          u"MARIO.GB"_s,        u"Mario Land.sav"_s,  u"MARIOL~1.GB"_s,     u"a.tar.gz"_s,
-                          u"x.b.c"_s,           u".hidden"_s,         u"semi;colon.gb"_s,   u"Pokémon Gold.gb"_s,
-                          u"Zelda's DX (E).gb"_s, u"readme."_s,      u"short.gb"_s,        u"a b.gb"_s,
-                          u"a b c"_s};
-    for (int i = 1; i <= 12; ++i)
+    QStringList hostNames{u"Mario Land.gb"_s,
+                          u"Mario Land 2.gb"_s,
+                          u"MarioLand3.gb"_s,
+                          u"mario.gb"_s,
+                          u"MARIO.GB"_s,
+                          u"Mario Land.sav"_s,
+                          u"MARIOL~1.GB"_s,
+                          u"a.tar.gz"_s,
+                          u"x.b.c"_s,
+                          u".hidden"_s,
+                          u"semi;colon.gb"_s,
+                          u"Pokémon Gold.gb"_s,
+                          u"Zelda's DX (E).gb"_s,
+                          u"readme."_s,
+                          u"short.gb"_s,
+                          u"a b.gb"_s,
+                          u"a b c"_s,
+                          u"~a b"_s,
+                          u"zz z.gb"_s};
+    // Past ~9 and ~99 (five, then four characters kept), with other stems between those names.
+    for (int i = 1; i <= 120; ++i)
         hostNames << u"Collide Name %1.gb"_s.arg(i);
+    for (int i = 1; i <= 14; ++i)
+        hostNames << u"Super Mario %1.gb"_s.arg(i);
+    hostNames << u"Super Tennis.gb"_s << u"Super Tennis 2.gb"_s << u"SuperZ 1.gb"_s;
     for (qsizetype i = 0; i < hostNames.size(); ++i)
         QVERIFY(writeFile(folder + u'/' + hostNames.at(i), QByteArray(i + 1, 'x')));
     // Every entry of the folder counts, so the names are only known once all are there.
-    QMap<QByteArray, qint64> expected;
+    QMap<QByteArray, QList<qint64>> expected;
     for (qsizetype i = 0; i < hostNames.size(); ++i) {
         const QString dosPath = platform::dos::pathOf(folder + u'/' + hostNames.at(i));
         QVERIFY2(dosPath.startsWith(m_rootDos + u"\\COLLID~1\\"_s), qPrintable(dosPath));
-        expected.insert(QFile::encodeName(dosPath.section(u'\\', -1)), i + 1);
+        expected[QFile::encodeName(dosPath.section(u'\\', -1))] << i + 1;
     }
-    QCOMPARE(expected.size(), hostNames.size());
 
     const QString listing = m_rootDos + u"\\DIR.TXT"_s;
     QVERIFY(runDosBox({u"dir "_s + m_rootDos + u"\\COLLID~1 > "_s + listing}));
-    QCOMPARE(filesOfDirListing(readFile(m_root->path() + u"/DIR.TXT"_s)), expected);
+    // DOSBox's search can give one name to several entries (which of them depends on the
+    // listing order); it lists the name once for each, all with the size of the one it opens.
+    const QMap<QByteArray, QList<qint64>> listed =
+        filesOfDirListing(readFile(m_root->path() + u"/DIR.TXT"_s));
+    QCOMPARE(listed.keys(), expected.keys());
+    for (auto given = expected.cbegin(); given != expected.cend(); ++given) {
+        const QList<qint64> shown = listed.value(given.key());
+        QCOMPARE(shown.size(), given->size());
+        if (given->size() == 1)
+            QCOMPARE(shown, *given);
+        else
+            QVERIFY2(given->contains(shown.first()) && shown.count(shown.first()) == shown.size(),
+                     given.key());
+    }
+}
+
+void TestDosBox::shortNamesOfLargeFolders_data()
+{
+    QTest::addColumn<QList<QByteArray>>("listed");
+
+    QList<QByteArray> oneStem;
+    for (int i = 0; i < 2500; ++i)
+        oneStem << "Pokemon (" + QByteArray::number((i * 7919) % 10007) + ").gb";
+    QTest::newRow("2,500 names of one stem: ~1 to ~2500, four characters kept") << oneStem;
+    // "SUPERT~1" sorts between "SUPERM~9" and "SUPER~10", where DOSBox's search stops short.
+    QList<QByteArray> between;
+    for (int i = 0; i < 300; ++i) {
+        between << "Super Mario " + QByteArray::number(i) + ".gb";
+        if (i % 7 == 3)
+            between << "Super Tennis " + QByteArray::number(i) + ".gb";
+        if (i % 11 == 5)
+            between << "SuperZ " + QByteArray::number(i) + ".gb";
+    }
+    QTest::newRow("stems between the five-character ~NN names") << between;
+    QTest::newRow("few pieces, many clashes")
+        << clashingNames(1, 4000,
+                         {"a", "ab", "abc", "mario land", "Mario", "MARIOL~1.GB", "super mario",
+                          "super tennis", "x~1", "~", "~a b", "..x"});
+    QTest::newRow("names with dots, tildes and bytes beyond ASCII")
+        << clashingNames(2, 4000, {"a.b", "A~B", "a~1", "\xe9t\xe9", "long name.", "x.", "z~9 9", "AB~1-XY"});
+    // "AB~1." sorts after "AB~1-X~1.GB", but is kept as "AB~1", which sorts before it: DOSBox's
+    // list is out of order from there on, and its searches take their own steps through it.
+    QTest::newRow("a numbered name kept out of order")
+        << QList<QByteArray>{"AB~1-X Y.gb", "AB0 Z", "A B.", "AB~1! z", "AB~1!"} +
+               clashingNames(4, 3000,
+                             {"ab", "a b", "AB~1-X", "AB0 Z", "A B.", "ab~1", "ab~2 x", "AB~1!", "AB~1#"});
+    QList<QByteArray> shortStems;
+    for (const char *stem : {"ab", "abc", "abcd", "abcde", "ab cd", "a"})
+        shortStems << stem;
+    QTest::newRow("short stems, one to six characters") << clashingNames(3, 3000, shortStems);
+}
+
+void TestDosBox::shortNamesOfLargeFolders()
+{
+    QFETCH(QList<QByteArray>, listed);
+    // Tarvello's own blocks, and blocks of three, which put block edges among every few names.
+    for (const int namesPerBlock : {512, 3}) {
+        platform::dos::FolderNames names(namesPerBlock);
+        PlainFolderNames plain;
+        for (qsizetype i = 0; i < listed.size(); ++i) {
+            const QByteArray given = names.add(listed.at(i));
+            const QByteArray expected = plain.add(listed.at(i));
+            if (given != expected)
+                QFAIL(qPrintable(u"blocks of %1, entry %2, \"%3\": %4 instead of %5"_s.arg(namesPerBlock)
+                                     .arg(i)
+                                     .arg(QString::fromLatin1(listed.at(i)), QString::fromLatin1(given),
+                                          QString::fromLatin1(expected))));
+        }
+    }
 }
 
 void TestDosBox::dosPaths_data()
@@ -537,6 +761,119 @@ void TestDosBox::emulatorFolderDosCannotReach()
                                       + u"\\EMU;1\\VGB.EXE: \"EMU;1\" is not a DOS name"_s});
     QTest::qWait(200);
     QVERIFY(!m_standInDosBox->hasStarted());
+}
+
+void TestDosBox::nameDosBoxGivesTwice()
+{
+    useStandInDosBox();
+    // In each family, "GAMEJZ~1" sorts between "GAMEJA~9" and "GAMEJ~10", where DOSBox's search
+    // may stop short and give "GAMEJ~10" again: in practically every listing order some name is.
+    for (int family = 0; family < 12; ++family) {
+        for (int i = 1; i <= 15; ++i)
+            QVERIFY(writeFile(m_romFolder + u"/Game%1a %2.gb"_s.arg(family).arg(i), "GB"));
+        QVERIFY(writeFile(m_romFolder + u"/Game%1z 1.gb"_s.arg(family), "GB"));
+    }
+    QMap<QString, QStringList> named;
+    for (const QString &cartridge : QDir(m_romFolder).entryList(QDir::Files))
+        named[platform::dos::pathOf(m_romFolder + u'/' + cartridge)] << cartridge;
+    QString shared;
+    QString alone;
+    for (auto name = named.cbegin(); name != named.cend(); ++name)
+        (name->size() > 1 ? shared : alone) = name.key();
+    if (shared.isEmpty())
+        QSKIP("this file system lists the 192 names in one of the rare orders that give no name twice");
+
+    const QString cartridge = named.value(shared).first();
+    const QStringList messages = launch(false, {}, cartridge);
+    QCOMPARE(messages,
+             QStringList{u"Run-Time Error 75 -DOSBox gives the DOS name "_s + shared.section(u'\\', -1) +
+                         u" to %1 entries of "_s.arg(named.value(shared).size()) +
+                         QDir(m_romFolder).canonicalPath() + u" and opens only one of them by it"_s});
+    QTest::qWait(200);
+    QVERIFY(!m_standInDosBox->hasStarted());
+    // A name of its own starts as before.
+    QCOMPARE(launch(false, {}, named.value(alone).first()), QStringList());
+    QCOMPARE(m_standInDosBox->waitForStart().arguments.value(8),
+             m_rootDos + u"\\VGBEMU~1\\VGB.EXE "_s + alone);
+}
+
+void TestDosBox::otherDosBoxVersions_data()
+{
+    QTest::addColumn<QByteArray>("versionText"); // what the stand-in answers to --version
+    QTest::addColumn<QStringList>("others");     // more files beside "Mario Land.gb"
+    QTest::addColumn<QString>("cartridge");
+    QTest::addColumn<QString>("version"); // in the message; empty: the launch starts
+
+    const QStringList none;
+    const QStringList twoMarios{u"Mario Land 2.gb"_s};
+    QTest::newRow("0.74-3, ~2") << kDosBox074 << twoMarios << u"Mario Land 2.gb"_s << QString();
+    QTest::newRow("0.74-2, ~2") << QByteArray("DOSBox version 0.74-2, copyright 2002-2018 DOSBox Team.")
+                                << twoMarios << u"Mario Land 2.gb"_s << QString();
+    QTest::newRow("0.74, ~2") << QByteArray("DOSBox version 0.74, copyright 2002-2010 DOSBox Team.")
+                              << twoMarios << u"Mario Land.gb"_s << QString();
+    const QByteArray later = "DOSBox version 0.75, copyright 2002-2024 DOSBox Team.";
+    // Of two related numbered names, either can be ~1 or ~2: which one is the numbering's choice.
+    QTest::newRow("0.75, ~1 or ~2 of two") << later << twoMarios << u"Mario Land.gb"_s << u"DOSBox 0.75"_s;
+    QTest::newRow("0.75, the other one") << later << twoMarios << u"Mario Land 2.gb"_s << u"DOSBox 0.75"_s;
+    QTest::newRow("0.75, a ~1 alone")
+        << later << QStringList{u"Tetris DX.gb"_s} << u"Mario Land.gb"_s << QString();
+    QTest::newRow("0.75, an 8.3 name alone")
+        << later << QStringList{u"TETRIS.GB"_s} << u"TETRIS.GB"_s << QString();
+    // Which of the two keeps TETRIS.GB is the order's choice too.
+    QTest::newRow("0.75, an 8.3 name twice by case")
+        << later << QStringList{u"TETRIS.GB"_s, u"tetris.gb"_s} << u"TETRIS.GB"_s << u"DOSBox 0.75"_s;
+    QTest::newRow("0.75, a name of a ~N form")
+        << later << QStringList{u"MARIOL~5.GB"_s} << u"MARIOL~5.GB"_s << u"DOSBox 0.75"_s;
+    QTest::newRow("DOSBox-X") << QByteArray("DOSBox-X version 2023.10.06 SDL2, 64-bit") << twoMarios
+                              << u"Mario Land.gb"_s << u"this DOSBox, which names no version"_s;
+    QTest::newRow("no answer") << QByteArray() << twoMarios << u"Mario Land 2.gb"_s
+                               << u"this DOSBox, which names no version"_s;
+    QTest::newRow("no answer, nothing numbered") << QByteArray() << none << u"SHORT.GB"_s << QString();
+}
+
+void TestDosBox::otherDosBoxVersions()
+{
+    QFETCH(QByteArray, versionText);
+    QFETCH(QStringList, others);
+    QFETCH(QString, cartridge);
+    QFETCH(QString, version);
+    useStandInDosBox(versionText);
+    for (const QString &other : others + QStringList{cartridge})
+        QVERIFY(writeFile(m_romFolder + u'/' + other, "GB"));
+
+    for (const bool cheat : {false, true}) {
+        m_standInDosBox->forgetStart();
+        const QStringList messages = launch(cheat, {u"00A-17B-C49"_s}, cartridge);
+        if (version.isEmpty()) {
+            QCOMPARE(messages, QStringList());
+            QVERIFY(m_standInDosBox->waitForStart().arguments.contains(u"exit"_s));
+            continue;
+        }
+        QCOMPARE(messages.size(), 1);
+        const QString dosName = platform::dos::pathOf(m_romFolder + u'/' + cartridge).section(u'\\', -1);
+        QCOMPARE(messages.first(), u"Run-Time Error 75 -The DOS name "_s + dosName + u" in "_s +
+                                       QDir(m_romFolder).canonicalPath() +
+                                       u" depends on how DOSBox numbers long names, which Tarvello knows for "
+                                       u"DOSBox 0.74, not for "_s +
+                                       version);
+        QTest::qWait(200);
+        QVERIFY(!m_standInDosBox->hasStarted());
+    }
+}
+
+void TestDosBox::versionAskedOncePerProgram()
+{
+    useStandInDosBox();
+    const QString asked = m_root->path() + u"/stand-in/dosbox.asked"_s;
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(launch(false), QStringList());
+    QCOMPARE(readFile(asked), QByteArray("asked\n"));
+    // Another DOSBox in its place is asked again.
+    m_standInDosBox.reset();
+    useStandInDosBox("DOSBox version 0.75, copyright 2002-2024 DOSBox Team.");
+    QVERIFY(writeFile(m_romFolder + u"/Mario Land 2.gb"_s, "GB"));
+    QCOMPARE(launch(false).value(0).left(25), u"Run-Time Error 75 -The DO"_s);
+    QCOMPARE(readFile(asked), QByteArray("asked\nasked\n"));
 }
 
 void TestDosBox::missingDosBox()

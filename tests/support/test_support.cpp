@@ -53,12 +53,12 @@ QString ScopedSettingsLocation::settingsFile() const
     return m_dir.path() + u"/Tarvello/Tarvello.ini"_s;
 }
 
-StandInProgram::StandInProgram(const QString &folder, const QString &name)
+StandInProgram::StandInProgram(const QString &folder, const QString &name, const QByteArray &prelude)
     : m_path(folder + u'/' + name), m_record(folder + u'/' + name + u".record"_s)
 {
     // Paths by their exact bytes, so that a stand-in can sit in a folder whose name is not UTF-8.
     const QByteArray record = platform::systemName(m_record);
-    const QByteArray script = "#!/bin/sh\n"
+    const QByteArray script = "#!/bin/sh\n" + prelude +
                               "{ printf '%s\\0' \"$(pwd -P)\"; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } > '"
                               + record + ".part' && mv '" + record + ".part' '" + record + "'\n";
     writeFile(m_path, script);

@@ -45,7 +45,8 @@ struct StartRecord
 class StandInProgram
 {
 public:
-    StandInProgram(const QString &folder, const QString &name);
+    /// The prelude, shell lines, runs first: it may answer some arguments and exit unrecorded.
+    StandInProgram(const QString &folder, const QString &name, const QByteArray &prelude = {});
 
     QString path() const { return m_path; }
     /// Waits (up to a generous limit) for the program to have run, and returns what it got.
