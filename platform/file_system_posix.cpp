@@ -118,6 +118,11 @@ QChar pathSeparator()
     return u'/';
 }
 
+bool isPathSeparator(QChar c)
+{
+    return c == u'/';
+}
+
 Outcome changeDirectory(const QString &folder)
 {
     if (::chdir(QFile::encodeName(folder).constData()) != 0)

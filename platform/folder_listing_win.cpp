@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+using namespace Qt::StringLiterals;
+
 namespace tarvello::platform {
 
 namespace {
@@ -13,7 +15,7 @@ Outcome folderError(DWORD code)
 
 QString searchPattern(const QString &folder)
 {
-    return folder.endsWith(u'\\') || folder.endsWith(u'/') ? folder + u'*' : folder + u"\\*";
+    return folder.endsWith(u'\\') || folder.endsWith(u'/') ? folder + u'*' : folder + u"\\*"_s;
 }
 
 /// A folder search, closed again when it goes.

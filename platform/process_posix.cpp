@@ -83,12 +83,11 @@ Outcome startInDosBox(const CommandLine &command)
 {
     const QString dosBox = QStandardPaths::findExecutable(u"dosbox"_s);
     if (dosBox.isEmpty())
-        return RunTimeError{ErrorNumber::FileNotFound, u"File not found: dosbox, which runs the DOS program "_s
-                                                           + QFileInfo(command.program).fileName()};
+        return dos::dosBoxMissing(command.program);
     dos::DosCommand dosCommand;
     if (const Outcome translated = dos::translate(command, QDir::currentPath(), dosCommand); !translated)
         return translated;
-    return startDirect(dosBox, dos::dosBoxArguments(dosCommand.folder, dosCommand.commandLine));
+    return startDirect(dosBox, dos::dosBoxArguments(dosCommand));
 }
 
 } // namespace

@@ -28,3 +28,9 @@ BUILD_PACKAGES="$BUILD_PACKAGES dosbox"
 # What running Tarvello on a desktop needs besides: the X11 platform plug-in of Qt, and
 # xdg-open, which shows the help files in the desktop's text viewer.
 RUN_PACKAGES="qt6-qpa-plugins xdg-utils"
+
+# What the Windows build and its tests need besides (scripts/test-windows.sh): the MinGW-w64
+# compilers with the posix thread model, dpkg-dev and ninja to build Qt for Windows from
+# Debian's source package, Wine to run the tests, and a virtual X display with xdotool for the
+# package's tarvello.exe on the real Windows platform.
+WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix dpkg-dev ninja-build wine64 xvfb xdotool"
