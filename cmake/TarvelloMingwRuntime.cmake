@@ -1,6 +1,5 @@
 # The folders of the MinGW-w64 runtime DLLs that every program of a Windows build needs
 # (libstdc++-6, libgcc_s_seh-1, libwinpthread-1), as TARVELLO_MINGW_DLL_DIRS, a:b.
-include_guard(GLOBAL)
 
 set(dirs "")
 foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)

@@ -99,6 +99,11 @@ Outcome writeTextFile(const QString &path, const QStringList &lines)
     const QString target = QDir::toNativeSeparators(info.absoluteFilePath());
     const QString temporary = target + u".tarvello-"_s + QString::number(GetCurrentProcessId()) + u".tmp"_s;
     const auto *temporaryName = reinterpret_cast<const wchar_t *>(temporary.utf16());
+    // A read-only file refuses to be written, as opening it for output would; a move over it
+    // would not be refused everywhere.
+    if (const DWORD attributes = GetFileAttributesW(reinterpret_cast<const wchar_t *>(target.utf16()));
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return runTimeErrorFromSystem(ERROR_ACCESS_DENIED, ErrorSubject::File);
     const HANDLE file = CreateFileW(temporaryName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)

@@ -81,8 +81,8 @@ void TestVersionResource::strings()
     QVERIFY(VerQueryValueW(m_info.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void **>(&translations),
                            &length));
     QVERIFY(length >= sizeof(Translation));
-    const QString key = u"\\StringFileInfo\\%1%2\\"_s.arg(translations->language, 4, 16, u'0')
-                            .arg(translations->codePage, 4, 16, u'0')
+    const QString key = u"\\StringFileInfo\\%1%2\\"_s.arg(uint(translations->language), 4, 16, QChar(u'0'))
+                            .arg(uint(translations->codePage), 4, 16, QChar(u'0'))
                         + name;
     wchar_t *text = nullptr;
     QVERIFY2(VerQueryValueW(m_info.data(), reinterpret_cast<const wchar_t *>(key.utf16()),
