@@ -5,6 +5,7 @@
 #include <QSettings>
 
 #include <functional>
+#include <memory>
 
 #ifndef Q_OS_WIN
 #include <cerrno>
@@ -18,12 +19,30 @@ namespace tarvello::platform {
 
 namespace {
 
-QSettings::Format storeFormat()
+// Where a test has put the stores for now; empty for the user's own.
+QString &redirectedPlace()
 {
+    static QString place;
+    return place;
+}
+
+// The store of the application: on Windows the key where the system's own per-user store keeps
+// an application's sections, so that an earlier installation's settings carry over; elsewhere
+// <configuration folder>/<application>/<application>.ini.
+std::unique_ptr<QSettings> openStore(const QString &application)
+{
+    const QString &place = redirectedPlace();
 #ifdef Q_OS_WIN
-    return QSettings::NativeFormat;
+    if (!place.isEmpty())
+        return std::make_unique<QSettings>(u"HKEY_CURRENT_USER\\"_s + place + u'\\' + application,
+                                           QSettings::NativeFormat);
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                       u"VB and VBA Program Settings"_s, application);
 #else
-    return QSettings::IniFormat;
+    if (!place.isEmpty())
+        return std::make_unique<QSettings>(place + u'/' + application + u'/' + application + u".ini"_s,
+                                           QSettings::IniFormat);
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, application, application);
 #endif
 }
 
@@ -59,30 +78,29 @@ RunTimeError whyNotWritten(const QString &filePath)
 Outcome change(const QString &application, const QString &section,
                const std::function<void(QSettings &)> &edit)
 {
-    QSettings settings(storeFormat(), QSettings::UserScope, application, application);
-    settings.beginGroup(section);
-    edit(settings);
-    settings.endGroup();
-    settings.sync();
-    if (settings.status() == QSettings::NoError)
+    const std::unique_ptr<QSettings> settings = openStore(application);
+    settings->beginGroup(section);
+    edit(*settings);
+    settings->endGroup();
+    settings->sync();
+    if (settings->status() == QSettings::NoError)
         return {};
     // A file that could not be parsed keeps its FormatError even after sync has rewritten it
     // cleanly; a store opened afresh tells whether the write took.
-    if (settings.status() == QSettings::FormatError
-        && QSettings(storeFormat(), QSettings::UserScope, application, application).status() == QSettings::NoError)
+    if (settings->status() == QSettings::FormatError && openStore(application)->status() == QSettings::NoError)
         return {};
-    return whyNotWritten(settings.fileName());
+    return whyNotWritten(settings->fileName());
 }
 
 } // namespace
 
 std::optional<QString> UserSettings::read(const QString &section, const QString &key) const
 {
-    QSettings settings(storeFormat(), QSettings::UserScope, m_application, m_application);
-    settings.beginGroup(section);
-    if (!settings.contains(key))
+    const std::unique_ptr<QSettings> settings = openStore(m_application);
+    settings->beginGroup(section);
+    if (!settings->contains(key))
         return std::nullopt;
-    const QVariant value = settings.value(key);
+    const QVariant value = settings->value(key);
     // A hand-edited line with commas in it reads as a list; it still is one text.
     if (value.typeId() == QMetaType::QStringList)
         return value.toStringList().join(u", "_s);
@@ -94,10 +112,10 @@ Outcome UserSettings::write(const QString &section, const QString &key, const QS
     // Every write goes to the disk at once, which costs milliseconds; a value that is already
     // stored as it stands (as "LastDir" is at most starts) is left as it is.
     {
-        QSettings settings(storeFormat(), QSettings::UserScope, m_application, m_application);
-        settings.beginGroup(section);
-        const QVariant stored = settings.value(key);
-        if (settings.status() == QSettings::NoError && stored.typeId() == QMetaType::QString
+        const std::unique_ptr<QSettings> settings = openStore(m_application);
+        settings->beginGroup(section);
+        const QVariant stored = settings->value(key);
+        if (settings->status() == QSettings::NoError && stored.typeId() == QMetaType::QString
             && stored.toString() == value)
             return {};
     }
@@ -111,7 +129,12 @@ Outcome UserSettings::remove(const QString &section, const QString &key) const
 
 QString UserSettings::location() const
 {
-    return QSettings(storeFormat(), QSettings::UserScope, m_application, m_application).fileName();
+    return openStore(m_application)->fileName();
+}
+
+void redirectUserSettings(const QString &place)
+{
+    redirectedPlace() = place;
 }
 
 } // namespace tarvello::platform

@@ -13,39 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace tarvello::test {
 
-ScopedSettingsLocation::ScopedSettingsLocation()
-{
-    m_hadXdg = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-    m_oldXdg = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
-    // QSettings works its folders out once per process; this tells it the new one.
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
-}
-
-ScopedSettingsLocation::~ScopedSettingsLocation()
-{
-    if (m_hadXdg)
-        qputenv("XDG_CONFIG_HOME", m_oldXdg);
-    else
-        qunsetenv("XDG_CONFIG_HOME");
-}
-
-QString ScopedSettingsLocation::settingsFile() const
-{
-    return m_dir.path() + u"/Tarvello/Tarvello.ini"_s;
-}
-
-StandInProgram::StandInProgram(const QString &folder, const QString &name)
-    : m_path(folder + u'/' + name), m_record(folder + u'/' + name + u".record"_s)
-{
-    const QByteArray record = QFile::encodeName(m_record);
-    const QByteArray script = "#!/bin/sh\n"
-                              "{ pwd -P; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '"
-                              + record + ".part' && mv '" + record + ".part' '" + record + "'\n";
-    writeFile(m_path, script);
-    QFile::setPermissions(m_path, QFile::permissions(m_path) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
-}
-
 bool StandInProgram::hasStarted() const
 {
     return QFile::exists(m_record);
@@ -66,8 +33,9 @@ StartRecord StandInProgram::waitForStart() const
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     if (!lines.isEmpty())
-        record.workingFolder = lines.takeFirst();
+        record.workingFolder = QDir::fromNativeSeparators(lines.takeFirst());
     record.arguments = lines;
+    record.commandLine = QString::fromLocal8Bit(readFile(m_path + u".line"_s));
     return record;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -9,20 +10,29 @@
 
 namespace tarvello::test {
 
-/// Points the per-user settings store at a fresh temporary folder for the life of the object,
-/// so that no test ever reads or writes the real user's settings.
+/// Points the per-user settings store at a place of its own for the life of the object, so that
+/// no test ever reads or writes the real user's settings: a fresh temporary folder as the
+/// configuration folder, or on Windows a fresh registry key below
+/// HKEY_CURRENT_USER\Software\Tarvello tests, removed with everything in it at the end.
 class ScopedSettingsLocation
 {
 public:
     ScopedSettingsLocation();
     ~ScopedSettingsLocation();
+    ScopedSettingsLocation(const ScopedSettingsLocation &) = delete;
+    ScopedSettingsLocation &operator=(const ScopedSettingsLocation &) = delete;
 
-    QString configFolder() const { return m_dir.path(); }
-    /// The file the store writes: <config folder>/Tarvello/Tarvello.ini
+    /// The file the store writes on POSIX: <config folder>/Tarvello/Tarvello.ini
     QString settingsFile() const;
+    /// Where the program says that it keeps its values: that file, or the registry key.
+    QString location() const;
+    /// The store opened directly, as another program that reads or edits it would (its
+    /// sections not entered): the INI file, or the registry key.
+    std::unique_ptr<QSettings> openStore() const;
 
 private:
     QTemporaryDir m_dir;
+    QString m_key;
     QByteArray m_oldXdg;
     bool m_hadXdg = false;
 };
@@ -32,10 +42,13 @@ struct StartRecord
 {
     QString workingFolder;
     QStringList arguments;
+    /// On Windows, the command line exactly as the program was given it (empty elsewhere).
+    QString commandLine;
 };
 
-/// A stand-in for a program in a folder: a shell script that records its working folder and
-/// its arguments, one per line, then ends.
+/// A stand-in for a program in a folder that records its working folder and its arguments,
+/// then ends: a shell script, or on Windows a copy of the cross-built tarvello_stand_in.exe
+/// (which also records its exact command line). The working folder is given in Qt's form ("/").
 class StandInProgram
 {
 public:
@@ -82,6 +95,15 @@ private:
 
 /// Files in the folder whose names begin with "." (temporary files that a writer left behind).
 QStringList hiddenEntries(const QString &folder);
+
+#ifdef Q_OS_WIN
+/// Whether the registry key below HKEY_CURRENT_USER exists, and its removal with all it holds.
+bool registryKeyExists(const QString &key);
+void removeRegistryKey(const QString &key);
+#endif
+
+// The faults below only a POSIX system can make; Windows makes its own in the tests.
+#ifndef Q_OS_WIN
 
 /// A small tmpfs mounted on a folder for the life of the object (needs root); lets a test make
 /// a full disk or a read-only folder that root's file modes cannot make.
@@ -138,5 +160,7 @@ private:
     bool m_setAside = false;
     QString m_why;
 };
+
+#endif // !Q_OS_WIN
 
 } // namespace tarvello::test

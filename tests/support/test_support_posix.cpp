@@ -1,4 +1,5 @@
-// The fixtures that only a POSIX system can make: root's own volumes and file modes.
+// The fixtures that only a POSIX system can make: the settings folder, a shell-script stand-in,
+// root's own volumes and file modes.
 #include "test_support.h"
 
 #include <QFile>
@@ -15,6 +16,49 @@
 using namespace Qt::StringLiterals;
 
 namespace tarvello::test {
+
+ScopedSettingsLocation::ScopedSettingsLocation()
+{
+    m_hadXdg = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    m_oldXdg = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
+    // QSettings works its folders out once per process; this tells it the new one.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
+}
+
+ScopedSettingsLocation::~ScopedSettingsLocation()
+{
+    if (m_hadXdg)
+        qputenv("XDG_CONFIG_HOME", m_oldXdg);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+}
+
+QString ScopedSettingsLocation::settingsFile() const
+{
+    return m_dir.path() + u"/Tarvello/Tarvello.ini"_s;
+}
+
+QString ScopedSettingsLocation::location() const
+{
+    return settingsFile();
+}
+
+std::unique_ptr<QSettings> ScopedSettingsLocation::openStore() const
+{
+    return std::make_unique<QSettings>(settingsFile(), QSettings::IniFormat);
+}
+
+StandInProgram::StandInProgram(const QString &folder, const QString &name)
+    : m_path(folder + u'/' + name), m_record(folder + u'/' + name + u".record"_s)
+{
+    const QByteArray record = QFile::encodeName(m_record);
+    const QByteArray script = "#!/bin/sh\n"
+                              "{ pwd -P; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '"
+                              + record + ".part' && mv '" + record + ".part' '" + record + "'\n";
+    writeFile(m_path, script);
+    QFile::setPermissions(m_path, QFile::permissions(m_path) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+}
 
 bool runningAsRoot()
 {

@@ -1,0 +1,87 @@
+// The fixtures of a Windows build: a registry key of the test's own for the settings, and the
+// cross-built stand-in program.
+#include "test_support.h"
+
+#include "platform/user_settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <windows.h>
+
+using namespace Qt::StringLiterals;
+
+namespace tarvello::test {
+
+namespace {
+
+// Below HKEY_CURRENT_USER; each location gets a key of its own in it.
+const QString TestsKey = u"Software\\Tarvello tests"_s;
+
+} // namespace
+
+ScopedSettingsLocation::ScopedSettingsLocation()
+{
+    static int made = 0;
+    m_key = TestsKey + u'\\' + QString::number(QCoreApplication::applicationPid()) + u'-' + QString::number(++made);
+    // A key left by an earlier run that was killed would hold stale values.
+    RegDeleteTreeW(HKEY_CURRENT_USER, reinterpret_cast<const wchar_t *>(m_key.utf16()));
+    platform::redirectUserSettings(m_key);
+}
+
+ScopedSettingsLocation::~ScopedSettingsLocation()
+{
+    platform::redirectUserSettings(QString());
+    removeRegistryKey(m_key);
+    // The common key goes with the last test's key; it stays while another test still uses it.
+    RegDeleteKeyW(HKEY_CURRENT_USER, reinterpret_cast<const wchar_t *>(TestsKey.utf16()));
+}
+
+QString ScopedSettingsLocation::settingsFile() const
+{
+    return {};
+}
+
+QString ScopedSettingsLocation::location() const
+{
+    return u"\\HKEY_CURRENT_USER\\"_s + m_key + u"\\Tarvello"_s;
+}
+
+std::unique_ptr<QSettings> ScopedSettingsLocation::openStore() const
+{
+    return std::make_unique<QSettings>(u"HKEY_CURRENT_USER\\"_s + m_key + u"\\Tarvello"_s, QSettings::NativeFormat);
+}
+
+StandInProgram::StandInProgram(const QString &folder, const QString &name)
+    : m_path(folder + u'/' + name), m_record(folder + u'/' + name + u".record"_s)
+{
+    // Built beside the test programs (tests/CMakeLists.txt).
+    const QString standIn = QCoreApplication::applicationDirPath() + u"/tarvello_stand_in.exe"_s;
+    QDir().mkpath(folder);
+    QFile::remove(m_path);
+    QFile::copy(standIn, m_path);
+}
+
+bool registryKeyExists(const QString &key)
+{
+    HKEY handle = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, reinterpret_cast<const wchar_t *>(key.utf16()), 0, KEY_READ, &handle)
+        != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(handle);
+    return true;
+}
+
+void removeRegistryKey(const QString &key)
+{
+    RegDeleteTreeW(HKEY_CURRENT_USER, reinterpret_cast<const wchar_t *>(key.utf16()));
+    RegDeleteKeyW(HKEY_CURRENT_USER, reinterpret_cast<const wchar_t *>(key.utf16()));
+}
+
+bool runningAsRoot()
+{
+    return false;
+}
+
+} // namespace tarvello::test
