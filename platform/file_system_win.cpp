@@ -26,6 +26,9 @@ bool isPathSeparator(QChar c)
 
 Outcome changeDirectory(const QString &folder)
 {
+    // The empty text names no folder, as on every other system; Windows calls it an invalid name.
+    if (folder.isEmpty())
+        return runTimeError(ErrorNumber::PathNotFound);
     if (!SetCurrentDirectoryW(reinterpret_cast<const wchar_t *>(folder.utf16())))
         return runTimeErrorFromSystem(static_cast<int>(GetLastError()), ErrorSubject::Folder);
     return {};

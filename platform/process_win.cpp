@@ -102,7 +102,11 @@ Outcome startProgram(const CommandLine &command)
 {
     if (programKind(command.program) == ProgramKind::Dos)
         return startInDosBox(command);
-    return createProcess(command.program, command.text());
+    // The program's own path leads its command line in quotes where it holds a blank: the
+    // program's C runtime would otherwise split it, and take a piece of its folder for its
+    // first argument and the cartridge for its second.
+    return createProcess(command.program,
+                         quotedArgument(command.program) + command.text().mid(command.program.size()));
 }
 
 Outcome openTextFile(const QString &path)

@@ -74,6 +74,15 @@ QByteArray randomBytes(quint32 seed, int size);
 
 bool runningAsRoot();
 
+/// A text of POSIX paths (such as a command line) in this system's own form: on Windows every
+/// path that begins with "/" at the start or after a blank gets the drive "C:", and every "/"
+/// becomes "\"; elsewhere the text itself. Lets one table row hold for both systems.
+QString systemPaths(const QString &posixText);
+
+/// The system's own short form of an existing path: on Windows what GetShortPathNameW gives
+/// (8.3 names), elsewhere the path itself. Empty for a path that does not exist.
+QString systemShortPath(const QString &path);
+
 /// A volume of the drive list's own for the life of the object: a folder that stands in for a
 /// mounted drive, or, while the folder does not exist, a drive that is not ready.
 class ScopedTestVolume

@@ -3,6 +3,7 @@
 #include "test_support.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -58,6 +59,16 @@ StandInProgram::StandInProgram(const QString &folder, const QString &name)
                               + record + ".part' && mv '" + record + ".part' '" + record + "'\n";
     writeFile(m_path, script);
     QFile::setPermissions(m_path, QFile::permissions(m_path) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+}
+
+QString systemPaths(const QString &posixText)
+{
+    return posixText;
+}
+
+QString systemShortPath(const QString &path)
+{
+    return QFileInfo::exists(path) ? path : QString();
 }
 
 bool runningAsRoot()

@@ -10,6 +10,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 using namespace Qt::StringLiterals;
 
 namespace tarvello::test {
@@ -77,6 +79,28 @@ void removeRegistryKey(const QString &key)
 {
     RegDeleteTreeW(HKEY_CURRENT_USER, reinterpret_cast<const wchar_t *>(key.utf16()));
     RegDeleteKeyW(HKEY_CURRENT_USER, reinterpret_cast<const wchar_t *>(key.utf16()));
+}
+
+QString systemPaths(const QString &posixText)
+{
+    QString text;
+    for (qsizetype i = 0; i < posixText.size(); ++i) {
+        if (posixText.at(i) == u'/' && (i == 0 || posixText.at(i - 1) == u' '))
+            text += u"C:"_s;
+        text += posixText.at(i) == u'/' ? u'\\' : posixText.at(i);
+    }
+    return text;
+}
+
+QString systemShortPath(const QString &path)
+{
+    const QString native = QDir::toNativeSeparators(path);
+    const auto *wide = reinterpret_cast<const wchar_t *>(native.utf16());
+    std::wstring buffer(32768, L'\0');
+    const DWORD length = GetShortPathNameW(wide, buffer.data(), DWORD(buffer.size()));
+    if (length == 0 || length >= buffer.size())
+        return {};
+    return QString::fromWCharArray(buffer.data(), qsizetype(length));
 }
 
 bool runningAsRoot()
