@@ -109,11 +109,28 @@ Outcome startProgram(const CommandLine &command)
                          quotedArgument(command.program) + command.text().mid(command.program.size()));
 }
 
+// Notepad where the system's own association for text files finds it,
+// %SystemRoot%\system32\notepad.exe, and never in the current folder (the emulator's folder,
+// which the user chose).
+QString notepad()
+{
+    QString windows = qEnvironmentVariable("SystemRoot");
+    if (windows.isEmpty()) {
+        wchar_t folder[MAX_PATH] = {};
+        const UINT length = GetSystemWindowsDirectoryW(folder, MAX_PATH);
+        windows = QString::fromWCharArray(folder, length > 0 && length < MAX_PATH ? qsizetype(length) : 0);
+    }
+    return QDir::toNativeSeparators(windows + u"/system32/notepad.exe"_s);
+}
+
 Outcome openTextFile(const QString &path)
 {
-    wchar_t system[MAX_PATH] = {};
-    GetSystemWindowsDirectoryW(system, MAX_PATH);
-    return startProgram({QString::fromWCharArray(system) + u"\\notepad.exe"_s, {path}});
+    const QString program = notepad();
+    if (!QFileInfo(program).isFile())
+        return RunTimeError{ErrorNumber::FileNotFound, u"File not found: no text viewer (notepad.exe)"_s};
+    // The command line is "notepad.exe", a blank and the path as it stands: Notepad takes all
+    // the rest of its line, blanks included, for the one file it shows.
+    return createProcess(program, u"notepad.exe "_s + path);
 }
 
 } // namespace tarvello::platform

@@ -7,6 +7,7 @@
 #include "windows/help_window.h"
 #include "windows/settings_dialog.h"
 
+#include <QDir>
 #include <QTest>
 
 #include <memory>
@@ -40,26 +41,57 @@ private:
     std::unique_ptr<QTemporaryDir> m_bin;
     std::unique_ptr<StandInProgram> m_viewer;
     QByteArray m_oldPath;
+    QByteArray m_oldSystemRoot;
 };
+
+namespace {
+
+// The file the viewer was asked to show: its one argument, or on Windows all of Notepad's
+// command line after "notepad.exe " (Notepad takes the rest whole, blanks included).
+QString ShownFile(const StartRecord &record)
+{
+#ifdef Q_OS_WIN
+    const QString program = u"notepad.exe "_s;
+    if (record.commandLine.startsWith(program))
+        return record.commandLine.mid(program.size());
+    return u"<command line: "_s + record.commandLine + u'>';
+#else
+    if (record.arguments.size() == 1)
+        return record.arguments.first();
+    return u"<arguments: "_s + record.arguments.join(u'|') + u'>';
+#endif
+}
+
+} // namespace
 
 void TestHelpWindow::initTestCase()
 {
     ApplyProgramLook();
     m_oldPath = qgetenv("PATH");
+    m_oldSystemRoot = qgetenv("SystemRoot");
 }
 
 void TestHelpWindow::init()
 {
     m_settings = std::make_unique<ScopedSettingsLocation>();
-    // The desktop's viewer is replaced by a stand-in that records the file it was asked to show.
+    // The viewer is replaced by a stand-in that records the file it was asked to show: the
+    // desktop's (xdg-open, on the search path), or Notepad in the Windows folder.
     m_bin = std::make_unique<QTemporaryDir>();
+#ifdef Q_OS_WIN
+    m_viewer = std::make_unique<StandInProgram>(m_bin->path() + u"/system32"_s, u"notepad.exe"_s);
+    qputenv("SystemRoot", QDir::toNativeSeparators(m_bin->path()).toLocal8Bit());
+#else
     m_viewer = std::make_unique<StandInProgram>(m_bin->path(), u"xdg-open"_s);
     qputenv("PATH", QFile::encodeName(m_bin->path()) + ":/usr/bin:/bin");
+#endif
 }
 
 void TestHelpWindow::cleanup()
 {
     qputenv("PATH", m_oldPath);
+#ifdef Q_OS_WIN
+    qputenv("SystemRoot", m_oldSystemRoot);
+#endif
     QVERIFY(AllModalsAnswered());
     ForgetModalAnswers();
     QCOMPARE(OpenWindows().size(), 0);
@@ -81,13 +113,15 @@ void TestHelpWindow::opensTheChosenFile_data()
     QTest::addColumn<bool>("tarvelloButton");
     QTest::addColumn<QString>("opened");
 
-    QTest::newRow("Tarvello.txt") << false << QString() << true << ProgramFolder() + u"/Tarvello.txt"_s;
+    // Each path in the system's own form: "C:" and "\" on Windows.
+    const QString separator = QDir::separator();
+    QTest::newRow("Tarvello.txt") << false << QString() << true << ProgramFolder() + separator + u"Tarvello.txt"_s;
     QTest::newRow("vgb.txt in the program's folder by default")
-        << false << QString() << false << ProgramFolder() + u"/vgb.txt"_s;
-    QTest::newRow("vgb.txt in the stored folder") << true << u"/opt/vgb dos"_s << false
-                                                  << u"/opt/vgb dos/vgb.txt"_s;
-    QTest::newRow("vgb.txt in a root folder") << true << u"/"_s << false << u"/vgb.txt"_s;
-    QTest::newRow("vgb.txt with an emptied folder") << true << QString() << false << u"/vgb.txt"_s;
+        << false << QString() << false << ProgramFolder() + separator + u"vgb.txt"_s;
+    QTest::newRow("vgb.txt in the stored folder") << true << systemPaths(u"/opt/vgb dos"_s) << false
+                                                  << systemPaths(u"/opt/vgb dos/vgb.txt"_s);
+    QTest::newRow("vgb.txt in a root folder") << true << systemPaths(u"/"_s) << false << systemPaths(u"/vgb.txt"_s);
+    QTest::newRow("vgb.txt with an emptied folder") << true << QString() << false << separator + u"vgb.txt"_s;
 }
 
 void TestHelpWindow::opensTheChosenFile()
@@ -103,16 +137,16 @@ void TestHelpWindow::opensTheChosenFile()
         QTest::mouseClick(tarvelloButton ? help.cmdtarvellotxt : help.cmdvgbtxt, Qt::LeftButton);
     });
     QVERIFY(leftOpen);
-    QCOMPARE(m_viewer->waitForStart().arguments, QStringList{opened});
+    QCOMPARE(ShownFile(m_viewer->waitForStart()), opened);
 }
 
 void TestHelpWindow::usesTheStoredFolderNotTheTypedOne()
 {
-    QVERIFY(WriteSetting(Keys::VgbFolder, u"/games/vgb"_s).ok());
+    QVERIFY(WriteSetting(Keys::VgbFolder, systemPaths(u"/games/vgb"_s)).ok());
     frmOptions dialog(nullptr);
     OnNextModal([&](QWidget *) {
         dialog.SSTab1->SetTab(2);
-        dialog.TxtExelocation->setText(u"/typed/not/confirmed"_s);
+        dialog.TxtExelocation->setText(systemPaths(u"/typed/not/confirmed"_s));
         OnNextModal([](QWidget *window) {
             auto *help = qobject_cast<frmHelp *>(window);
             QVERIFY(help);
@@ -124,7 +158,7 @@ void TestHelpWindow::usesTheStoredFolderNotTheTypedOne()
         dialog.close();
     });
     dialog.ShowModal();
-    QCOMPARE(m_viewer->waitForStart().arguments, QStringList{u"/games/vgb/vgb.txt"_s});
+    QCOMPARE(ShownFile(m_viewer->waitForStart()), systemPaths(u"/games/vgb/vgb.txt"_s));
 }
 
 void TestHelpWindow::escDoesNothing()
@@ -139,9 +173,15 @@ void TestHelpWindow::escDoesNothing()
 
 void TestHelpWindow::noViewer()
 {
-    // Nothing on the search path can show a file.
+    // Nothing on the search path can show a file; no Notepad in the Windows folder.
     const QTemporaryDir empty;
+#ifdef Q_OS_WIN
+    qputenv("SystemRoot", QDir::toNativeSeparators(empty.path()).toLocal8Bit());
+    const QString viewer = u"notepad.exe"_s;
+#else
     qputenv("PATH", QFile::encodeName(empty.path()));
+    const QString viewer = u"xdg-open"_s;
+#endif
     QList<SeenMessage> seen;
     const bool leftOpen = RunHelp([&](frmHelp &help) {
         AnswerNextMessage(seen);
@@ -150,7 +190,7 @@ void TestHelpWindow::noViewer()
     QVERIFY(leftOpen);
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].title, u"Tarvello"_s);
-    QCOMPARE(seen[0].text, u"Run-Time Error 53 -File not found: no text viewer (xdg-open)"_s);
+    QCOMPARE(seen[0].text, u"Run-Time Error 53 -File not found: no text viewer ("_s + viewer + u')');
 }
 
 QTEST_MAIN(TestHelpWindow)

@@ -23,8 +23,11 @@ start)
     "$wine" wineboot -i </dev/null >/dev/null 2>&1
     # Wine gives a program no QT_* variable of the Unix environment, so they are set in the
     # prefix's own environment: the offscreen platform, and QtTest's log on the standard error
-    # even without a console (else it goes to the debugger's output).
-    for setting in QT_QPA_PLATFORM=offscreen QT_FORCE_STDERR_LOGGING=1; do
+    # even without a console (else it goes to the debugger's output); and fonts for the
+    # offscreen platform, which on Windows reads only the font files of one folder (Liberation:
+    # a serif, a sans and their italics, as the Linux tests have them through fontconfig).
+    for setting in QT_QPA_PLATFORM=offscreen QT_FORCE_STDERR_LOGGING=1 \
+        'QT_QPA_FONTDIR=Z:\usr\share\fonts\truetype\liberation'; do
         "$wine" reg add 'HKCU\Environment' /v "${setting%%=*}" /d "${setting#*=}" /f \
             </dev/null >/dev/null 2>&1
     done
