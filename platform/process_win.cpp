@@ -100,6 +100,9 @@ Outcome startInDosBox(const CommandLine &command)
 
 Outcome startProgram(const CommandLine &command)
 {
+    // A folder of the program's name is no program; each Windows has its own code for it.
+    if (QFileInfo(command.program).isDir())
+        return runTimeError(ErrorNumber::PathFileAccessError);
     if (programKind(command.program) == ProgramKind::Dos)
         return startInDosBox(command);
     // The program's own path leads its command line in quotes where it holds a blank: the

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+using namespace Qt::StringLiterals;
+
 namespace tarvello::platform {
 
 RunTimeError runTimeErrorFromSystem(int code, ErrorSubject subject)
@@ -34,6 +36,13 @@ RunTimeError runTimeErrorFromSystem(int code, ErrorSubject subject)
                        nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
         QString description = text ? QString::fromWCharArray(text).trimmed() : QString::number(code);
         LocalFree(text);
+        // Some texts hold inserts for a name ("Bad EXE format for %1."); the user is told
+        // what the name was about rather than shown "%1".
+        const QString subjectName = subject == ErrorSubject::ProgramFile ? u"the program"_s
+                                    : subject == ErrorSubject::File      ? u"the file"_s
+                                                                         : u"the folder"_s;
+        for (int insert = 1; insert <= 9; ++insert)
+            description.replace(u'%' + QString::number(insert), subjectName);
         return {ErrorNumber::PathFileAccessError, description};
     }
     }
