@@ -13,7 +13,6 @@
 #include <QTest>
 
 #include <cerrno>
-#include <cstring>
 #include <memory>
 
 #ifdef Q_OS_WIN
@@ -30,18 +29,9 @@ namespace {
 QString SystemSaysCannotRun()
 {
 #ifdef Q_OS_WIN
-    // Its insert for the name is given as the platform layer names it: "the program".
-    static const wchar_t name[] = L"the program";
-    DWORD_PTR inserts[] = {reinterpret_cast<DWORD_PTR>(name)};
-    wchar_t *text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ARGUMENT_ARRAY,
-                   nullptr, ERROR_BAD_EXE_FORMAT, 0, reinterpret_cast<wchar_t *>(&text), 0,
-                   reinterpret_cast<va_list *>(inserts));
-    const QString said = text ? QString::fromWCharArray(text).trimmed() : QString();
-    LocalFree(text);
-    return said;
+    return systemErrorText(ERROR_BAD_EXE_FORMAT, u"the program"_s);
 #else
-    return QString::fromLocal8Bit(std::strerror(ENOEXEC));
+    return systemErrorText(ENOEXEC);
 #endif
 }
 

@@ -4,7 +4,9 @@
 //                      one a line, in the system's 8-bit code page
 //   <its path>.line    its command line exactly as it was given
 // Each file is written under another name and renamed when whole, so that a test that sees it
-// reads all of it. No Qt, and linked statically, so that it runs from any folder.
+// reads all of it. While <its path>.wait exists, it first waits (up to 15 s) for <its path>.go,
+// so that a test can tell whether its starter waited for it. No Qt, and linked statically, so
+// that it runs from any folder.
 #include <windows.h>
 
 #include <shellapi.h>
@@ -43,6 +45,11 @@ int main()
     self.resize(GetModuleFileNameW(nullptr, self.data(), DWORD(self.size())));
     std::wstring folder(32768, L'\0');
     folder.resize(GetCurrentDirectoryW(DWORD(folder.size()), folder.data()));
+
+    if (GetFileAttributesW((self + L".wait").c_str()) != INVALID_FILE_ATTRIBUTES) {
+        for (int i = 0; i < 300 && GetFileAttributesW((self + L".go").c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
+            Sleep(50);
+    }
 
     const wchar_t *line = GetCommandLineW();
     int count = 0;

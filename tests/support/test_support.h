@@ -79,6 +79,10 @@ bool runningAsRoot();
 /// becomes "\"; elsewhere the text itself. Lets one table row hold for both systems.
 QString systemPaths(const QString &posixText);
 
+/// The system's own text for an error code (strerror, or FormatMessage with its inserts for a
+/// name given as the platform layer names them, such as "the program").
+QString systemErrorText(int code, const QString &insert = QString());
+
 /// The system's own short form of an existing path: on Windows what GetShortPathNameW gives
 /// (8.3 names), elsewhere the path itself. Empty for a path that does not exist.
 QString systemShortPath(const QString &path);

@@ -61,6 +61,11 @@ StandInProgram::StandInProgram(const QString &folder, const QString &name)
     QFile::setPermissions(m_path, QFile::permissions(m_path) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
 }
 
+QString systemErrorText(int code, const QString &)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
 QString systemPaths(const QString &posixText)
 {
     return posixText;

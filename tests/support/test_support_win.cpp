@@ -81,6 +81,21 @@ void removeRegistryKey(const QString &key)
     RegDeleteKeyW(HKEY_CURRENT_USER, reinterpret_cast<const wchar_t *>(key.utf16()));
 }
 
+QString systemErrorText(int code, const QString &insert)
+{
+    const std::wstring name = insert.toStdWString();
+    DWORD_PTR inserts[9];
+    for (DWORD_PTR &each : inserts)
+        each = reinterpret_cast<DWORD_PTR>(name.c_str());
+    wchar_t *text = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ARGUMENT_ARRAY,
+                   nullptr, DWORD(code), 0, reinterpret_cast<wchar_t *>(&text), 0,
+                   reinterpret_cast<va_list *>(inserts));
+    const QString said = text ? QString::fromWCharArray(text).trimmed() : QString();
+    LocalFree(text);
+    return said;
+}
+
 QString systemPaths(const QString &posixText)
 {
     QString text;
