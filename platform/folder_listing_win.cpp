@@ -8,8 +8,13 @@ namespace tarvello::platform {
 
 namespace {
 
-Outcome folderError(DWORD code)
+Outcome folderError(const QString &folder, DWORD code)
 {
+    // A file where a folder is asked for is no folder, as ENOTDIR, whichever code this Windows
+    // gives for it (ERROR_DIRECTORY, or ERROR_INVALID_NAME under Wine).
+    const DWORD attributes = GetFileAttributesW(reinterpret_cast<const wchar_t *>(folder.utf16()));
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        return runTimeError(ErrorNumber::PathNotFound);
     return runTimeErrorFromSystem(static_cast<int>(code), ErrorSubject::Folder);
 }
 
@@ -54,7 +59,7 @@ Outcome readFolder(const QString &folder, EntryKind kind, const NamePattern &pat
     if (!search.opened()) {
         // An empty root folder has not even "." and ".." to find.
         const DWORD code = GetLastError();
-        return code == ERROR_FILE_NOT_FOUND ? Outcome() : folderError(code);
+        return code == ERROR_FILE_NOT_FOUND ? Outcome() : folderError(folder, code);
     }
     do {
         const WIN32_FIND_DATAW &entry = search.entry();
@@ -70,7 +75,7 @@ Outcome readFolder(const QString &folder, EntryKind kind, const NamePattern &pat
     } while (search.next());
     if (const DWORD code = GetLastError(); code != ERROR_NO_MORE_FILES) {
         names.clear();
-        return folderError(code);
+        return folderError(folder, code);
     }
     return {};
 }
@@ -78,8 +83,10 @@ Outcome readFolder(const QString &folder, EntryKind kind, const NamePattern &pat
 Outcome openFolder(const QString &folder)
 {
     FolderSearch search(folder);
-    if (!search.opened() && GetLastError() != ERROR_FILE_NOT_FOUND)
-        return folderError(GetLastError());
+    if (!search.opened()) {
+        if (const DWORD code = GetLastError(); code != ERROR_FILE_NOT_FOUND)
+            return folderError(folder, code);
+    }
     return {};
 }
 
