@@ -110,6 +110,12 @@ private:
 QStringList hiddenEntries(const QString &folder);
 
 #ifdef Q_OS_WIN
+/// The root ("Q:\\") of a drive letter that the machine does not have.
+QString missingDriveRoot();
+/// A writable "tmp" folder on another drive than the temporary folder's (Wine's Z:, the host's
+/// root), or the empty text when there is none.
+QString otherDriveTmp();
+
 /// Whether the registry key below HKEY_CURRENT_USER exists, and its removal with all it holds.
 bool registryKeyExists(const QString &key);
 void removeRegistryKey(const QString &key);

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <windows.h>
 
@@ -116,6 +117,30 @@ QString systemShortPath(const QString &path)
     if (length == 0 || length >= buffer.size())
         return {};
     return QString::fromWCharArray(buffer.data(), qsizetype(length));
+}
+
+QString missingDriveRoot()
+{
+    QString letters;
+    for (const QFileInfo &drive : QDir::drives())
+        letters += drive.absoluteFilePath().left(1).toUpper();
+    for (char16_t letter = u'Q'; letter <= u'Y'; ++letter) {
+        if (!letters.contains(QChar(letter)))
+            return QChar(letter) + u":\\"_s;
+    }
+    return {};
+}
+
+QString otherDriveTmp()
+{
+    const QString tempDrive = QDir::tempPath().left(2);
+    for (const QFileInfo &drive : QDir::drives()) {
+        const QString tmp = drive.absoluteFilePath() + u"tmp"_s;
+        if (drive.absoluteFilePath().left(2).compare(tempDrive, Qt::CaseInsensitive) != 0
+            && QFileInfo(tmp).isDir() && QFileInfo(tmp).isWritable())
+            return tmp;
+    }
+    return {};
 }
 
 bool runningAsRoot()
