@@ -4,7 +4,7 @@ namespace tarvello {
 
 QString JoinFolder(const QString &folder, const QString &name)
 {
-    if (folder.endsWith(platform::pathSeparator()))
+    if (!folder.isEmpty() && platform::isPathSeparator(folder.back()))
         return folder + name;
     return folder + platform::pathSeparator() + name;
 }

@@ -11,7 +11,8 @@
 #include <vector>
 
 // DOS programs on a system that cannot run them itself: they run inside DOSBox, which mounts the
-// host root "/" as drive C:, so every host path has exactly one DOS path.
+// host root "/" as drive C: (POSIX), or each host drive under its own letter (Windows), so every
+// host path has exactly one DOS path.
 namespace tarvello::platform::dos {
 
 /// The names that DOSBox gives the entries of one folder. DOSBox names each entry as it reads the
@@ -39,7 +40,7 @@ private:
     std::unique_ptr<Numbered> m_numbered;
 };
 
-/// The DOS path, on C:, of an existing host path; the empty text when the path does not exist.
+/// The DOS path of an existing host path; the empty text when the path does not exist.
 /// A folder that cannot be listed keeps its host name, which checkPath then refuses.
 QString pathOf(const QString &hostPath);
 
@@ -76,15 +77,23 @@ Outcome checkPath(const QString &dosPath);
 /// behind it, or a file named *.COM.
 bool isDosProgram(const QString &programFile);
 
-/// The arguments that make DOSBox run one DOS command line in a DOS folder and then end.
-QStringList dosBoxArguments(const QString &dosFolder, const QString &dosCommandLine);
+/// The host folder that DOSBox mounts as the DOS drive of the letter.
+QString hostRootOf(QChar drive);
+
+/// The run-time error for a DOS program that no DOSBox is found to run.
+RunTimeError dosBoxMissing(const QString &programFile);
 
 /// A command as DOSBox is to run it.
 struct DosCommand
 {
     QString folder;      // the DOS path of the current folder
     QString commandLine; // the program's DOS path followed by its command tail
+    QString drives;      // the letters of the drives that its paths are on, each once
 };
+
+/// The arguments that make DOSBox mount the command's drives, run its command line in its
+/// folder and then end.
+QStringList dosBoxArguments(const DosCommand &command);
 
 /// The command in DOS terms; its last field is already a DOS path. Fails with a run-time error for
 /// a command that DOS cannot pass on: a program, folder or cartridge that DOS cannot open, a tail

@@ -633,7 +633,9 @@ bool dependsOnNumbering(const std::vector<ListedName> &folder, qsizetype index)
 
 Outcome checkPath(const QString &dosPath)
 {
-    if (!dosPath.startsWith(u"C:\\"_s))
+    const bool onDrive = dosPath.size() >= 3 && dosPath.at(0) >= u'A' && dosPath.at(0) <= u'Z'
+                         && dosPath.at(1) == u':' && dosPath.at(2) == u'\\';
+    if (!onDrive)
         return cannotRepresent(dosPath, u"it is not on drive C:"_s);
     const QByteArray rest = systemName(QStringView(dosPath).mid(3));
     if (rest.size() > kMaxPathAfterRoot)
@@ -650,16 +652,18 @@ Outcome checkPath(const QString &dosPath)
     return {};
 }
 
-QStringList dosBoxArguments(const QString &dosFolder, const QString &dosCommandLine)
+QStringList dosBoxArguments(const DosCommand &command)
 {
     // DOSBox runs each -c line as a line of a batch file, where "%" starts a variable.
     const auto literal = [](QString line) { return line.replace(u'%', u"%%"_s); };
-    return {u"-noautoexec"_s,
-            u"-c"_s, u"mount c /"_s,
-            u"-c"_s, u"c:"_s,
-            u"-c"_s, literal(u"cd "_s + dosFolder.mid(2)),
-            u"-c"_s, literal(dosCommandLine),
-            u"-c"_s, u"exit"_s};
+    QStringList arguments{u"-noautoexec"_s};
+    for (const QChar drive : command.drives)
+        arguments << u"-c"_s << u"mount "_s + drive.toLower() + u' ' + hostRootOf(drive);
+    arguments << u"-c"_s << command.folder.left(2).toLower()
+              << u"-c"_s << literal(u"cd "_s + command.folder.mid(2))
+              << u"-c"_s << literal(command.commandLine)
+              << u"-c"_s << u"exit"_s;
+    return arguments;
 }
 
 Outcome translate(const CommandLine &command, const QString &currentFolder, DosCommand &result)
@@ -689,7 +693,13 @@ Outcome translate(const CommandLine &command, const QString &currentFolder, DosC
         return RunTimeError{ErrorNumber::PathFileAccessError,
                             u"The DOS command line holds "_s + QString::number(tailLength)
                                 + u" characters after the program; DOS takes at most 126"_s};
-    result = {folder, program + tail};
+    // Every drive a path is on is mounted: the folder's first, so it is the one DOSBox starts on.
+    QString drives;
+    for (const QString &path : {folder, program, command.fields.isEmpty() ? QString() : command.fields.last()}) {
+        if (!path.isEmpty() && !drives.contains(path.at(0)))
+            drives += path.at(0);
+    }
+    result = {folder, program + tail, drives};
     return {};
 }
 

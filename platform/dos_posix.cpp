@@ -3,14 +3,9 @@
 #include "file_system.h"
 #include "native_names.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QHash>
 #include <QMutex>
-#include <QProcess>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <deque>
@@ -144,35 +139,6 @@ RunTimeError namingError(const QString &description)
 
 } // namespace
 
-QString dosBoxVersion(const QString &dosBoxProgram)
-{
-    // Keyed by the file's size and time too, so that a DOSBox installed anew is asked again.
-    const QFileInfo program(dosBoxProgram);
-    const QString key = program.absoluteFilePath() + u'\n' + QString::number(program.size()) + u'\n' +
-                        QString::number(program.lastModified().toMSecsSinceEpoch());
-    static QMutex guard;
-    static QHash<QString, QString> known;
-    {
-        const QMutexLocker locked(&guard);
-        if (const auto found = known.constFind(key); found != known.cend())
-            return *found;
-    }
-    QProcess asked;
-    asked.setProcessChannelMode(QProcess::MergedChannels);
-    asked.start(dosBoxProgram, {u"--version"_s}, QIODevice::ReadOnly);
-    QString version;
-    if (asked.waitForFinished(5000)) {
-        static const QRegularExpression versionLine(u"DOSBox version ([^,\\s]+)"_s);
-        version = versionLine.match(QString::fromLocal8Bit(asked.readAll())).captured(1);
-    } else {
-        asked.kill();
-        asked.waitForFinished(1000);
-    }
-    const QMutexLocker locked(&guard);
-    known.insert(key, version);
-    return version;
-}
-
 Outcome checkNaming(const QString &dosPath, const QString &dosBoxVersion)
 {
     if (!dosPath.startsWith(u"C:\\"_s))
@@ -224,6 +190,11 @@ QString pathOf(const QString &hostPath)
     if (dosPath == "C:")
         dosPath += '\\';
     return textOfName(dosPath);
+}
+
+QString hostRootOf(QChar)
+{
+    return u"/"_s;
 }
 
 bool isDosProgram(const QString &programFile)

@@ -20,13 +20,17 @@ QString absolutePath(const QString &path);
 /// True when the path names something that exists (a link is followed).
 bool pathExists(const QString &path);
 
+/// True for a character that ends a folder's name in a path on this system: the separator, and
+/// on Windows "/" as well, which Windows takes as a separator too.
+bool isPathSeparator(QChar c);
+
 /// Makes the folder the process's current folder.
 Outcome changeDirectory(const QString &folder);
 
 /// How a program file is run, and so which form of path it is given.
 enum class ProgramKind {
     Native, // started directly by the system
-    Dos,    // a DOS program, started inside DOSBox where it sees DOS paths (POSIX only)
+    Dos,    // a DOS program the system cannot run, started inside DOSBox where it sees DOS paths
 };
 
 /// The kind of the program file; Native for a file that does not exist.

@@ -206,6 +206,11 @@ bool pathExists(const QString &path)
     return !path.isEmpty() && ::stat(systemName(path).constData(), &st) == 0;
 }
 
+bool isPathSeparator(QChar c)
+{
+    return c == u'/';
+}
+
 Outcome changeDirectory(const QString &folder)
 {
     if (::chdir(systemName(folder).constData()) != 0)

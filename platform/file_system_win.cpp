@@ -1,13 +1,16 @@
 #include "file_system.h"
 
+#include "dos.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringEncoder>
 
 #include <windows.h>
 
 #include <vector>
+
+using namespace Qt::StringLiterals;
 
 namespace tarvello::platform {
 
@@ -31,21 +34,46 @@ bool pathExists(const QString &path)
     return !path.isEmpty() && QFileInfo::exists(path);
 }
 
+bool isPathSeparator(QChar c)
+{
+    return c == u'\\' || c == u'/';
+}
+
 Outcome changeDirectory(const QString &folder)
 {
+    // The empty text names no folder, as on every other system; Windows calls it an invalid name.
+    if (folder.isEmpty())
+        return runTimeError(ErrorNumber::PathNotFound);
     if (!SetCurrentDirectoryW(reinterpret_cast<const wchar_t *>(folder.utf16())))
         return runTimeErrorFromSystem(static_cast<int>(GetLastError()), ErrorSubject::Folder);
     return {};
 }
 
-// Windows runs a DOS program itself, on the system's own short names.
-ProgramKind programKind(const QString &)
+namespace {
+
+// Only 32-bit Windows runs DOS programs itself; 64-bit Windows, and a 32-bit program on it,
+// cannot start one at all.
+bool systemRunsDosPrograms()
 {
-    return ProgramKind::Native;
+    if constexpr (sizeof(void *) == 8)
+        return false;
+    BOOL wow64 = FALSE;
+    return IsWow64Process(GetCurrentProcess(), &wow64) && !wow64;
 }
 
-QString shortPath(const QString &path, ProgramKind)
+} // namespace
+
+// A system that runs a DOS program itself gives it its own short names; elsewhere DOSBox runs
+// it, on the names that DOSBox gives.
+ProgramKind programKind(const QString &programFile)
 {
+    return !systemRunsDosPrograms() && dos::isDosProgram(programFile) ? ProgramKind::Dos : ProgramKind::Native;
+}
+
+QString shortPath(const QString &path, ProgramKind kind)
+{
+    if (kind == ProgramKind::Dos)
+        return dos::pathOf(path);
     const auto *wide = reinterpret_cast<const wchar_t *>(path.utf16());
     // Ask for the length first, so that no result is ever cut to a fixed buffer.
     DWORD needed = GetShortPathNameW(wide, nullptr, 0);
@@ -61,9 +89,11 @@ QString shortPath(const QString &path, ProgramKind)
     return {};
 }
 
-Outcome checkShortPath(const QString &, ProgramKind)
+Outcome checkShortPath(const QString &shortPath, ProgramKind kind)
 {
-    return {};
+    if (kind == ProgramKind::Native || shortPath.isEmpty())
+        return {};
+    return dos::checkPath(shortPath);
 }
 
 Outcome writeTextFile(const QString &path, const QStringList &lines)
@@ -81,11 +111,38 @@ Outcome writeTextFile(const QString &path, const QStringList &lines)
         data += "\r\n";
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Written beside the old file and moved over it only once it is whole, as QSaveFile does,
+    // but with the Windows calls themselves: each failure's code is read at once, before any
+    // other call can change it (Qt's calls do not keep GetLastError).
+    const QString target = QDir::toNativeSeparators(info.absoluteFilePath());
+    const QString temporary = target + u".tarvello-"_s + QString::number(GetCurrentProcessId()) + u".tmp"_s;
+    const auto *temporaryName = reinterpret_cast<const wchar_t *>(temporary.utf16());
+    // A read-only file refuses to be written, as opening it for output would; a move over it
+    // would not be refused everywhere.
+    if (const DWORD attributes = GetFileAttributesW(reinterpret_cast<const wchar_t *>(target.utf16()));
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return runTimeErrorFromSystem(ERROR_ACCESS_DENIED, ErrorSubject::File);
+    const HANDLE file = CreateFileW(temporaryName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
         return runTimeErrorFromSystem(static_cast<int>(GetLastError()), ErrorSubject::File);
-    if (file.write(data) != data.size() || !file.commit())
-        return runTimeErrorFromSystem(static_cast<int>(GetLastError()), ErrorSubject::File);
+    DWORD code = ERROR_SUCCESS;
+    DWORD written = 0;
+    if (!WriteFile(file, data.constData(), static_cast<DWORD>(data.size()), &written, nullptr))
+        code = GetLastError();
+    else if (written != static_cast<DWORD>(data.size()))
+        code = ERROR_DISK_FULL; // a short write without an error leaves no room for the rest
+    else if (!FlushFileBuffers(file))
+        code = GetLastError();
+    CloseHandle(file);
+    if (code == ERROR_SUCCESS
+        && !MoveFileExW(temporaryName, reinterpret_cast<const wchar_t *>(target.utf16()),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        code = GetLastError();
+    if (code != ERROR_SUCCESS) {
+        DeleteFileW(temporaryName);
+        return runTimeErrorFromSystem(static_cast<int>(code), ErrorSubject::File);
+    }
     return {};
 }
 

@@ -4,18 +4,25 @@
 
 #include <windows.h>
 
+using namespace Qt::StringLiterals;
+
 namespace tarvello::platform {
 
 namespace {
 
-Outcome folderError(DWORD code)
+Outcome folderError(const QString &folder, DWORD code)
 {
+    // A file where a folder is asked for is no folder, as ENOTDIR, whichever code this Windows
+    // gives for it (ERROR_DIRECTORY, or ERROR_INVALID_NAME under Wine).
+    const DWORD attributes = GetFileAttributesW(reinterpret_cast<const wchar_t *>(folder.utf16()));
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        return runTimeError(ErrorNumber::PathNotFound);
     return runTimeErrorFromSystem(static_cast<int>(code), ErrorSubject::Folder);
 }
 
 QString searchPattern(const QString &folder)
 {
-    return folder.endsWith(u'\\') || folder.endsWith(u'/') ? folder + u'*' : folder + u"\\*";
+    return folder.endsWith(u'\\') || folder.endsWith(u'/') ? folder + u'*' : folder + u"\\*"_s;
 }
 
 /// A folder search, closed again when it goes.
@@ -54,7 +61,7 @@ Outcome readFolder(const QString &folder, FolderListing &listing)
     if (!search.opened()) {
         // An empty root folder has not even "." and ".." to find.
         const DWORD code = GetLastError();
-        return code == ERROR_FILE_NOT_FOUND ? Outcome() : folderError(code);
+        return code == ERROR_FILE_NOT_FOUND ? Outcome() : folderError(folder, code);
     }
     do {
         const WIN32_FIND_DATAW &entry = search.entry();
@@ -72,7 +79,7 @@ Outcome readFolder(const QString &folder, FolderListing &listing)
     } while (search.next());
     if (const DWORD code = GetLastError(); code != ERROR_NO_MORE_FILES) {
         listing.clear();
-        return folderError(code);
+        return folderError(folder, code);
     }
     return {};
 }
@@ -80,8 +87,10 @@ Outcome readFolder(const QString &folder, FolderListing &listing)
 Outcome openFolder(const QString &folder)
 {
     FolderSearch search(folder);
-    if (!search.opened() && GetLastError() != ERROR_FILE_NOT_FOUND)
-        return folderError(GetLastError());
+    if (!search.opened()) {
+        if (const DWORD code = GetLastError(); code != ERROR_FILE_NOT_FOUND)
+            return folderError(folder, code);
+    }
     return {};
 }
 

@@ -84,8 +84,7 @@ Outcome startInDosBox(const CommandLine &command)
 {
     const QString dosBox = QStandardPaths::findExecutable(u"dosbox"_s);
     if (dosBox.isEmpty())
-        return RunTimeError{ErrorNumber::FileNotFound, u"File not found: dosbox, which runs the DOS program "_s
-                                                           + readableName(QFileInfo(command.program).fileName())};
+        return dos::dosBoxMissing(command.program);
     dos::DosCommand dosCommand;
     if (const Outcome translated = dos::translate(command, currentFolder(), dosCommand); !translated)
         return translated;
@@ -96,7 +95,7 @@ Outcome startInDosBox(const CommandLine &command)
         if (const Outcome named = dos::checkNaming(dosPath, version); !named)
             return named;
     }
-    return startDirect(dosBox, dos::dosBoxArguments(dosCommand.folder, dosCommand.commandLine));
+    return startDirect(dosBox, dos::dosBoxArguments(dosCommand));
 }
 
 } // namespace

@@ -27,4 +27,10 @@ private:
     QString m_application;
 };
 
+/// Keeps every store under another place until it is called with the empty text, so that a test
+/// never reads or writes the user's own values: on Windows a registry key below
+/// HKEY_CURRENT_USER (such as "Software\\Tarvello tests\\1"), elsewhere the folder that stands in
+/// for the user's configuration folder.
+void redirectUserSettings(const QString &place);
+
 } // namespace tarvello::platform

@@ -38,3 +38,9 @@ TEST_PACKAGES="desktop-file-utils appstream dpkg-dev lintian"
 # (which qt6-base-dev brings), its Wayland one in qt6-wayland; xdg-open shows the help files in
 # the desktop's text viewer.
 RUN_PACKAGES="libqt6gui6 qt6-wayland xdg-utils"
+
+# What the Windows build and its tests need besides (scripts/test-windows.sh): the MinGW-w64
+# compilers with the posix thread model, dpkg-dev and ninja to build Qt for Windows from
+# Debian's source package, Wine to run the tests, and a virtual X display with xdotool for the
+# package's tarvello.exe on the real Windows platform.
+WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix dpkg-dev ninja-build wine64 xvfb xdotool"

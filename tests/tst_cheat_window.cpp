@@ -118,7 +118,7 @@ private:
     /// by its close box, so that a test never hangs on it).
     bool LaunchWithWindow(const QString &fileName, const std::function<void(FrmCheat *)> &action);
     bool StoredShortnameExists() const;
-    QString Cartridge() const { return m_romFolder + u"/Mario Land.gb"_s; }
+    QString Cartridge() const { return m_romFolder + QDir::separator() + u"Mario Land.gb"_s; }
 
     std::unique_ptr<ScopedSettingsLocation> m_settings;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -139,8 +139,9 @@ void TestCheatWindow::init()
     m_startFolder = QDir::currentPath();
     m_settings = std::make_unique<ScopedSettingsLocation>();
     m_dir = std::make_unique<QTemporaryDir>();
-    m_emulatorFolder = m_dir->path() + u"/VGB emulator"_s;
-    m_romFolder = m_dir->path() + u"/My Roms"_s;
+    // In the system's own form, as the folder list and the settings dialog give them.
+    m_emulatorFolder = QDir::toNativeSeparators(m_dir->path() + u"/VGB emulator"_s);
+    m_romFolder = QDir::toNativeSeparators(m_dir->path() + u"/My Roms"_s);
     QVERIFY(QDir().mkpath(m_emulatorFolder));
     QVERIFY(QDir().mkpath(m_romFolder));
     QVERIFY(writeFile(Cartridge(), "GB"));
@@ -179,8 +180,7 @@ bool TestCheatWindow::LaunchWithWindow(const QString &fileName, const std::funct
 
 bool TestCheatWindow::StoredShortnameExists() const
 {
-    QSettings file(m_settings->settingsFile(), QSettings::IniFormat);
-    return file.contains(u"settings/Shortname"_s);
+    return m_settings->openStore()->contains(u"settings/Shortname"_s);
 }
 
 void TestCheatWindow::typingAndOK_data()
@@ -267,7 +267,8 @@ void TestCheatWindow::typingAndOK()
     QCOMPARE(m_ui.cheatWindows, 1);
     const StartRecord record = m_vgb->waitForStart();
     QCOMPARE(record.workingFolder, QDir(m_emulatorFolder).canonicalPath());
-    QCOMPARE(record.arguments, arguments + QStringList{Cartridge()});
+    // The cartridge in the system's own short form (8.3 names on Windows).
+    QCOMPARE(record.arguments, arguments + QStringList{systemShortPath(Cartridge())});
     QVERIFY(storedWhileShown);
     QVERIFY(!StoredShortnameExists());
 }

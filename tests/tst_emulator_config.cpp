@@ -11,7 +11,9 @@
 
 #include <functional>
 
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;
@@ -64,7 +66,8 @@ void TestEmulatorConfig::lines_data()
     QTest::addColumn<OptionsEdit>("edit");
     QTest::addColumn<QStringList>("expected");
 
-    const QString gif = m_dir.path() + u"/Back Ground.gif"_s;
+    // In the system's own form, as the file dialog gives it.
+    const QString gif = QDir::toNativeSeparators(m_dir.path() + u"/Back Ground.gif"_s);
     QVERIFY(writeFile(gif, "GIF89a"));
 
     QTest::newRow("worked example: every default") << OptionsEdit([](EmulatorOptions &) {}) << kWorkedExample;
@@ -102,7 +105,7 @@ void TestEmulatorConfig::lines_data()
         << QStringList{u"-video 0"_s,   u"-sound 1"_s,        u"-stereo 2"_s,        u"-volume 15"_s,
                        u"-joystick 1"_s, u"-swapbuttons 0"_s, u"-autoa 1"_s,        u"-autob 1"_s,
                        u"-ifreq 90"_s,  u"-autosave"_s,       u"-delay"_s,          u"-crc"_s,
-                       u"-verbose 0"_s, u"-vperiod 70000"_s,  u"-uperiod 3"_s,      u"-background "_s + gif};
+                       u"-verbose 0"_s, u"-vperiod 70000"_s,  u"-uperiod 3"_s,      u"-background "_s + tarvello::test::systemShortPath(gif)};
     QTest::newRow("Uperiod at its lowest")
         << OptionsEdit([](EmulatorOptions &o) {
                o.adjustUperiod = 1;
@@ -133,12 +136,15 @@ void TestEmulatorConfig::lines()
 
 void TestEmulatorConfig::configPath_data()
 {
+    using tarvello::test::systemPaths; // the same rows with Windows' drive letter and "\" there
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("path");
-    QTest::newRow("folder") << u"/games/vgb"_s << u"/games/vgb/VGB-DOS.CFG"_s;
-    QTest::newRow("folder with separator: two in a row") << u"/games/vgb/"_s << u"/games/vgb//VGB-DOS.CFG"_s;
-    QTest::newRow("root folder") << u"/"_s << u"//VGB-DOS.CFG"_s;
-    QTest::newRow("empty text: the root") << QString() << u"/VGB-DOS.CFG"_s;
+    QTest::newRow("folder") << systemPaths(u"/games/vgb"_s) << systemPaths(u"/games/vgb/VGB-DOS.CFG"_s);
+    QTest::newRow("folder with separator: two in a row")
+        << systemPaths(u"/games/vgb/"_s) << systemPaths(u"/games/vgb//VGB-DOS.CFG"_s);
+    QTest::newRow("root folder") << systemPaths(u"/"_s) << systemPaths(u"//VGB-DOS.CFG"_s);
+    // The current drive's root: no drive letter on any system.
+    QTest::newRow("empty text: the root") << QString() << QDir::separator() + u"VGB-DOS.CFG"_s;
 }
 
 void TestEmulatorConfig::configPath()
@@ -193,8 +199,13 @@ void TestEmulatorConfig::failedWriteKeepsThePreviousFile_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<int>("number");
+#ifdef Q_OS_WIN
+    // The fault Windows has: a file made read-only by its attribute.
+    QTest::newRow("read-only file") << u"read-only file"_s << 70;
+#else
     QTest::newRow("disk full") << u"full"_s << 61;
     QTest::newRow("read-only folder") << u"read-only"_s << 70;
+#endif
 }
 
 void TestEmulatorConfig::failedWriteKeepsThePreviousFile()
@@ -206,6 +217,20 @@ void TestEmulatorConfig::failedWriteKeepsThePreviousFile()
     QVERIFY(QDir().mkpath(folder));
     const QByteArray previous = "-video 3\r\n-sound 0\r\n(the user's own file)\r\n";
 
+#ifdef Q_OS_WIN
+    const QString file = folder + u"/VGB-DOS.CFG"_s;
+    QVERIFY(writeFile(file, previous));
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther));
+    const platform::Outcome outcome = WriteEmulatorConfig(folder, EmulatorOptions{});
+    const QByteArray after = readFile(file);
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY(!outcome.ok());
+    QCOMPARE(outcome.error().number, number);
+    QCOMPARE(after, previous);
+    // Nothing is left beside it: the temporary file of the write is gone.
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{u"VGB-DOS.CFG"_s});
+#else
     // Root ignores file modes, so root makes the fault on a small volume of its own.
     tarvello::test::SmallVolume volume(folder, 64);
     if (tarvello::test::runningAsRoot() && !volume.mounted())
@@ -231,6 +256,7 @@ void TestEmulatorConfig::failedWriteKeepsThePreviousFile()
     QCOMPARE(outcome.error().number, number);
     QCOMPARE(readFile(folder + u"/VGB-DOS.CFG"_s), previous);
     QCOMPARE(hiddenEntries(folder), QStringList());
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestEmulatorConfig)

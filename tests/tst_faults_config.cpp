@@ -27,11 +27,22 @@ namespace {
 
 const QByteArray kPrevious = "-video 3\r\n-sound 0\r\n-joystick 0\r\n(kept by the user)\r\n";
 
+#ifdef Q_OS_WIN
+// Windows has no file modes: a file is read-only by its attribute, which Qt sets from the
+// owner's write permission; a folder's mode is left alone.
+bool setMode(const QString &path, int mode)
+{
+    if (QFileInfo(path).isDir())
+        return true;
+    return QFile::setPermissions(path, (mode & 0200) ? QFile::ReadOwner | QFile::WriteOwner : QFile::ReadOwner);
+}
+#else
 bool setMode(const QString &path, mode_t mode)
 {
     return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
 }
 
+// Links and owners are POSIX's own: Windows has neither a user's link nor another's file here.
 constexpr uid_t kOtherUser = 65534; // "nobody"
 
 bool giveToOtherUser(const QString &path)
@@ -60,6 +71,7 @@ QByteArray PlainWrite(const QString &folder)
     OkWithFolder(folder, stillOpen);
     return readFile(folder + u"/VGB-DOS.CFG"_s);
 }
+#endif
 
 } // namespace
 
@@ -73,10 +85,12 @@ private Q_SLOTS:
     void cleanup();
     void refusedWrite_data();
     void refusedWrite();
+#ifndef Q_OS_WIN
     void notTheUsersFile_data();
     void notTheUsersFile();
     void writtenInPlace_data();
     void writtenInPlace();
+#endif
 
 private:
     std::unique_ptr<ScopedSettingsLocation> m_settings;
@@ -114,11 +128,17 @@ void TestFaultsConfig::refusedWrite_data()
     const QString invalidPath = Messages::SettingsInvalidPath;
     QTest::newRow("missing folder") << u"missing"_s << 76 << invalidPath << 2;
     QTest::newRow("the emulator folder is a file") << u"file"_s << 76 << invalidPath << 2;
-    QTest::newRow("read-only folder")
-        << u"read-only folder"_s << 70 << u"Run-Time Error 70 -Permission denied"_s << 0;
     QTest::newRow("read-only file") << u"read-only file"_s << 70 << u"Run-Time Error 70 -Permission denied"_s
                                     << 0;
+#ifdef Q_OS_WIN
+    // A drive letter that the machine does not have is a folder that is not there.
+    QTest::newRow("a drive that does not exist") << u"no drive"_s << 76 << invalidPath << 2;
+#else
+    // Made on a small volume of root's own; Windows has no such volume to make.
+    QTest::newRow("read-only folder")
+        << u"read-only folder"_s << 70 << u"Run-Time Error 70 -Permission denied"_s << 0;
     QTest::newRow("disk full") << u"full"_s << 61 << u"Run-Time Error 61 -Disk full"_s << 0;
+#endif
 }
 
 void TestFaultsConfig::refusedWrite()
@@ -129,11 +149,13 @@ void TestFaultsConfig::refusedWrite()
     QFETCH(int, tabAfter);
 
     // The emulator folder as the user set it up earlier, with the file a previous OK wrote.
-    const QString emulator = m_dir->path() + u"/VGB"_s;
-    const QString config = emulator + u"/VGB-DOS.CFG"_s;
-    const QString program = emulator + u"/vgb.exe"_s;
+    // In the system's own form, as the settings dialog gives them.
+    const QString emulator = QDir::toNativeSeparators(m_dir->path() + u"/VGB"_s);
+    const QString config = emulator + QDir::separator() + u"VGB-DOS.CFG"_s;
+    const QString program = emulator + QDir::separator() + u"vgb.exe"_s;
     QVERIFY(QDir().mkpath(emulator));
 
+#ifndef Q_OS_WIN
     // Root ignores file modes; it makes these faults on a small volume or a bound file instead.
     std::optional<SmallVolume> volume;
     if (runningAsRoot() && (fault == u"read-only folder"_s || fault == u"full"_s)) {
@@ -141,16 +163,24 @@ void TestFaultsConfig::refusedWrite()
         if (!volume->mounted())
             QSKIP(qPrintable(volume->why()));
     }
+    std::optional<ReadOnlyFile> readOnlyConfig;
+#endif
     QVERIFY(writeFile(config, kPrevious));
     QVERIFY(writeFile(program, "MZ, the emulator's own program"));
 
     QString folderText = emulator;
-    std::optional<ReadOnlyFile> readOnlyConfig;
     if (fault == u"missing"_s) {
         folderText = m_dir->path() + u"/VGB-DOS v.88"_s;
     } else if (fault == u"file"_s) {
         folderText = program; // the program picked where its folder was asked for
-    } else if (fault == u"read-only folder"_s) {
+    }
+#ifdef Q_OS_WIN
+    if (fault == u"no drive"_s)
+        folderText = missingDriveRoot() + u"VGB"_s;
+    if (fault == u"read-only file"_s)
+        QVERIFY(setMode(config, 0444));
+#else
+    if (fault == u"read-only folder"_s) {
         // A read-only volume lets nothing be written; a user's read-only folder would still let
         // its writable file be rewritten in place, so here the file is read-only too.
         QVERIFY(volume ? volume->remountReadOnly() : setMode(emulator, 0555) && setMode(config, 0444));
@@ -167,6 +197,7 @@ void TestFaultsConfig::refusedWrite()
             QSKIP("a full disk can only be made by root, on a small volume of its own");
         QVERIFY(volume->fill());
     }
+#endif
 
     // The user's road: type the folder, press OK, read the message, find the dialog still open.
     QList<SeenMessage> seen;
@@ -198,7 +229,9 @@ void TestFaultsConfig::refusedWrite()
     if (number != 76)
         QCOMPARE(outcome.error().message(), message);
 
+#ifndef Q_OS_WIN
     readOnlyConfig.reset();
+#endif
     if (!runningAsRoot()) {
         QVERIFY(setMode(emulator, 0755));
         QVERIFY(setMode(config, 0644));
@@ -215,6 +248,7 @@ void TestFaultsConfig::refusedWrite()
         QVERIFY(!QFileInfo::exists(folderText));
 }
 
+#ifndef Q_OS_WIN
 void TestFaultsConfig::notTheUsersFile_data()
 {
     QTest::addColumn<QString>("kind");    // what stands where VGB-DOS.CFG is written
@@ -345,6 +379,7 @@ void TestFaultsConfig::writtenInPlace()
         QCOMPARE(readFile(config), kPrevious);
     }
 }
+#endif
 
 QTEST_MAIN(TestFaultsConfig)
 #include "tst_faults_config.moc"

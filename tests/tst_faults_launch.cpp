@@ -13,8 +13,11 @@
 #include <QTest>
 
 #include <cerrno>
-#include <cstring>
 #include <memory>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;
@@ -22,9 +25,14 @@ using namespace tarvello::test;
 
 namespace {
 
-QString SystemSays(int code)
+// The system's own text for a program it cannot run.
+QString SystemSaysCannotRun()
 {
-    return QString::fromLocal8Bit(std::strerror(code));
+#ifdef Q_OS_WIN
+    return systemErrorText(ERROR_BAD_EXE_FORMAT, u"the program"_s);
+#else
+    return systemErrorText(ENOEXEC);
+#endif
 }
 
 const QString kCode = u"01A-B2C-D3E"_s;
@@ -74,8 +82,9 @@ void TestFaultsLaunch::init()
     m_startFolder = QDir::currentPath();
     m_settings = std::make_unique<ScopedSettingsLocation>();
     m_dir = std::make_unique<QTemporaryDir>();
-    m_emulator = m_dir->path() + u"/VGB"_s;
-    m_roms = m_dir->path() + u"/Roms"_s;
+    // In the system's own form, as the folder list and the settings dialog give them.
+    m_emulator = QDir::toNativeSeparators(m_dir->path() + u"/VGB"_s);
+    m_roms = QDir::toNativeSeparators(m_dir->path() + u"/Roms"_s);
     QVERIFY(QDir().mkpath(m_emulator));
     QVERIFY(QDir().mkpath(m_roms));
     QVERIFY(writeFile(m_roms + u"/Tetris.gb"_s, "GB"));
@@ -94,21 +103,24 @@ void TestFaultsLaunch::programThatCannotRun_data()
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("not executable") << u"no x bit"_s << u"Run-Time Error 70 -Permission denied"_s;
     QTest::newRow("a folder") << u"folder"_s << u"Run-Time Error 75 -Path/File access error"_s;
     // The program file is there, so the system's "not found" would mislead: it cannot run it.
-    const QString cannotRun = u"Run-Time Error 75 -"_s + SystemSays(ENOEXEC);
+    const QString cannotRun = u"Run-Time Error 75 -"_s + SystemSaysCannotRun();
     QTest::newRow("random bytes") << u"random"_s << cannotRun;
     QTest::newRow("empty file") << u"empty"_s << cannotRun;
+#ifndef Q_OS_WIN
+    // Windows has no execute bit and no "#!" line.
+    QTest::newRow("not executable") << u"no x bit"_s << u"Run-Time Error 70 -Permission denied"_s;
     QTest::newRow("script with a missing interpreter") << u"interpreter"_s << cannotRun;
+#endif
 }
 
 void TestFaultsLaunch::programThatCannotRun()
 {
     QFETCH(QString, fault);
     QFETCH(QString, message);
-    const QString program = m_emulator + u"/vgb.exe"_s;
-    const QString cartridge = m_roms + u"/Tetris.gb"_s;
+    const QString program = m_emulator + QDir::separator() + u"vgb.exe"_s;
+    const QString cartridge = systemShortPath(m_roms + u"/Tetris.gb"_s);
 
     if (fault == u"no x bit"_s) {
         QVERIFY(writeFile(program, "#!/bin/sh\nexit 0\n"));

@@ -19,8 +19,10 @@
 
 #include <memory>
 
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;
@@ -29,6 +31,7 @@ using namespace tarvello::test;
 
 namespace {
 
+#ifndef Q_OS_WIN
 bool HighlightFolder(FolderList *list, const QString &path)
 {
     for (int i = 0; i < list->ListCount(); ++i) {
@@ -39,11 +42,18 @@ bool HighlightFolder(FolderList *list, const QString &path)
     }
     return false;
 }
+#endif
 
 void TypeInto(QWidget *list, Qt::Key key)
 {
     list->setFocus();
     QTest::keyClick(list, key);
+}
+
+// A path in the system's own form, as the lists give it ("\\" on Windows, once between names).
+QString Native(const QString &path)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(path));
 }
 
 QStringList FilesIn(const QString &folder)
@@ -66,11 +76,15 @@ private Q_SLOTS:
     void launchOrDeleteAfterTheFileWent();
     void namesOfEveryKind_data();
     void namesOfEveryKind();
+#ifndef Q_OS_WIN
+    // Symbolic links, file modes, and a drive that a folder or a tmpfs stands in for: POSIX's
+    // own faults. Windows' folder removed while listed is the one above.
     void symbolicLinkLoops();
     void listingRefused_data();
     void listingRefused();
     void driveDisappearsWhileListed_data();
     void driveDisappearsWhileListed();
+#endif
 
 private:
     std::unique_ptr<Form1> OpenWindow(const QString &lastDir);
@@ -95,9 +109,9 @@ void TestFaultsLists::init()
     m_settings = std::make_unique<ScopedSettingsLocation>();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    m_root = QDir(m_dir->path()).canonicalPath();
-    m_start = m_root + u"/start"_s;
-    m_emulator = m_root + u"/VGB"_s;
+    m_root = Native(QDir(m_dir->path()).canonicalPath());
+    m_start = Native(m_root + u"/start"_s);
+    m_emulator = Native(m_root + u"/VGB"_s);
     QVERIFY(QDir().mkpath(m_start));
     QVERIFY(QDir().mkpath(m_emulator));
     m_vgb = std::make_unique<StandInProgram>(m_emulator, u"vgb.exe"_s);
@@ -149,11 +163,11 @@ void TestFaultsLists::launchOrDeleteAfterTheFileWent()
     QFETCH(QString, action);
     QFETCH(QStringList, messages);
 
-    const QString roms = m_root + u"/Roms"_s;
-    const QString other = m_root + u"/Other"_s;
+    const QString roms = Native(m_root + u"/Roms"_s);
+    const QString other = Native(m_root + u"/Other"_s);
     QVERIFY(QDir().mkpath(roms));
     QVERIFY(QDir().mkpath(other));
-    for (const QString &file : {roms + u"/Tetris.gb"_s, roms + u"/Zelda.gb"_s, other + u"/Kirby.gb"_s})
+    for (const QString &file : {Native(roms + u"/Tetris.gb"_s), Native(roms + u"/Zelda.gb"_s), Native(other + u"/Kirby.gb"_s)})
         QVERIFY(writeFile(file, "cartridge"));
     QVERIFY(WriteSetting(Keys::Cheat, action == u"enter with codes"_s ? u"1"_s : u"0"_s));
     const auto form = OpenWindow(roms);
@@ -163,7 +177,7 @@ void TestFaultsLists::launchOrDeleteAfterTheFileWent()
     if (wholeFolder)
         QVERIFY(QDir(roms).removeRecursively());
     else
-        QVERIFY(QFile::remove(roms + u"/Tetris.gb"_s));
+        QVERIFY(QFile::remove(Native(roms + u"/Tetris.gb"_s)));
 
     QStringList seen;
     if (action == u"delete"_s) {
@@ -212,7 +226,7 @@ void TestFaultsLists::launchOrDeleteAfterTheFileWent()
     QVERIFY(form->Dir1->SetPath(other));
     QVERIFY(SelectFile(form->File1, u"Kirby.gb"_s));
     TypeInto(form->File1, Qt::Key_Return);
-    QCOMPARE(m_vgb->waitForStart().arguments, QStringList{other + u"/Kirby.gb"_s});
+    QCOMPARE(m_vgb->waitForStart().arguments, QStringList{systemShortPath(Native(other + u"/Kirby.gb"_s))});
     form->close();
 }
 
@@ -224,8 +238,14 @@ void TestFaultsLists::namesOfEveryKind_data()
     QTest::newRow("accents and sharp s") << u"Spiele für Groß"_s << u"Pokémon Straße.gb"_s;
     QTest::newRow("Chinese and Japanese") << u"游戏"_s << u"ゼルダの伝説 夢をみる島.GB"_s;
     QTest::newRow("emoji") << u"🎮 games"_s << u"Kirby 🌟 Dream Land.gb"_s;
+#ifdef Q_OS_WIN
+    // Windows allows no double quote in a name.
+    QTest::newRow("blanks, quotes, $, ; and a leading -")
+        << u"-my 'roms'; $HOME"_s << u"-x 'Mario' Land $PATH; rm -rf ~.gb"_s;
+#else
     QTest::newRow("blanks, quotes, $, ; and a leading -")
         << u"-my \"roms\"; $HOME"_s << u"-x 'Mario' \"Land\" $PATH; rm -rf ~.gb"_s;
+#endif
 }
 
 void TestFaultsLists::namesOfEveryKind()
@@ -233,11 +253,11 @@ void TestFaultsLists::namesOfEveryKind()
     QFETCH(QString, folder);
     QFETCH(QString, name);
 
-    const QString roms = m_root + u'/' + folder;
+    const QString roms = Native(m_root + u'/' + folder);
     QVERIFY(QDir().mkpath(roms));
-    QVERIFY(writeFile(roms + u'/' + name, "cartridge"));
-    QVERIFY(writeFile(roms + u"/Keep.gb"_s, "keep"));
-    QVERIFY(writeFile(roms + u"/notes.txt"_s, "notes"));
+    QVERIFY(writeFile(Native(roms + u'/' + name), "cartridge"));
+    QVERIFY(writeFile(Native(roms + u"/Keep.gb"_s), "keep"));
+    QVERIFY(writeFile(Native(roms + u"/notes.txt"_s), "notes"));
     const auto form = OpenWindow(roms);
     QCOMPARE(form->Dir1->Path(), roms);
     QCOMPARE(Listed(*form->File1).size(), 2);
@@ -247,8 +267,9 @@ void TestFaultsLists::namesOfEveryKind()
     QVERIFY(SelectFile(form->File1, name));
     TypeInto(form->File1, Qt::Key_Return);
     const StartRecord started = m_vgb->waitForStart();
-    QCOMPARE(started.arguments, QStringList{roms + u'/' + name});
-    QCOMPARE(started.workingFolder, m_emulator);
+    // The system's own short form on Windows, whose names may then be plain ASCII.
+    QCOMPARE(started.arguments, QStringList{systemShortPath(Native(roms + u'/' + name))});
+    QCOMPARE(started.workingFolder, QDir::fromNativeSeparators(m_emulator));
 
     // Deleted by "." and Yes: that file and no other.
     QList<SeenMessage> seen;
@@ -257,37 +278,38 @@ void TestFaultsLists::namesOfEveryKind()
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].text, u"Are you sure you want to delete "_s + name + u'?');
     QCOMPARE(FilesIn(roms), QStringList({u"Keep.gb"_s, u"notes.txt"_s}));
-    QCOMPARE(readFile(roms + u"/Keep.gb"_s), QByteArray("keep"));
+    QCOMPARE(readFile(Native(roms + u"/Keep.gb"_s)), QByteArray("keep"));
     QCOMPARE(Listed(*form->File1), QStringList{u"Keep.gb"_s});
     QCOMPARE(ReadSetting(Keys::LastDir), roms);
     form->close();
 }
 
+#ifndef Q_OS_WIN
 void TestFaultsLists::symbolicLinkLoops()
 {
-    const QString roms = m_root + u"/Roms"_s;
+    const QString roms = Native(m_root + u"/Roms"_s);
     QVERIFY(QDir().mkpath(roms));
-    QVERIFY(writeFile(roms + u"/Real.gb"_s, "cartridge"));
+    QVERIFY(writeFile(Native(roms + u"/Real.gb"_s), "cartridge"));
     // A link to itself, two links to each other, and a folder link back to its own folder.
-    QVERIFY(::symlink("self.gb", QFile::encodeName(roms + u"/self.gb"_s).constData()) == 0);
-    QVERIFY(::symlink("b.gb", QFile::encodeName(roms + u"/a.gb"_s).constData()) == 0);
-    QVERIFY(::symlink("a.gb", QFile::encodeName(roms + u"/b.gb"_s).constData()) == 0);
-    QVERIFY(::symlink(".", QFile::encodeName(roms + u"/again"_s).constData()) == 0);
+    QVERIFY(::symlink("self.gb", QFile::encodeName(Native(roms + u"/self.gb"_s)).constData()) == 0);
+    QVERIFY(::symlink("b.gb", QFile::encodeName(Native(roms + u"/a.gb"_s)).constData()) == 0);
+    QVERIFY(::symlink("a.gb", QFile::encodeName(Native(roms + u"/b.gb"_s)).constData()) == 0);
+    QVERIFY(::symlink(".", QFile::encodeName(Native(roms + u"/again"_s)).constData()) == 0);
 
     const auto form = OpenWindow(roms);
     QCOMPARE(form->Dir1->Path(), roms);
     QCOMPARE(Listed(*form->File1), QStringList{u"Real.gb"_s});
-    QCOMPARE(form->Dir1->List(form->Dir1->ListCount() - 1), roms + u"/again"_s);
+    QCOMPARE(form->Dir1->List(form->Dir1->ListCount() - 1), Native(roms + u"/again"_s));
 
     // Going round the folder loop opens the same files under a longer path, with no message.
-    QVERIFY(HighlightFolder(form->Dir1, roms + u"/again"_s));
+    QVERIFY(HighlightFolder(form->Dir1, Native(roms + u"/again"_s)));
     TypeInto(form->Dir1, Qt::Key_Return);
-    QCOMPARE(form->Dir1->Path(), roms + u"/again"_s);
+    QCOMPARE(form->Dir1->Path(), Native(roms + u"/again"_s));
     QCOMPARE(Listed(*form->File1), QStringList{u"Real.gb"_s});
-    QCOMPARE(ReadSetting(Keys::LastDir), roms + u"/again"_s);
+    QCOMPARE(ReadSetting(Keys::LastDir), Native(roms + u"/again"_s));
     QVERIFY(SelectFile(form->File1, u"Real.gb"_s));
     TypeInto(form->File1, Qt::Key_Return);
-    QCOMPARE(m_vgb->waitForStart().arguments, QStringList{roms + u"/again/Real.gb"_s});
+    QCOMPARE(m_vgb->waitForStart().arguments, QStringList{Native(roms + u"/again/Real.gb"_s)});
     QCOMPARE(FilesIn(roms).size(), 4); // Real.gb and the three file links, all still there
     form->close();
 }
@@ -302,10 +324,10 @@ void TestFaultsLists::listingRefused_data()
 void TestFaultsLists::listingRefused()
 {
     QFETCH(bool, atStart);
-    const QString locked = m_start + u"/Locked"_s;
+    const QString locked = Native(m_start + u"/Locked"_s);
     QVERIFY(QDir().mkpath(locked));
-    QVERIFY(writeFile(locked + u"/Secret.gb"_s, "cartridge"));
-    QVERIFY(writeFile(m_start + u"/Tetris.gb"_s, "cartridge"));
+    QVERIFY(writeFile(Native(locked + u"/Secret.gb"_s), "cartridge"));
+    QVERIFY(writeFile(Native(m_start + u"/Tetris.gb"_s), "cartridge"));
 
     // Root reads every folder by a power of its own, which is set aside for this fault.
     FileModesObeyed modes;
@@ -346,7 +368,7 @@ void TestFaultsLists::driveDisappearsWhileListed_data()
 void TestFaultsLists::driveDisappearsWhileListed()
 {
     QFETCH(bool, mounted);
-    const QString mountPoint = m_root + u"/media"_s;
+    const QString mountPoint = Native(m_root + u"/media"_s);
     QVERIFY(QDir().mkpath(mountPoint));
     std::unique_ptr<SmallVolume> tmpfs;
     if (mounted) {
@@ -354,13 +376,13 @@ void TestFaultsLists::driveDisappearsWhileListed()
         if (!tmpfs->mounted())
             QSKIP(qPrintable(tmpfs->why()));
     }
-    const QString volumeRoot = mountPoint + u"/CARD"_s;
-    QVERIFY(QDir().mkpath(volumeRoot + u"/games"_s));
-    QVERIFY(writeFile(volumeRoot + u"/games/Zelda.gb"_s, "cartridge"));
-    QVERIFY(writeFile(m_start + u"/Tetris.gb"_s, "cartridge"));
+    const QString volumeRoot = Native(mountPoint + u"/CARD"_s);
+    QVERIFY(QDir().mkpath(Native(volumeRoot + u"/games"_s)));
+    QVERIFY(writeFile(Native(volumeRoot + u"/games/Zelda.gb"_s), "cartridge"));
+    QVERIFY(writeFile(Native(m_start + u"/Tetris.gb"_s), "cartridge"));
     ScopedTestVolume card(volumeRoot, u"CARD"_s);
 
-    const auto form = OpenWindow(volumeRoot + u"/games"_s);
+    const auto form = OpenWindow(Native(volumeRoot + u"/games"_s));
     QCOMPARE(form->Drive1->Drive(), card.text());
     QCOMPARE(Listed(*form->File1), QStringList{u"Zelda.gb"_s});
     const QString startDrive =
@@ -390,6 +412,7 @@ void TestFaultsLists::driveDisappearsWhileListed()
     QCOMPARE(FilesIn(m_start), QStringList{u"Tetris.gb"_s});
     form->close();
 }
+#endif
 
 QTEST_MAIN(TestFaultsLists)
 #include "tst_faults_lists.moc"

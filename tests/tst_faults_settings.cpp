@@ -19,7 +19,9 @@
 #include <memory>
 #include <optional>
 
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;
@@ -124,6 +126,8 @@ private Q_SLOTS:
     void badFile();
     void mainWindowStartsOnBadFile_data();
     void mainWindowStartsOnBadFile();
+#ifndef Q_OS_WIN
+    // Faults of a settings file; Windows keeps the values in the registry.
     void unreadableFile_data();
     void unreadableFile();
     void mainWindowStartsOnFifo();
@@ -132,9 +136,14 @@ private Q_SLOTS:
     void writeOverUnparsableFile();
     void handEditedValuesStayExact_data();
     void handEditedValuesStayExact();
+#endif
 
 private:
+    /// Puts the values of the settings file's text where the store keeps them: the file itself,
+    /// or on Windows the same values, as a hand edit would make them, in the registry key.
     void writeSettingsFile(const QByteArray &bytes);
+    /// The store as a new run of the program reads it from the disk (or the registry).
+    std::unique_ptr<QSettings> freshStore(const QString &name) const;
     /// Opens the dialog, records what it shows, points it at the test's emulator folder and
     /// presses OK, which must write VGB-DOS.CFG, close the dialog and show no message.
     Values acceptWithOK(bool &closed, QList<SeenMessage> &seen);
@@ -157,7 +166,7 @@ void TestFaultsSettings::init()
     m_settings.reset();
     m_settings = std::make_unique<ScopedSettingsLocation>();
     m_dir = std::make_unique<QTemporaryDir>();
-    m_emulator = m_dir->path() + u"/VGB"_s;
+    m_emulator = QDir::toNativeSeparators(m_dir->path() + u"/VGB"_s);
     QVERIFY(QDir().mkpath(m_emulator));
 }
 
@@ -173,8 +182,35 @@ void TestFaultsSettings::cleanup()
 
 void TestFaultsSettings::writeSettingsFile(const QByteArray &bytes)
 {
+#ifdef Q_OS_WIN
+    const QString text = m_dir->path() + u"/hand-edited.ini"_s;
+    QVERIFY(writeFile(text, bytes));
+    QSettings file(text, QSettings::IniFormat);
+    file.beginGroup(u"settings"_s);
+    const std::unique_ptr<QSettings> store = m_settings->openStore();
+    store->beginGroup(u"settings"_s);
+    for (const QString &key : file.childKeys())
+        store->setValue(key, file.value(key));
+    store->sync();
+    QCOMPARE(store->status(), QSettings::NoError);
+#else
     QVERIFY(QDir().mkpath(QFileInfo(m_settings->settingsFile()).absolutePath()));
     QVERIFY(writeFile(m_settings->settingsFile(), bytes));
+#endif
+}
+
+std::unique_ptr<QSettings> TestFaultsSettings::freshStore(const QString &name) const
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(name);
+    return m_settings->openStore();
+#else
+    // A copy under a new name is parsed from the disk, not from what this process remembers.
+    const QString copy = m_dir->path() + u'/' + name;
+    if (!QFile::copy(m_settings->settingsFile(), copy))
+        return nullptr;
+    return std::make_unique<QSettings>(copy, QSettings::IniFormat);
+#endif
 }
 
 Values TestFaultsSettings::acceptWithOK(bool &closed, QList<SeenMessage> &seen)
@@ -195,16 +231,14 @@ Values TestFaultsSettings::acceptWithOK(bool &closed, QList<SeenMessage> &seen)
 
 void TestFaultsSettings::verifyCleanFile(const Values &expected)
 {
-    // A copy under a new name is parsed from the disk, not from what this process remembers.
-    const QString copy = m_dir->path() + u"/written.ini"_s;
-    QVERIFY(QFile::copy(m_settings->settingsFile(), copy));
-    QSettings file(copy, QSettings::IniFormat);
-    QCOMPARE(file.status(), QSettings::NoError);
-    file.beginGroup(u"settings"_s);
+    const std::unique_ptr<QSettings> file = freshStore(u"written.ini"_s);
+    QVERIFY(file);
+    QCOMPARE(file->status(), QSettings::NoError);
+    file->beginGroup(u"settings"_s);
     Values stored;
     for (const QString &key : expected.keys())
-        stored.insert(key, file.value(key).toString());
-    stored.insert(u"1sttime"_s, file.value(u"1sttime"_s).toString());
+        stored.insert(key, file->value(key).toString());
+    stored.insert(u"1sttime"_s, file->value(u"1sttime"_s).toString());
     QVERIFY2(stored == Override(expected, {{u"1sttime"_s, u"0"_s}}),
              qPrintable(Differences(stored, Override(expected, {{u"1sttime"_s, u"0"_s}}))));
     QVERIFY(QFileInfo::exists(m_emulator + u"/VGB-DOS.CFG"_s));
@@ -295,7 +329,7 @@ void TestFaultsSettings::mainWindowStartsOnBadFile()
     QFETCH(Values, read);
     writeSettingsFile(bytes);
     const QString startFolder = QDir::currentPath();
-    const QString listsStart = QDir(m_dir->path()).canonicalPath();
+    const QString listsStart = QDir::toNativeSeparators(QDir(m_dir->path()).canonicalPath());
     QVERIFY(QDir::setCurrent(listsStart));
 
     // No "1sttime" survives in any of these files: Tarvello greets and sets up, as on a first run.
@@ -321,14 +355,14 @@ void TestFaultsSettings::mainWindowStartsOnBadFile()
     QCOMPARE(form.Dir1->Path(), expected);
     QCOMPARE(form.File1->Path(), expected);
     // The folder shown is stored, and the file the store wrote parses cleanly.
-    const QString copy = m_dir->path() + u"/after-start.ini"_s;
-    QVERIFY(QFile::copy(m_settings->settingsFile(), copy));
-    QSettings file(copy, QSettings::IniFormat);
-    QCOMPARE(file.status(), QSettings::NoError);
-    QCOMPARE(file.value(u"settings/LastDir"_s).toString(), expected);
+    const std::unique_ptr<QSettings> file = freshStore(u"after-start.ini"_s);
+    QVERIFY(file);
+    QCOMPARE(file->status(), QSettings::NoError);
+    QCOMPARE(file->value(u"settings/LastDir"_s).toString(), expected);
     form.close();
 }
 
+#ifndef Q_OS_WIN
 void TestFaultsSettings::handEditedValuesStayExact_data()
 {
     // The bytes after "Background=" as a user typed them or Qt wrote them ("@" stands for the
@@ -583,6 +617,7 @@ void TestFaultsSettings::writeOverUnparsableFile()
     }
     QCOMPARE(hiddenEntries(QFileInfo(path).absolutePath()), QStringList());
 }
+#endif
 
 QTEST_MAIN(TestFaultsSettings)
 #include "tst_faults_settings.moc"

@@ -20,6 +20,8 @@ using namespace tarvello;
 using tarvello::test::RecordingUi;
 using tarvello::test::StandInProgram;
 using tarvello::test::StartRecord;
+using tarvello::test::systemPaths;
+using tarvello::test::systemShortPath;
 
 class TestGameLaunch : public QObject
 {
@@ -58,8 +60,9 @@ void TestGameLaunch::init()
     m_startFolder = QDir::currentPath();
     m_settings = std::make_unique<tarvello::test::ScopedSettingsLocation>();
     m_dir = std::make_unique<QTemporaryDir>();
-    m_emulatorFolder = m_dir->path() + u"/VGB emulator"_s;
-    m_romFolder = m_dir->path() + u"/My Roms"_s;
+    // In the system's own form, as the folder list and the settings dialog give them.
+    m_emulatorFolder = QDir::toNativeSeparators(m_dir->path() + u"/VGB emulator"_s);
+    m_romFolder = QDir::toNativeSeparators(m_dir->path() + u"/My Roms"_s);
     QVERIFY(QDir().mkpath(m_emulatorFolder));
     QVERIFY(QDir().mkpath(m_romFolder));
     QVERIFY(tarvello::test::writeFile(m_romFolder + u"/Mario Land.gb"_s, "GB"));
@@ -77,8 +80,7 @@ void TestGameLaunch::cleanup()
 
 bool TestGameLaunch::storedShortnameExists() const
 {
-    QSettings file(m_settings->settingsFile(), QSettings::IniFormat);
-    return file.contains(u"settings/Shortname"_s);
+    return m_settings->openStore()->contains(u"settings/Shortname"_s);
 }
 
 void TestGameLaunch::commandTexts_data()
@@ -118,10 +120,13 @@ void TestGameLaunch::commandTexts()
     QFETCH(QStringList, codes);
     QFETCH(QString, shortname);
     QFETCH(QString, text);
+    // The same rows with Windows' drive letters and "\" there.
+    folder = systemPaths(folder);
+    shortname = systemPaths(shortname);
     const platform::CommandLine command =
         withCodes ? CheatLaunchCommand(folder, CheatOptions(codes.at(0), codes.at(1), codes.at(2)), shortname)
                   : PlainLaunchCommand(folder, shortname);
-    QCOMPARE(command.text(), text);
+    QCOMPARE(command.text(), systemPaths(text));
 }
 
 void TestGameLaunch::plainLaunch_data()
@@ -145,22 +150,29 @@ void TestGameLaunch::plainLaunch()
     QFETCH(QString, cheat);
     if (cheat != u"<missing>"_s)
         QVERIFY(WriteSetting(Keys::Cheat, cheat));
-    const QString exeDir = m_emulatorFolder + (emulatorFolderEndsInSeparator ? u"/"_s : QString());
+    const QString separator = QDir::separator();
+    const QString exeDir = m_emulatorFolder + (emulatorFolderEndsInSeparator ? separator : QString());
     QVERIFY(WriteSetting(Keys::VgbFolder, exeDir));
 
     RecordingUi ui;
     LaunchValues values;
-    LaunchGame(ui, values, m_romFolder + (folderEndsInSeparator ? u"/"_s : QString()), u"Mario Land.gb"_s);
+    LaunchGame(ui, values, m_romFolder + (folderEndsInSeparator ? separator : QString()), u"Mario Land.gb"_s);
 
-    const QString cartridge = m_romFolder + u"/Mario Land.gb"_s;
+    const QString cartridge = m_romFolder + separator + u"Mario Land.gb"_s;
     QCOMPARE(ui.messages, QStringList());
     QCOMPARE(ui.cheatWindows, 0);
     QCOMPARE(values.ExeDir, exeDir);
     QCOMPARE(values.SelectedFile, cartridge);
-    QCOMPARE(values.Shortname, cartridge);
+    // The system's own 8.3 form on Windows, the path itself elsewhere.
+    QCOMPARE(values.Shortname, systemShortPath(cartridge));
     const StartRecord record = m_vgb->waitForStart();
     QCOMPARE(record.workingFolder, QDir(m_emulatorFolder).canonicalPath());
-    QCOMPARE(record.arguments, QStringList{cartridge});
+    QCOMPARE(record.arguments, QStringList{systemShortPath(cartridge)});
+#ifdef Q_OS_WIN
+    // Its exact command line: its own path in quotes, as its folder holds a blank, then the
+    // launch's text after it.
+    QCOMPARE(record.commandLine, u'"' + m_emulatorFolder + u"\\vgb.exe\" "_s + systemShortPath(cartridge));
+#endif
 }
 
 void TestGameLaunch::cheatLaunch_data()
@@ -196,7 +208,7 @@ void TestGameLaunch::cheatLaunch()
     QCOMPARE(ui.cheatWindows, 1);
     const StartRecord record = m_vgb->waitForStart();
     QCOMPARE(record.workingFolder, QDir(m_emulatorFolder).canonicalPath());
-    QCOMPARE(record.arguments, arguments + QStringList{m_romFolder + u"/Mario Land.gb"_s});
+    QCOMPARE(record.arguments, arguments + QStringList{systemShortPath(m_romFolder + u"/Mario Land.gb"_s)});
     // Nothing but the emulator ran: no shell made these files.
     QVERIFY(!QFile::exists(m_emulatorFolder + u"/P)"_s));
     QVERIFY(!QFile::exists(m_emulatorFolder + u"/P"_s));
@@ -229,7 +241,7 @@ void TestGameLaunch::shortnameExistsOnlyWhileCheatWindowIsShown()
     LaunchGame(ui, values, m_romFolder, u"Mario Land.gb"_s);
 
     QVERIFY(existedWhileShown);
-    QCOMPARE(storedWhileShown, m_romFolder + u"/Mario Land.gb"_s);
+    QCOMPARE(storedWhileShown, systemShortPath(m_romFolder + u"/Mario Land.gb"_s));
     QVERIFY(!storedShortnameExists());
     QCOMPARE(ui.messages, QStringList());
     if (pressOK) {
@@ -290,7 +302,8 @@ void TestGameLaunch::vanishedCartridge()
     LaunchGame(ui, values, m_romFolder, u"Gone.gb"_s);
     QCOMPARE(ui.messages, QStringList());
     QCOMPARE(values.Shortname, QString());
-    QCOMPARE(PlainLaunchCommand(values.ExeDir, values.Shortname).text(), m_emulatorFolder + u"/vgb.exe "_s);
+    QCOMPARE(PlainLaunchCommand(values.ExeDir, values.Shortname).text(),
+             m_emulatorFolder + QDir::separator() + u"vgb.exe "_s);
     QCOMPARE(m_vgb->waitForStart().arguments, QStringList());
     m_vgb->forgetStart();
 

@@ -42,26 +42,57 @@ private:
     std::unique_ptr<QTemporaryDir> m_bin;
     std::unique_ptr<StandInProgram> m_viewer;
     QByteArray m_oldPath;
+    QByteArray m_oldSystemRoot;
 };
+
+namespace {
+
+// The file the viewer was asked to show: its one argument, or on Windows all of Notepad's
+// command line after "notepad.exe " (Notepad takes the rest whole, blanks included).
+QString ShownFile(const StartRecord &record)
+{
+#ifdef Q_OS_WIN
+    const QString program = u"notepad.exe "_s;
+    if (record.commandLine.startsWith(program))
+        return record.commandLine.mid(program.size());
+    return u"<command line: "_s + record.commandLine + u'>';
+#else
+    if (record.arguments.size() == 1)
+        return record.arguments.first();
+    return u"<arguments: "_s + record.arguments.join(u'|') + u'>';
+#endif
+}
+
+} // namespace
 
 void TestHelpWindow::initTestCase()
 {
     ApplyProgramLook();
     m_oldPath = qgetenv("PATH");
+    m_oldSystemRoot = qgetenv("SystemRoot");
 }
 
 void TestHelpWindow::init()
 {
     m_settings = std::make_unique<ScopedSettingsLocation>();
-    // The desktop's viewer is replaced by a stand-in that records the file it was asked to show.
+    // The viewer is replaced by a stand-in that records the file it was asked to show: the
+    // desktop's (xdg-open, on the search path), or Notepad in the Windows folder.
     m_bin = std::make_unique<QTemporaryDir>();
+#ifdef Q_OS_WIN
+    m_viewer = std::make_unique<StandInProgram>(m_bin->path() + u"/system32"_s, u"notepad.exe"_s);
+    qputenv("SystemRoot", QDir::toNativeSeparators(m_bin->path()).toLocal8Bit());
+#else
     m_viewer = std::make_unique<StandInProgram>(m_bin->path(), u"xdg-open"_s);
     qputenv("PATH", QFile::encodeName(m_bin->path()) + ":/usr/bin:/bin");
+#endif
 }
 
 void TestHelpWindow::cleanup()
 {
     qputenv("PATH", m_oldPath);
+#ifdef Q_OS_WIN
+    qputenv("SystemRoot", m_oldSystemRoot);
+#endif
     QVERIFY(AllModalsAnswered());
     ForgetModalAnswers();
     QCOMPARE(OpenWindows().size(), 0);
@@ -84,19 +115,23 @@ void TestHelpWindow::opensTheChosenFile_data()
     QTest::addColumn<QString>("opened");
     QTest::addColumn<bool>("exists"); // the fixture makes the file, else it is missing
 
-    // The test program's folder holds no Tarvello.txt, and no installed data folder lies beside it.
-    QTest::newRow("Tarvello.txt missing") << false << QString() << true << ProgramFolder() + u"/Tarvello.txt"_s
-                                          << false;
+    // Each path in the system's own form: "C:" and "\" on Windows. The test program's folder
+    // holds no Tarvello.txt, and no installed data folder lies beside it.
+    const QString separator = QDir::separator();
+    QTest::newRow("Tarvello.txt missing") << false << QString() << true
+                                          << ProgramFolder() + separator + u"Tarvello.txt"_s << false;
     QTest::newRow("vgb.txt in the program's folder by default")
-        << false << QString() << false << ProgramFolder() + u"/vgb.txt"_s << false;
-    QTest::newRow("vgb.txt in the stored folder") << true << u"<temp>/vgb dos"_s << false
-                                                  << u"<temp>/vgb dos/vgb.txt"_s << true;
+        << false << QString() << false << ProgramFolder() + separator + u"vgb.txt"_s << false;
+    QTest::newRow("vgb.txt in the stored folder") << true << systemPaths(u"<temp>/vgb dos"_s) << false
+                                                  << systemPaths(u"<temp>/vgb dos/vgb.txt"_s) << true;
     QTest::newRow("vgb.txt missing from the stored folder")
-        << true << u"<temp>/vgb dos"_s << false << u"<temp>/vgb dos/vgb.txt"_s << false;
+        << true << systemPaths(u"<temp>/vgb dos"_s) << false << systemPaths(u"<temp>/vgb dos/vgb.txt"_s) << false;
     QTest::newRow("vgb.txt in a folder ending in a separator")
-        << true << u"<temp>/vgb dos/"_s << false << u"<temp>/vgb dos/vgb.txt"_s << true;
-    QTest::newRow("vgb.txt in a root folder") << true << u"/"_s << false << u"/vgb.txt"_s << false;
-    QTest::newRow("vgb.txt with an emptied folder") << true << QString() << false << u"/vgb.txt"_s << false;
+        << true << systemPaths(u"<temp>/vgb dos/"_s) << false << systemPaths(u"<temp>/vgb dos/vgb.txt"_s) << true;
+    QTest::newRow("vgb.txt in a root folder") << true << systemPaths(u"/"_s) << false << systemPaths(u"/vgb.txt"_s)
+                                              << false;
+    QTest::newRow("vgb.txt with an emptied folder") << true << QString() << false << separator + u"vgb.txt"_s
+                                                    << false;
 }
 
 void TestHelpWindow::opensTheChosenFile()
@@ -107,8 +142,8 @@ void TestHelpWindow::opensTheChosenFile()
     QFETCH(QString, opened);
     QFETCH(bool, exists);
     const QTemporaryDir temp;
-    vgbFolder.replace(u"<temp>"_s, temp.path());
-    opened.replace(u"<temp>"_s, temp.path());
+    vgbFolder.replace(u"<temp>"_s, QDir::toNativeSeparators(temp.path()));
+    opened.replace(u"<temp>"_s, QDir::toNativeSeparators(temp.path()));
     if (exists) {
         QVERIFY(QDir().mkpath(QFileInfo(opened).path()));
         QVERIFY(writeFile(opened, "the emulator's documentation"));
@@ -127,7 +162,7 @@ void TestHelpWindow::opensTheChosenFile()
     });
     QVERIFY(leftOpen);
     if (exists) {
-        QCOMPARE(m_viewer->waitForStart().arguments, QStringList{opened});
+        QCOMPARE(ShownFile(m_viewer->waitForStart()), opened);
         QCOMPARE(seen.size(), 0);
     } else {
         QCOMPARE(seen.size(), 1);
@@ -140,12 +175,13 @@ void TestHelpWindow::opensTheChosenFile()
 void TestHelpWindow::usesTheStoredFolderNotTheTypedOne()
 {
     const QTemporaryDir stored;
+    const QString folder = QDir::toNativeSeparators(stored.path());
     QVERIFY(writeFile(stored.path() + u"/vgb.txt"_s, "the emulator's documentation"));
-    QVERIFY(WriteSetting(Keys::VgbFolder, stored.path()).ok());
+    QVERIFY(WriteSetting(Keys::VgbFolder, folder).ok());
     frmOptions dialog(nullptr);
     OnNextModal([&](QWidget *) {
         dialog.SSTab1->SetTab(2);
-        dialog.TxtExelocation->setText(u"/typed/not/confirmed"_s);
+        dialog.TxtExelocation->setText(systemPaths(u"/typed/not/confirmed"_s));
         OnNextModal([](QWidget *window) {
             auto *help = qobject_cast<frmHelp *>(window);
             QVERIFY(help);
@@ -157,7 +193,7 @@ void TestHelpWindow::usesTheStoredFolderNotTheTypedOne()
         dialog.close();
     });
     dialog.ShowModal();
-    QCOMPARE(m_viewer->waitForStart().arguments, QStringList{stored.path() + u"/vgb.txt"_s});
+    QCOMPARE(ShownFile(m_viewer->waitForStart()), folder + QDir::separator() + u"vgb.txt"_s);
 }
 
 void TestHelpWindow::escDoesNothing()
@@ -172,12 +208,18 @@ void TestHelpWindow::escDoesNothing()
 
 void TestHelpWindow::noViewer()
 {
-    // Nothing on the search path can show a file that is there.
+    // Nothing on the search path (no Notepad in the Windows folder) can show a file that is there.
     const QTemporaryDir vgb;
     QVERIFY(writeFile(vgb.path() + u"/vgb.txt"_s, "the emulator's documentation"));
-    QVERIFY(WriteSetting(Keys::VgbFolder, vgb.path()).ok());
+    QVERIFY(WriteSetting(Keys::VgbFolder, QDir::toNativeSeparators(vgb.path())).ok());
     const QTemporaryDir empty;
+#ifdef Q_OS_WIN
+    qputenv("SystemRoot", QDir::toNativeSeparators(empty.path()).toLocal8Bit());
+    const QString viewer = u"notepad.exe"_s;
+#else
     qputenv("PATH", QFile::encodeName(empty.path()));
+    const QString viewer = u"xdg-open"_s;
+#endif
     QList<SeenMessage> seen;
     const bool leftOpen = RunHelp([&](frmHelp &help) {
         AnswerNextMessage(seen);
@@ -186,7 +228,7 @@ void TestHelpWindow::noViewer()
     QVERIFY(leftOpen);
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].title, u"Tarvello"_s);
-    QCOMPARE(seen[0].text, u"Run-Time Error 53 -File not found: no text viewer (xdg-open)"_s);
+    QCOMPARE(seen[0].text, u"Run-Time Error 53 -File not found: no text viewer ("_s + viewer + u')');
 }
 
 QTEST_MAIN(TestHelpWindow)

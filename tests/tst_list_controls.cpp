@@ -14,7 +14,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;
@@ -23,14 +27,20 @@ using namespace tarvello::test;
 
 namespace {
 
+// A path in the system's own form, as the lists give it ("\" on Windows).
+QString Native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
 // The folder and each of its parent folders, from the root down.
 QStringList FolderAndParents(const QString &folder)
 {
     QStringList chain;
     QDir dir(folder);
-    chain.prepend(dir.absolutePath());
+    chain.prepend(Native(dir.absolutePath()));
     while (dir.cdUp())
-        chain.prepend(dir.absolutePath());
+        chain.prepend(Native(dir.absolutePath()));
     return chain;
 }
 
@@ -76,7 +86,7 @@ void TestListControls::init()
     m_startFolder = QDir::currentPath();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    m_root = QDir(m_dir->path()).canonicalPath();
+    m_root = Native(QDir(m_dir->path()).canonicalPath());
     QVERIFY(QDir::setCurrent(m_root));
 }
 
@@ -90,7 +100,7 @@ void TestListControls::cleanup()
 
 QString TestListControls::MakeFolder(const QString &relative)
 {
-    const QString path = m_root + u'/' + relative;
+    const QString path = Native(m_root + u'/' + relative);
     QDir().mkpath(path);
     return path;
 }
@@ -115,10 +125,15 @@ void TestListControls::filePattern_data()
     QTest::newRow("advance cartridge") << u"x.gba"_s << u"file"_s << false;
     QTest::newRow("packed cartridge") << u"x.gb.zip"_s << u"file"_s << false;
     QTest::newRow("no dot") << u"xgb"_s << u"file"_s << false;
-    QTest::newRow("hidden") << u".secret.gb"_s << u"file"_s << false;
     QTest::newRow("folder") << u"folder.gb"_s << u"folder"_s << false;
+#ifdef Q_OS_WIN
+    // Hidden by its attribute; Windows has no links of this kind.
+    QTest::newRow("hidden") << u"secret.gb"_s << u"hidden"_s << false;
+#else
+    QTest::newRow("hidden") << u".secret.gb"_s << u"file"_s << false;
     QTest::newRow("link to a file") << u"link.gb"_s << u"link"_s << true;
     QTest::newRow("dangling link") << u"dead.gb"_s << u"dangling"_s << false;
+#endif
 }
 
 void TestListControls::filePattern()
@@ -129,15 +144,21 @@ void TestListControls::filePattern()
 
     const QString folder = MakeFolder(u"roms"_s);
     MakeFile(u"roms/control.gb"_s);
-    const QString path = folder + u'/' + name;
+    const QString path = folder + QDir::separator() + name;
     if (kind == u"file"_s)
         MakeFile(u"roms/"_s + name);
     else if (kind == u"folder"_s)
         QVERIFY(QDir().mkdir(path));
+#ifdef Q_OS_WIN
+    else if (kind == u"hidden"_s) {
+        MakeFile(u"roms/"_s + name);
+        QVERIFY(SetFileAttributesW(reinterpret_cast<const wchar_t *>(path.utf16()), FILE_ATTRIBUTE_HIDDEN));
+    }
+#endif
     else if (kind == u"link"_s)
-        QVERIFY(QFile::link(folder + u"/control.gb"_s, path));
+        QVERIFY(QFile::link(folder + Native(u"/control.gb"_s), path));
     else
-        QVERIFY(QFile::link(folder + u"/nothing-here"_s, path));
+        QVERIFY(QFile::link(folder + Native(u"/nothing-here"_s), path));
 
     FileList list(u"*.gb"_s, nullptr);
     QCOMPARE(list.Pattern(), u"*.gb"_s);
@@ -181,13 +202,18 @@ void TestListControls::otherPatterns()
 void TestListControls::filesSortWithoutCase()
 {
     const QString folder = MakeFolder(u"roms"_s);
-    for (const QString &name :
-         {u"b.gb"_s, u"a.gb"_s, u"C.GB"_s, u"A.gb"_s, u"_x.gb"_s, u"10.gb"_s, u"9.gb"_s})
+    QStringList names{u"b.gb"_s, u"a.gb"_s, u"C.GB"_s, u"A.gb"_s, u"_x.gb"_s, u"10.gb"_s, u"9.gb"_s};
+    QStringList sorted{u"10.gb"_s, u"9.gb"_s, u"_x.gb"_s, u"A.gb"_s, u"a.gb"_s, u"b.gb"_s, u"C.GB"_s};
+#ifdef Q_OS_WIN
+    // Windows' names are one file whatever their case: "A.gb" would be "a.gb" again.
+    names.removeAll(u"A.gb"_s);
+    sorted.removeAll(u"A.gb"_s);
+#endif
+    for (const QString &name : std::as_const(names))
         MakeFile(u"roms/"_s + name);
     FileList list(u"*.gb"_s, nullptr);
     QVERIFY(list.SetPath(folder).ok());
-    QCOMPARE(Listed(list),
-             QStringList({u"10.gb"_s, u"9.gb"_s, u"_x.gb"_s, u"A.gb"_s, u"a.gb"_s, u"b.gb"_s, u"C.GB"_s}));
+    QCOMPARE(Listed(list), sorted);
 }
 
 void TestListControls::fileSelectionAndRefresh()
@@ -214,14 +240,14 @@ void TestListControls::fileSelectionAndRefresh()
     QCOMPARE(list.FileName(), u"b.gb"_s);
 
     MakeFile(u"roms/c.gb"_s);
-    QVERIFY(QFile::remove(folder + u"/a.gb"_s));
+    QVERIFY(QFile::remove(folder + Native(u"/a.gb"_s)));
     QCOMPARE(Listed(list), QStringList({u"a.gb"_s, u"b.gb"_s}));
     QVERIFY(list.Refresh().ok());
     QCOMPARE(Listed(list), QStringList({u"b.gb"_s, u"c.gb"_s}));
     QCOMPARE(list.FileName(), QString());
 
     // A folder that cannot be listed leaves the list as it was.
-    const platform::Outcome missing = list.SetPath(m_root + u"/missing"_s);
+    const platform::Outcome missing = list.SetPath(m_root + Native(u"/missing"_s));
     QCOMPARE(missing.number(), platform::ErrorNumber::PathNotFound);
     QCOMPARE(list.Path(), folder);
     QCOMPARE(Listed(list), QStringList({u"b.gb"_s, u"c.gb"_s}));
@@ -310,8 +336,11 @@ void TestListControls::folderEntries()
     MakeFolder(u"games/roms/gamma boy"_s);
     MakeFolder(u"games/roms/.git"_s);
     MakeFile(u"games/roms/tetris.gb"_s);
-    QVERIFY(QFile::link(m_root + u"/games"_s, open + u"/Linked"_s));
-    QVERIFY(QFile::link(open + u"/tetris.gb"_s, open + u"/file-link"_s));
+#ifndef Q_OS_WIN
+    // A link to a folder is listed as a folder, a link to a file is not.
+    QVERIFY(QFile::link(m_root + Native(u"/games"_s), open + Native(u"/Linked"_s)));
+    QVERIFY(QFile::link(open + Native(u"/tetris.gb"_s), open + Native(u"/file-link"_s)));
+#endif
 
     FolderList list(nullptr);
     QCOMPARE(list.Path(), m_root);
@@ -320,10 +349,13 @@ void TestListControls::folderEntries()
 
     QStringList expected = FolderAndParents(open);
     const int openRow = static_cast<int>(expected.size()) - 1;
-    expected << open + u"/Alpha"_s << open + u"/beta"_s << open + u"/gamma boy"_s << open + u"/Linked"_s;
+    expected << open + Native(u"/Alpha"_s) << open + Native(u"/beta"_s) << open + Native(u"/gamma boy"_s);
+#ifndef Q_OS_WIN
+    expected << open + Native(u"/Linked"_s);
+#endif
     QCOMPARE(Listed(list), expected);
     QCOMPARE(list.ListIndex(), openRow);
-    QCOMPARE(list.List(0), u"/"_s);
+    QCOMPARE(list.List(0), Native(QDir::rootPath()));
     // Outside the entries, the open folder stands, so nothing else can be opened by mistake.
     QCOMPARE(list.List(list.ListCount()), open);
     QCOMPARE(list.List(-1), open);
@@ -341,12 +373,12 @@ void TestListControls::folderPathChanges()
     QCOMPARE(changes.size(), 1);
     QCOMPARE(pathSeenInside, sub); // raised inside the assignment, with the new path in place
 
-    QVERIFY(list.SetPath(sub + u"/"_s).ok()); // the same folder: no change, no event
-    QVERIFY(list.SetPath(m_root + u"/sub/../sub"_s).ok());
+    QVERIFY(list.SetPath(sub + Native(u"/"_s)).ok()); // the same folder: no change, no event
+    QVERIFY(list.SetPath(m_root + Native(u"/sub/../sub"_s)).ok());
     QCOMPARE(changes.size(), 1);
 
     QVERIFY(list.SetPath(u".."_s).ok()); // a relative path is taken from the current folder
-    QCOMPARE(list.Path(), QFileInfo(m_root).path());
+    QCOMPARE(list.Path(), Native(QFileInfo(m_root).path()));
     QCOMPARE(changes.size(), 2);
 }
 
@@ -356,7 +388,10 @@ void TestListControls::folderThatCannotBeOpened_data()
     QTest::addColumn<int>("number");
     QTest::newRow("missing") << u"missing"_s << 76;
     QTest::newRow("a file") << u"file"_s << 76;
+#ifndef Q_OS_WIN
+    // File modes; Windows' own access rules are not file modes.
     QTest::newRow("no permission") << u"denied"_s << 70;
+#endif
 }
 
 void TestListControls::folderThatCannotBeOpened()
@@ -364,35 +399,40 @@ void TestListControls::folderThatCannotBeOpened()
     QFETCH(QString, fault);
     QFETCH(int, number);
 
-    const QString target = m_root + u"/target"_s;
+    const QString target = m_root + Native(u"/target"_s);
     if (fault == u"file"_s) {
         MakeFile(u"target"_s);
-    } else if (fault == u"denied"_s) {
+    }
+#ifndef Q_OS_WIN
+    if (fault == u"denied"_s) {
         if (runningAsRoot())
             QSKIP("root reads every folder whatever its mode");
         MakeFolder(u"target"_s);
         QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0), 0);
     }
+#endif
     MakeFolder(u"shown"_s);
     MakeFile(u"shown/a.gb"_s);
 
     FolderList folders(nullptr);
     FileList files(u"*.gb"_s, nullptr);
-    QVERIFY(folders.SetPath(m_root + u"/shown"_s).ok());
-    QVERIFY(files.SetPath(m_root + u"/shown"_s).ok());
+    QVERIFY(folders.SetPath(m_root + Native(u"/shown"_s)).ok());
+    QVERIFY(files.SetPath(m_root + Native(u"/shown"_s)).ok());
     const QStringList before = Listed(folders);
     QSignalSpy changes(&folders, &FolderList::Change);
 
     const platform::Outcome folderOutcome = folders.SetPath(target);
     const platform::Outcome fileOutcome = files.SetPath(target);
+#ifndef Q_OS_WIN
     ::chmod(QFile::encodeName(target).constData(), 0755);
+#endif
 
     QCOMPARE(folderOutcome.number(), number);
     QCOMPARE(fileOutcome.number(), number);
     QCOMPARE(changes.size(), 0);
-    QCOMPARE(folders.Path(), m_root + u"/shown"_s);
+    QCOMPARE(folders.Path(), m_root + Native(u"/shown"_s));
     QCOMPARE(Listed(folders), before);
-    QCOMPARE(files.Path(), m_root + u"/shown"_s);
+    QCOMPARE(files.Path(), m_root + Native(u"/shown"_s));
     QCOMPARE(Listed(files), QStringList{u"a.gb"_s});
 }
 
@@ -401,7 +441,7 @@ void TestListControls::folderListKeysMoveOnlyTheHighlight()
     for (const QString &name : {u"alpha"_s, u"beta"_s, u"bravo"_s, u"charlie"_s})
         MakeFolder(u"open/"_s + name);
     FolderList list(nullptr);
-    QVERIFY(list.SetPath(m_root + u"/open"_s).ok());
+    QVERIFY(list.SetPath(m_root + Native(u"/open"_s)).ok());
     list.show();
     list.setFocus();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
@@ -409,13 +449,13 @@ void TestListControls::folderListKeysMoveOnlyTheHighlight()
     const int openRow = list.ListIndex();
 
     QTest::keyClick(&list, Qt::Key_Down);
-    QCOMPARE(list.List(list.ListIndex()), m_root + u"/open/alpha"_s);
+    QCOMPARE(list.List(list.ListIndex()), m_root + Native(u"/open/alpha"_s));
     QTest::keyClick(&list, Qt::Key_B);
-    QCOMPARE(list.List(list.ListIndex()), m_root + u"/open/beta"_s);
+    QCOMPARE(list.List(list.ListIndex()), m_root + Native(u"/open/beta"_s));
     QTest::keyClick(&list, Qt::Key_B);
-    QCOMPARE(list.List(list.ListIndex()), m_root + u"/open/bravo"_s);
+    QCOMPARE(list.List(list.ListIndex()), m_root + Native(u"/open/bravo"_s));
     QTest::keyClick(&list, Qt::Key_End);
-    QCOMPARE(list.List(list.ListIndex()), m_root + u"/open/charlie"_s);
+    QCOMPARE(list.List(list.ListIndex()), m_root + Native(u"/open/charlie"_s));
     QTest::keyClick(&list, Qt::Key_Home);
     QCOMPARE(list.ListIndex(), 0);
     QTest::keyClick(&list, Qt::Key_Up);
@@ -425,7 +465,7 @@ void TestListControls::folderListKeysMoveOnlyTheHighlight()
     QTest::keyClick(&list, Qt::Key_Return);
 
     QCOMPARE(changes.size(), 0);
-    QCOMPARE(list.Path(), m_root + u"/open"_s);
+    QCOMPARE(list.Path(), m_root + Native(u"/open"_s));
 }
 
 void TestListControls::doubleClickOpensAFolder()
@@ -433,7 +473,7 @@ void TestListControls::doubleClickOpensAFolder()
     MakeFolder(u"open/child"_s);
     MakeFolder(u"open/gone"_s);
     FolderList list(nullptr);
-    QVERIFY(list.SetPath(m_root + u"/open"_s).ok());
+    QVERIFY(list.SetPath(m_root + Native(u"/open"_s)).ok());
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
     QSignalSpy changes(&list, &FolderList::Change);
@@ -444,25 +484,120 @@ void TestListControls::doubleClickOpensAFolder()
         QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, place.center());
     };
 
-    doubleClick(rowOf(m_root + u"/open/child"_s));
-    QCOMPARE(list.Path(), m_root + u"/open/child"_s);
+    doubleClick(rowOf(m_root + Native(u"/open/child"_s)));
+    QCOMPARE(list.Path(), m_root + Native(u"/open/child"_s));
     QCOMPARE(changes.size(), 1);
 
-    doubleClick(rowOf(m_root + u"/open"_s));
-    QCOMPARE(list.Path(), m_root + u"/open"_s);
+    doubleClick(rowOf(m_root + Native(u"/open"_s)));
+    QCOMPARE(list.Path(), m_root + Native(u"/open"_s));
     QCOMPARE(changes.size(), 2);
 
     // A folder that went away since it was listed: told, and the list stays.
-    QVERIFY(QDir().rmdir(m_root + u"/open/gone"_s));
+    QVERIFY(QDir().rmdir(m_root + Native(u"/open/gone"_s)));
     QList<SeenMessage> seen;
     AnswerNextMessage(seen);
-    doubleClick(rowOf(m_root + u"/open/gone"_s));
+    doubleClick(rowOf(m_root + Native(u"/open/gone"_s)));
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].text, u"Run-Time Error 76 -Path not found"_s);
-    QCOMPARE(list.Path(), m_root + u"/open"_s);
+    QCOMPARE(list.Path(), m_root + Native(u"/open"_s));
     QCOMPARE(changes.size(), 2);
 }
 
+#ifdef Q_OS_WIN
+// Windows' own drives: the letters of the machine (Wine's C: and Z:), each with the system's own
+// current folder, and a letter that the machine does not have.
+void TestListControls::drivesAndTheirCurrentFolders()
+{
+    // A second drive with a folder of its own: Wine maps the host's root to Z:.
+    QString otherTmp;
+    for (const QFileInfo &drive : QDir::drives()) {
+        const QString tmp = drive.absoluteFilePath() + u"tmp"_s;
+        if (drive.absoluteFilePath().left(2).compare(m_root.left(2), Qt::CaseInsensitive) != 0
+            && QFileInfo(tmp).isDir() && QFileInfo(tmp).isWritable())
+            otherTmp = tmp;
+    }
+    if (otherTmp.isEmpty())
+        QSKIP("No second drive with a writable tmp folder");
+    QTemporaryDir otherDir(otherTmp + u"/tst_list_controls-XXXXXX"_s);
+    QVERIFY(otherDir.isValid());
+    const QString other = Native(QDir(otherDir.path()).canonicalPath());
+    QVERIFY(QDir().mkpath(other + Native(u"/games/gb"_s)));
+    MakeFolder(u"here"_s);
+    const std::optional<platform::Volume> otherVolume = platform::volumeNamed(other.left(2));
+    QVERIFY(otherVolume);
+    const QString otherText = platform::driveText(*otherVolume);
+    // The letter and colon, lower case, as the drive list shows it.
+    QCOMPARE(otherText.left(2), other.left(2).toLower());
+
+    DriveList drives(nullptr);
+    FolderList folders(nullptr);
+    const QString startDrive = drives.Drive();
+    QCOMPARE(startDrive.left(2), m_root.left(2).toLower());
+    QCOMPARE(platform::driveOf(m_root), m_root.left(2));
+    QCOMPARE(platform::driveOf(other + Native(u"/games"_s)), other.left(2));
+    QVERIFY(folders.SetPath(m_root + Native(u"/here"_s)).ok());
+
+    QSignalSpy changes(&drives, &DriveList::Change);
+    QVERIFY(drives.SetDrive(otherText).ok());
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(drives.currentText(), otherText);
+    QVERIFY(drives.SetDrive(other.left(2)).ok()); // the same drive: no event
+    QCOMPARE(changes.size(), 1);
+
+    // A drive opens at the system's current folder of that drive, then where the user last was.
+    QVERIFY(folders.OpenDrive(drives.Drive()).ok());
+    QCOMPARE(folders.Path().left(2).toUpper(), other.left(2).toUpper());
+    QVERIFY(QFileInfo(folders.Path()).isDir());
+    QVERIFY(folders.SetPath(other + Native(u"/games/gb"_s)).ok());
+
+    QVERIFY(drives.SetDrive(startDrive).ok());
+    QCOMPARE(changes.size(), 2);
+    QVERIFY(folders.OpenDrive(drives.Drive()).ok());
+    QCOMPARE(folders.Path(), m_root + Native(u"/here"_s));
+    QVERIFY(folders.OpenDrive(otherText).ok());
+    QCOMPARE(folders.Path(), other + Native(u"/games/gb"_s));
+
+    // A remembered folder that has gone gives way to the drive's root.
+    QVERIFY(folders.SetPath(other + Native(u"/games"_s)).ok());
+    QVERIFY(folders.OpenDrive(startDrive).ok());
+    QVERIFY(QDir(other + Native(u"/games"_s)).removeRecursively());
+    QVERIFY(folders.OpenDrive(otherText).ok());
+    QCOMPARE(folders.Path(), other.left(3));
+
+    // A text that names no drive changes nothing.
+    QCOMPARE(drives.SetDrive(u"no such drive"_s).number(), platform::ErrorNumber::DeviceUnavailable);
+    QCOMPARE(drives.Drive(), startDrive);
+    QCOMPARE(changes.size(), 2);
+}
+
+void TestListControls::driveThatIsNotReady()
+{
+    // A letter the machine does not have, offered in the drive list.
+    QString letters;
+    for (const QFileInfo &drive : QDir::drives())
+        letters += drive.absoluteFilePath().left(1).toUpper();
+    QChar unused = u'Q';
+    for (char16_t letter = u'Y'; letter >= u'D' && letters.contains(unused); --letter)
+        unused = QChar(letter);
+    QVERIFY2(!letters.contains(unused), qPrintable(letters));
+    ScopedTestVolume volume(QString(unused) + u":\\"_s);
+    MakeFolder(u"here"_s);
+
+    DriveList drives(nullptr);
+    FolderList folders(nullptr);
+    QVERIFY(folders.SetPath(m_root + Native(u"/here"_s)).ok());
+    QCOMPARE(volume.text(), QString(unused).toLower() + u':');
+    QVERIFY(drives.findText(volume.text()) >= 0);
+
+    QSignalSpy changes(&drives, &DriveList::Change);
+    QVERIFY(drives.SetDrive(volume.text()).ok()); // choosing it works; opening it does not
+    QCOMPARE(changes.size(), 1);
+    QSignalSpy folderChanges(&folders, &FolderList::Change);
+    QCOMPARE(folders.OpenDrive(drives.Drive()).number(), platform::ErrorNumber::DeviceUnavailable);
+    QCOMPARE(folders.Path(), m_root + Native(u"/here"_s));
+    QCOMPARE(folderChanges.size(), 0);
+}
+#else
 void TestListControls::drivesAndTheirCurrentFolders()
 {
     const QString volumeRoot = MakeFolder(u"volume"_s);
@@ -476,9 +611,9 @@ void TestListControls::drivesAndTheirCurrentFolders()
     FolderList folders(nullptr);
     const QString startDrive = drives.Drive();
     QCOMPARE(platform::driveOf(m_root), startDrive.section(u" ["_s, 0, 0));
-    QCOMPARE(platform::driveOf(volumeRoot + u"/games"_s), volumeRoot);
+    QCOMPARE(platform::driveOf(volumeRoot + Native(u"/games"_s)), volumeRoot);
     QCOMPARE(platform::driveOf(u"relative/path"_s), QString());
-    QVERIFY(folders.SetPath(m_root + u"/here"_s).ok());
+    QVERIFY(folders.SetPath(m_root + Native(u"/here"_s)).ok());
 
     QSignalSpy changes(&drives, &DriveList::Change);
     QString driveSeenInside;
@@ -494,20 +629,20 @@ void TestListControls::drivesAndTheirCurrentFolders()
     // A drive opens at its root first, then where the user last was on it.
     QVERIFY(folders.OpenDrive(drives.Drive()).ok());
     QCOMPARE(folders.Path(), volumeRoot);
-    QVERIFY(folders.SetPath(volumeRoot + u"/games/gb"_s).ok());
+    QVERIFY(folders.SetPath(volumeRoot + Native(u"/games/gb"_s)).ok());
 
     QVERIFY(drives.SetDrive(startDrive).ok());
     QCOMPARE(changes.size(), 2);
     QVERIFY(folders.OpenDrive(drives.Drive()).ok());
-    QCOMPARE(folders.Path(), m_root + u"/here"_s);
+    QCOMPARE(folders.Path(), m_root + Native(u"/here"_s));
 
     QVERIFY(folders.OpenDrive(volume.text()).ok());
-    QCOMPARE(folders.Path(), volumeRoot + u"/games/gb"_s);
+    QCOMPARE(folders.Path(), volumeRoot + Native(u"/games/gb"_s));
 
     // A remembered folder that has gone gives way to the drive's root.
-    QVERIFY(folders.SetPath(volumeRoot + u"/games"_s).ok());
+    QVERIFY(folders.SetPath(volumeRoot + Native(u"/games"_s)).ok());
     QVERIFY(folders.OpenDrive(startDrive).ok());
-    QVERIFY(QDir(volumeRoot + u"/games"_s).removeRecursively());
+    QVERIFY(QDir(volumeRoot + Native(u"/games"_s)).removeRecursively());
     QVERIFY(folders.OpenDrive(volume.text()).ok());
     QCOMPARE(folders.Path(), volumeRoot);
 
@@ -519,13 +654,13 @@ void TestListControls::drivesAndTheirCurrentFolders()
 
 void TestListControls::driveThatIsNotReady()
 {
-    const QString gone = m_root + u"/unplugged"_s;
+    const QString gone = m_root + Native(u"/unplugged"_s);
     ScopedTestVolume volume(gone);
     MakeFolder(u"here"_s);
 
     DriveList drives(nullptr);
     FolderList folders(nullptr);
-    QVERIFY(folders.SetPath(m_root + u"/here"_s).ok());
+    QVERIFY(folders.SetPath(m_root + Native(u"/here"_s)).ok());
     QVERIFY(drives.findText(volume.text()) >= 0);
 
     QSignalSpy changes(&drives, &DriveList::Change);
@@ -533,7 +668,7 @@ void TestListControls::driveThatIsNotReady()
     QCOMPARE(changes.size(), 1);
     QSignalSpy folderChanges(&folders, &FolderList::Change);
     QCOMPARE(folders.OpenDrive(drives.Drive()).number(), platform::ErrorNumber::DeviceUnavailable);
-    QCOMPARE(folders.Path(), m_root + u"/here"_s);
+    QCOMPARE(folders.Path(), m_root + Native(u"/here"_s));
     QCOMPARE(folderChanges.size(), 0);
 
     // Once it is there, the same drive opens.
@@ -541,6 +676,8 @@ void TestListControls::driveThatIsNotReady()
     QVERIFY(folders.OpenDrive(drives.Drive()).ok());
     QCOMPARE(folders.Path(), gone);
 }
+
+#endif
 
 QTEST_MAIN(TestListControls)
 #include "tst_list_controls.moc"

@@ -26,11 +26,13 @@
 #include <optional>
 #include <set>
 
+#ifndef Q_OS_WIN
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;
@@ -42,6 +44,7 @@ namespace {
 // Stored values for a row of a table; a key left out is not stored at all.
 using Stored = QList<std::pair<SettingKey, QString>>;
 
+#ifndef Q_OS_WIN
 // Files and folders named by exact bytes, and the folder's names as the system lists them:
 // none of it goes through the text form that the program under test uses.
 bool MakeFileNamed(const QByteArray &path)
@@ -121,6 +124,32 @@ QString ShownText(const QAbstractItemView &view, int row)
 {
     return view.model()->index(row, 0).data(Qt::DisplayRole).toString();
 }
+#endif
+
+// A path in the system's own form, as the lists give it ("\\" on Windows, once between names).
+QString Native(const QString &path)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(path));
+}
+
+// The drive list's text, without its label, for the drive of the path ("c:" on Windows).
+QString ListedDrive(const QString &path)
+{
+    const std::optional<platform::Volume> volume = platform::volumeNamed(platform::driveOf(path));
+    return volume ? platform::driveText({volume->root, QString()}) : u"<no drive for "_s + path + u'>';
+}
+
+// A name that reads as markup: "<" cannot be in a Windows name, an entity can.
+#ifdef Q_OS_WIN
+const QString MarkupName = u"&lt;b&gt;x.gb"_s;
+#else
+const QString MarkupName = u"<b>x.gb"_s;
+#endif
+
+QStringList DeleteRequestNames()
+{
+    return {MarkupName, u"Alleyway.gb"_s, u"My Game.gb"_s, u"Tetris.gb"_s};
+}
 
 QString ClassOf(const QWidget *window)
 {
@@ -145,6 +174,39 @@ bool DropOn(QWidget *widget, const QList<QUrl> &urls)
 
 } // namespace
 
+// A second drive with a folder of the test's own on it: on Windows another of the machine's
+// drives (Wine's Z:), elsewhere a folder that the drive list takes as a volume of its own.
+class OtherDrive
+{
+public:
+    explicit OtherDrive(const QString &volumeFolder)
+    {
+#ifdef Q_OS_WIN
+        Q_UNUSED(volumeFolder);
+        if (otherDriveTmp().isEmpty())
+            return;
+        m_dir.emplace(otherDriveTmp() + u"/tst_main_window-XXXXXX"_s);
+        folder = Native(QDir(m_dir->path()).canonicalPath());
+        if (const std::optional<platform::Volume> volume = platform::volumeNamed(folder.left(2)))
+            text = platform::driveText(*volume);
+#else
+        QDir().mkpath(volumeFolder);
+        m_volume.emplace(volumeFolder);
+        folder = volumeFolder;
+        text = m_volume->text();
+#endif
+    }
+
+    bool made() const { return !text.isEmpty(); }
+
+    QString folder; // the test's own folder on it; on POSIX the volume's root
+    QString text;   // the drive list's text for the drive
+
+private:
+    std::optional<QTemporaryDir> m_dir;
+    std::optional<ScopedTestVolume> m_volume;
+};
+
 class TestMainWindow : public QObject
 {
     Q_OBJECT
@@ -166,7 +228,10 @@ private Q_SLOTS:
     void userPicksADriveThatIsNotReady();
     void folderThatCannotBeOpened_data();
     void folderThatCannotBeOpened();
+#ifndef Q_OS_WIN
+    // File modes and a read-only volume; the registry has no such fault.
     void storeThatCannotBeWrittenAtLoad();
+#endif
     void launch_data();
     void launch();
     void launchWithCheatCodes();
@@ -175,11 +240,14 @@ private Q_SLOTS:
     void deleteRequest_data();
     void deleteRequest();
     void deleteKeyDeletesNothing();
+#ifndef Q_OS_WIN
+    // Names by their exact bytes, and reads of a folder counted by inotify: POSIX's own.
     void namesThatAreNotUtf8_data();
     void namesThatAreNotUtf8();
     void folderThatIsNotUtf8Opens();
     void randomByteNames();
     void oneReadServesBothLists();
+#endif
     void settingsAndAboutButtons();
     void openCartridge_data();
     void openCartridge();
@@ -188,6 +256,9 @@ private Q_SLOTS:
 
 private:
     void Store(const Stored &values);
+    /// A drive that is not ready: a letter the machine does not have, or elsewhere a volume
+    /// whose folder is not there.
+    QString UnpluggedRoot() const;
     std::unique_ptr<Form1> OpenWindow(const Stored &values);
 
     std::unique_ptr<ScopedSettingsLocation> m_settings;
@@ -208,8 +279,8 @@ void TestMainWindow::init()
     m_settings = std::make_unique<ScopedSettingsLocation>();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    m_root = QDir(m_dir->path()).canonicalPath();
-    m_start = m_root + u"/start"_s;
+    m_root = Native(QDir(m_dir->path()).canonicalPath());
+    m_start = Native(m_root + u"/start"_s);
     QVERIFY(QDir().mkpath(m_start));
     // The lists start on the process's current folder; every test starts from its own.
     QVERIFY(QDir::setCurrent(m_start));
@@ -224,6 +295,15 @@ void TestMainWindow::cleanup()
     removeTree(m_root);
     m_dir.reset();
     m_settings.reset();
+}
+
+QString TestMainWindow::UnpluggedRoot() const
+{
+#ifdef Q_OS_WIN
+    return missingDriveRoot();
+#else
+    return Native(m_root + u"/unplugged"_s);
+#endif
 }
 
 void TestMainWindow::Store(const Stored &values)
@@ -360,7 +440,7 @@ void TestMainWindow::firstRunGreetsAndSetsUpBeforeShowing()
     QCOMPARE(form.StartupDir, ProgramFolder());
     QCOMPARE(form.Dir1->Path(), ProgramFolder());
     QCOMPARE(form.File1->Path(), ProgramFolder());
-    QCOMPARE(form.Drive1->Drive().section(u" ["_s, 0, 0), platform::driveOf(ProgramFolder()));
+    QCOMPARE(form.Drive1->Drive().section(u" ["_s, 0, 0), ListedDrive(ProgramFolder()));
     QCOMPARE(ReadSetting(Keys::LastDir), ProgramFolder());
     // Closed without OK: the next start greets again.
     QCOMPARE(ReadSetting(Keys::FirstTime), u"1"_s);
@@ -404,10 +484,10 @@ void TestMainWindow::startupFolder()
     QFETCH(QString, startupDir);
 
     for (const char *name : {"fixed", "last", "start/deeper"})
-        QVERIFY(QDir().mkpath(m_root + u'/' + QLatin1String(name)));
-    QVERIFY(writeFile(m_root + u"/last/tetris.gb"_s, "x"));
+        QVERIFY(QDir().mkpath(Native(m_root + u'/' + QLatin1String(name))));
+    QVERIFY(writeFile(Native(m_root + u"/last/tetris.gb"_s), "x"));
     const auto underRoot = [&](const QString &relative) {
-        return relative.isEmpty() ? QString() : m_root + u'/' + relative;
+        return relative.isEmpty() ? QString() : Native(m_root + u'/' + relative);
     };
 
     Stored values{{Keys::FirstTime, u"0"_s}};
@@ -423,7 +503,7 @@ void TestMainWindow::startupFolder()
     QCOMPARE(form->StartupDir, underRoot(startupDir));
     QCOMPARE(form->Dir1->Path(), expected);
     QCOMPARE(form->File1->Path(), expected);
-    QCOMPARE(form->Drive1->Drive().section(u" ["_s, 0, 0), platform::driveOf(expected));
+    QCOMPARE(form->Drive1->Drive().section(u" ["_s, 0, 0), ListedDrive(expected));
     QCOMPARE(ReadSetting(Keys::LastDir), expected);
     QCOMPARE(Listed(*form->File1), opened == u"last"_s ? QStringList{u"tetris.gb"_s} : QStringList());
     form->close();
@@ -431,7 +511,7 @@ void TestMainWindow::startupFolder()
 
 void TestMainWindow::startupDriveNotReady()
 {
-    ScopedTestVolume unplugged(m_root + u"/unplugged"_s);
+    ScopedTestVolume unplugged(UnpluggedRoot());
     Form1 form;
     QList<SeenMessage> seen;
     bool shownBeforeWindow = false;
@@ -441,7 +521,7 @@ void TestMainWindow::startupDriveNotReady()
         seen.append({box->windowTitle(), box->text(), box->standardButtons(), {}, {}});
         box->button(QMessageBox::Ok)->click();
     });
-    Store({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, unplugged.root() + u"/games"_s}});
+    Store({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, Native(unplugged.root() + u"/games"_s)}});
     form.ShowModeless();
 
     QCOMPARE(seen.size(), 1);
@@ -450,7 +530,7 @@ void TestMainWindow::startupDriveNotReady()
     QCOMPARE(seen[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(shownBeforeWindow);
     // The drive list is back on the drive of the folder shown, which is where the lists started.
-    QCOMPARE(form.Drive1->Drive().section(u" ["_s, 0, 0), platform::driveOf(m_start));
+    QCOMPARE(form.Drive1->Drive().section(u" ["_s, 0, 0), ListedDrive(m_start));
     QCOMPARE(form.Dir1->Path(), m_start);
     QCOMPARE(ReadSetting(Keys::LastDir), m_start);
     form.close();
@@ -458,23 +538,26 @@ void TestMainWindow::startupDriveNotReady()
 
 void TestMainWindow::startupOnAnotherDrive()
 {
-    QVERIFY(QDir().mkpath(m_root + u"/volume/games"_s));
-    QVERIFY(writeFile(m_root + u"/volume/games/zelda.gb"_s, "x"));
-    ScopedTestVolume volume(m_root + u"/volume"_s);
-    const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, volume.root() + u"/games"_s}});
+    const OtherDrive other(Native(m_root + u"/volume"_s));
+    if (!other.made())
+        QSKIP("No second drive with a writable tmp folder");
+    QVERIFY(QDir().mkpath(Native(other.folder + u"/games"_s)));
+    QVERIFY(writeFile(Native(other.folder + u"/games/zelda.gb"_s), "x"));
+    const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, Native(other.folder + u"/games"_s)}});
 
-    QCOMPARE(form->Drive1->Drive(), volume.text());
-    QCOMPARE(form->Dir1->Path(), volume.root() + u"/games"_s);
+    QCOMPARE(form->Drive1->Drive(), other.text);
+    QCOMPARE(form->Dir1->Path(), Native(other.folder + u"/games"_s));
     QCOMPARE(Listed(*form->File1), QStringList{u"zelda.gb"_s});
-    QCOMPARE(ReadSetting(Keys::LastDir), volume.root() + u"/games"_s);
+    QCOMPARE(ReadSetting(Keys::LastDir), Native(other.folder + u"/games"_s));
     form->close();
 }
 
 void TestMainWindow::lastDirFollowsEveryChange()
 {
-    QVERIFY(QDir().mkpath(m_start + u"/sub/deeper"_s));
-    QVERIFY(QDir().mkpath(m_root + u"/volume"_s));
-    ScopedTestVolume volume(m_root + u"/volume"_s);
+    QVERIFY(QDir().mkpath(Native(m_start + u"/sub/deeper"_s)));
+    const OtherDrive other(Native(m_root + u"/volume"_s));
+    if (!other.made())
+        QSKIP("No second drive with a writable tmp folder");
     const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, m_start}});
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     FolderList *dir = form->Dir1;
@@ -487,17 +570,17 @@ void TestMainWindow::lastDirFollowsEveryChange()
     };
 
     // An assignment by code.
-    QVERIFY(dir->SetPath(m_start + u"/sub"_s).ok());
-    QCOMPARE(ReadSetting(Keys::LastDir), m_start + u"/sub"_s);
-    QCOMPARE(form->File1->Path(), m_start + u"/sub"_s);
+    QVERIFY(dir->SetPath(Native(m_start + u"/sub"_s)).ok());
+    QCOMPARE(ReadSetting(Keys::LastDir), Native(m_start + u"/sub"_s));
+    QCOMPARE(form->File1->Path(), Native(m_start + u"/sub"_s));
 
     // Enter on the highlighted folder.
     dir->setFocus();
-    dir->SetListIndex(rowOf(m_start + u"/sub/deeper"_s));
+    dir->SetListIndex(rowOf(Native(m_start + u"/sub/deeper"_s)));
     QTest::keyClick(dir, Qt::Key_Return);
-    QCOMPARE(dir->Path(), m_start + u"/sub/deeper"_s);
-    QCOMPARE(ReadSetting(Keys::LastDir), m_start + u"/sub/deeper"_s);
-    QCOMPARE(form->File1->Path(), m_start + u"/sub/deeper"_s);
+    QCOMPARE(dir->Path(), Native(m_start + u"/sub/deeper"_s));
+    QCOMPARE(ReadSetting(Keys::LastDir), Native(m_start + u"/sub/deeper"_s));
+    QCOMPARE(form->File1->Path(), Native(m_start + u"/sub/deeper"_s));
 
     // Enter on the open folder itself changes nothing.
     QSignalSpy changes(dir, &FolderList::Change);
@@ -510,11 +593,17 @@ void TestMainWindow::lastDirFollowsEveryChange()
     QCOMPARE(ReadSetting(Keys::LastDir), m_start);
     QCOMPARE(form->File1->Path(), m_start);
 
-    // The user picks another drive: it opens at its own current folder.
-    form->Drive1->setCurrentIndex(form->Drive1->findText(volume.text()));
-    QCOMPARE(dir->Path(), volume.root());
-    QCOMPARE(form->File1->Path(), volume.root());
-    QCOMPARE(ReadSetting(Keys::LastDir), volume.root());
+    // The user picks another drive: it opens at its own current folder (on POSIX its root; on
+    // Windows the system's current folder of that drive).
+    form->Drive1->setCurrentIndex(form->Drive1->findText(other.text));
+#ifdef Q_OS_WIN
+    QCOMPARE(dir->Path().left(2).toUpper(), other.folder.left(2).toUpper());
+    QVERIFY(QFileInfo(dir->Path()).isDir());
+#else
+    QCOMPARE(dir->Path(), other.folder);
+#endif
+    QCOMPARE(form->File1->Path(), dir->Path());
+    QCOMPARE(ReadSetting(Keys::LastDir), dir->Path());
 
     // ... and back, to where the user was on the first drive.
     form->Drive1->setCurrentIndex(
@@ -526,9 +615,9 @@ void TestMainWindow::lastDirFollowsEveryChange()
 
 void TestMainWindow::userPicksADriveThatIsNotReady()
 {
-    ScopedTestVolume unplugged(m_root + u"/unplugged"_s);
-    QVERIFY(QDir().mkpath(m_start + u"/roms"_s));
-    const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, m_start + u"/roms"_s}});
+    ScopedTestVolume unplugged(UnpluggedRoot());
+    QVERIFY(QDir().mkpath(Native(m_start + u"/roms"_s)));
+    const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, Native(m_start + u"/roms"_s)}});
     const QString driveBefore = form->Drive1->Drive();
 
     QList<SeenMessage> seen;
@@ -539,8 +628,8 @@ void TestMainWindow::userPicksADriveThatIsNotReady()
     QCOMPARE(seen[0].text, u"Drive is not ready."_s);
     QCOMPARE(form->Drive1->Drive(), driveBefore);
     QCOMPARE(form->Drive1->currentText(), driveBefore);
-    QCOMPARE(form->Dir1->Path(), m_start + u"/roms"_s);
-    QCOMPARE(ReadSetting(Keys::LastDir), m_start + u"/roms"_s);
+    QCOMPARE(form->Dir1->Path(), Native(m_start + u"/roms"_s));
+    QCOMPARE(ReadSetting(Keys::LastDir), Native(m_start + u"/roms"_s));
     form->close();
 }
 
@@ -552,10 +641,13 @@ void TestMainWindow::folderThatCannotBeOpened_data()
 
     QTest::newRow("gone, Enter") << u"gone"_s << false << u"Run-Time Error 76 -Path not found"_s;
     QTest::newRow("gone, double-click") << u"gone"_s << true << u"Run-Time Error 76 -Path not found"_s;
+#ifndef Q_OS_WIN
+    // File modes; Windows' own access rules are not file modes.
     QTest::newRow("no permission, Enter")
         << u"denied"_s << false << u"Run-Time Error 70 -Permission denied"_s;
     QTest::newRow("no permission, double-click")
         << u"denied"_s << true << u"Run-Time Error 70 -Permission denied"_s;
+#endif
 }
 
 void TestMainWindow::folderThatCannotBeOpened()
@@ -566,9 +658,9 @@ void TestMainWindow::folderThatCannotBeOpened()
 
     if (fault == u"denied"_s && runningAsRoot())
         QSKIP("root reads every folder whatever its mode");
-    const QString target = m_start + u"/target"_s;
+    const QString target = Native(m_start + u"/target"_s);
     QVERIFY(QDir().mkpath(target));
-    QVERIFY(writeFile(m_start + u"/tetris.gb"_s, "x"));
+    QVERIFY(writeFile(Native(m_start + u"/tetris.gb"_s), "x"));
     const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, m_start}});
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     FolderList *dir = form->Dir1;
@@ -580,8 +672,10 @@ void TestMainWindow::folderThatCannotBeOpened()
     QVERIFY(row >= 0);
     if (fault == u"gone"_s)
         QVERIFY(QDir().rmdir(target));
+#ifndef Q_OS_WIN
     else
         QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0), 0);
+#endif
 
     QList<SeenMessage> seen;
     AnswerNextMessage(seen);
@@ -592,7 +686,9 @@ void TestMainWindow::folderThatCannotBeOpened()
         dir->SetListIndex(row);
         QTest::keyClick(dir, Qt::Key_Return);
     }
+#ifndef Q_OS_WIN
     ::chmod(QFile::encodeName(target).constData(), 0755);
+#endif
 
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].text, message);
@@ -603,6 +699,7 @@ void TestMainWindow::folderThatCannotBeOpened()
     form->close();
 }
 
+#ifndef Q_OS_WIN
 void TestMainWindow::storeThatCannotBeWrittenAtLoad()
 {
     // Without a startup folder no step of the load is guarded; a store that refuses the
@@ -636,6 +733,7 @@ void TestMainWindow::storeThatCannotBeWrittenAtLoad()
     QCOMPARE(form.File1->Path(), m_start);
     form.close();
 }
+#endif
 
 void TestMainWindow::launch_data()
 {
@@ -652,13 +750,13 @@ void TestMainWindow::launch()
     QFETCH(QString, how);
     QFETCH(std::optional<QString>, cheat);
 
-    const QString emulator = m_root + u"/VGB DOS"_s;
-    const QString roms = m_root + u"/Game Boy"_s;
+    const QString emulator = Native(m_root + u"/VGB DOS"_s);
+    const QString roms = Native(m_root + u"/Game Boy"_s);
     QVERIFY(QDir().mkpath(emulator));
     QVERIFY(QDir().mkpath(roms));
     StandInProgram vgb(emulator, u"vgb.exe"_s);
     for (const char *name : {"Alleyway.gb", "Super Mario Land.gb", "Tetris.gb"})
-        QVERIFY(writeFile(roms + u'/' + QLatin1String(name), "x"));
+        QVERIFY(writeFile(Native(roms + u'/' + QLatin1String(name)), "x"));
     Stored values{{Keys::FirstTime, u"0"_s}, {Keys::LastDir, roms}, {Keys::VgbFolder, emulator}};
     if (cheat)
         values.append({Keys::Cheat, *cheat});
@@ -678,11 +776,12 @@ void TestMainWindow::launch()
     }
 
     const StartRecord started = vgb.waitForStart();
-    QCOMPARE(started.arguments, QStringList{roms + u"/Super Mario Land.gb"_s});
-    QCOMPARE(started.workingFolder, emulator);
+    // The cartridge in the system's own short form (8.3 names on Windows).
+    QCOMPARE(started.arguments, QStringList{systemShortPath(Native(roms + u"/Super Mario Land.gb"_s))});
+    QCOMPARE(started.workingFolder, QDir::fromNativeSeparators(emulator));
     QCOMPARE(form->ExeDir, emulator);
-    QCOMPARE(form->SelectedFile, roms + u"/Super Mario Land.gb"_s);
-    QCOMPARE(form->Shortname, roms + u"/Super Mario Land.gb"_s);
+    QCOMPARE(form->SelectedFile, Native(roms + u"/Super Mario Land.gb"_s));
+    QCOMPARE(form->Shortname, systemShortPath(Native(roms + u"/Super Mario Land.gb"_s)));
     // The list itself stays as it was.
     QCOMPARE(form->File1->FileName(), u"Super Mario Land.gb"_s);
     form->close();
@@ -690,12 +789,12 @@ void TestMainWindow::launch()
 
 void TestMainWindow::launchWithCheatCodes()
 {
-    const QString emulator = m_root + u"/vgb"_s;
-    const QString roms = m_root + u"/roms"_s;
+    const QString emulator = Native(m_root + u"/vgb"_s);
+    const QString roms = Native(m_root + u"/roms"_s);
     QVERIFY(QDir().mkpath(emulator));
     QVERIFY(QDir().mkpath(roms));
     StandInProgram vgb(emulator, u"vgb.exe"_s);
-    QVERIFY(writeFile(roms + u"/My Game.gb"_s, "x"));
+    QVERIFY(writeFile(Native(roms + u"/My Game.gb"_s), "x"));
     const auto form = OpenWindow({{Keys::FirstTime, u"0"_s},
                                   {Keys::LastDir, roms},
                                   {Keys::VgbFolder, emulator},
@@ -718,14 +817,14 @@ void TestMainWindow::launchWithCheatCodes()
     form->File1->setFocus();
     QTest::keyClick(form->File1, Qt::Key_Return);
 
-    QCOMPARE(handedOver, roms + u"/My Game.gb"_s);
+    QCOMPARE(handedOver, systemShortPath(Native(roms + u"/My Game.gb"_s)));
     QVERIFY(mainWindowBlocked);
     const StartRecord started = vgb.waitForStart();
     QCOMPARE(started.arguments, QStringList({u"-cheat"_s, u"ABC-DEF-GHI"_s, u"-cheat"_s, u"012-345"_s,
-                                             roms + u"/My Game.gb"_s}));
-    QCOMPARE(started.workingFolder, emulator);
+                                             systemShortPath(Native(roms + u"/My Game.gb"_s))}));
+    QCOMPARE(started.workingFolder, QDir::fromNativeSeparators(emulator));
     // Removed once the window closed.
-    QVERIFY(!QString::fromLocal8Bit(readFile(m_settings->settingsFile())).contains(u"Shortname"_s));
+    QVERIFY(!m_settings->openStore()->contains(u"settings/Shortname"_s));
 
     // Cancel and the close box start nothing, and leave no "Shortname" behind either.
     vgb.forgetStart();
@@ -736,7 +835,7 @@ void TestMainWindow::launchWithCheatCodes()
     OnNextModal([](QWidget *window) { window->close(); });
     DoubleClickRow(form->File1, 0);
     QVERIFY(!vgb.hasStarted());
-    QVERIFY(!QString::fromLocal8Bit(readFile(m_settings->settingsFile())).contains(u"Shortname"_s));
+    QVERIFY(!m_settings->openStore()->contains(u"settings/Shortname"_s));
     form->close();
 }
 
@@ -751,10 +850,10 @@ void TestMainWindow::launchWithNothingSelected_data()
 void TestMainWindow::launchWithNothingSelected()
 {
     QFETCH(QString, how);
-    const QString emulator = m_root + u"/vgb"_s;
+    const QString emulator = Native(m_root + u"/vgb"_s);
     QVERIFY(QDir().mkpath(emulator));
     StandInProgram vgb(emulator, u"vgb.exe"_s);
-    QVERIFY(writeFile(m_start + u"/Tetris.gb"_s, "x"));
+    QVERIFY(writeFile(Native(m_start + u"/Tetris.gb"_s), "x"));
     const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::VgbFolder, emulator}});
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 
@@ -773,7 +872,7 @@ void TestMainWindow::launchWithNothingSelected()
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].text, u"Please select a game first."_s);
     QVERIFY(!vgb.hasStarted());
-    QCOMPARE(QDir::currentPath(), m_start); // nothing else of the launch ran
+    QCOMPARE(QDir::currentPath(), QDir::fromNativeSeparators(m_start)); // nothing else of the launch ran
     form->close();
 }
 
@@ -784,12 +883,12 @@ void TestMainWindow::deleteRequest_data()
     QTest::addColumn<QString>("question");
     QTest::addColumn<QStringList>("left");
 
-    const QStringList all{u"<b>x.gb"_s, u"Alleyway.gb"_s, u"My Game.gb"_s, u"Tetris.gb"_s};
+    const QStringList all = DeleteRequestNames();
     QTest::newRow("Yes") << u"My Game.gb"_s << true << u"Are you sure you want to delete My Game.gb?"_s
-                         << QStringList({u"<b>x.gb"_s, u"Alleyway.gb"_s, u"Tetris.gb"_s});
+                         << QStringList({MarkupName, u"Alleyway.gb"_s, u"Tetris.gb"_s});
     // A name that reads as markup is asked about as it stands, and only that file goes.
     QTest::newRow("name that looks like markup, Yes")
-        << u"<b>x.gb"_s << true << u"Are you sure you want to delete <b>x.gb?"_s
+        << MarkupName << true << u"Are you sure you want to delete "_s + MarkupName + u'?'
         << QStringList({u"Alleyway.gb"_s, u"My Game.gb"_s, u"Tetris.gb"_s});
     QTest::newRow("No") << u"My Game.gb"_s << false << u"Are you sure you want to delete My Game.gb?"_s
                         << all;
@@ -804,16 +903,16 @@ void TestMainWindow::deleteRequest()
     QFETCH(QString, question);
     QFETCH(QStringList, left);
 
-    const QString roms = m_root + u"/roms"_s;
+    const QString roms = Native(m_root + u"/roms"_s);
     QVERIFY(QDir().mkpath(roms));
-    for (const QString &name : {u"<b>x.gb"_s, u"Alleyway.gb"_s, u"My Game.gb"_s, u"Tetris.gb"_s})
-        QVERIFY(writeFile(roms + u'/' + name, "x"));
+    for (const QString &name : DeleteRequestNames())
+        QVERIFY(writeFile(Native(roms + u'/' + name), "x"));
     const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, roms}});
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     if (!selected.isEmpty())
         QVERIFY(SelectFile(form->File1, selected));
     // A file that came after the list was read shows once the list is read again.
-    QVERIFY(writeFile(roms + u"/Zelda.gb"_s, "x"));
+    QVERIFY(writeFile(Native(roms + u"/Zelda.gb"_s), "x"));
 
     QList<SeenMessage> seen;
     AnswerNextMessage(seen, yes ? QMessageBox::Yes : QMessageBox::No);
@@ -841,18 +940,19 @@ void TestMainWindow::deleteRequest()
 
 void TestMainWindow::deleteKeyDeletesNothing()
 {
-    QVERIFY(writeFile(m_start + u"/Tetris.gb"_s, "x"));
+    QVERIFY(writeFile(Native(m_start + u"/Tetris.gb"_s), "x"));
     const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, m_start}});
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     QVERIFY(SelectFile(form->File1, u"Tetris.gb"_s));
     form->File1->setFocus();
     QTest::keyClick(form->File1, Qt::Key_Delete);
     QTest::keyClick(form->File1, Qt::Key_Backspace);
-    QVERIFY(QFile::exists(m_start + u"/Tetris.gb"_s));
+    QVERIFY(QFile::exists(Native(m_start + u"/Tetris.gb"_s)));
     QCOMPARE(OpenWindows(form.get()).size(), 0);
     form->close();
 }
 
+#ifndef Q_OS_WIN
 void TestMainWindow::namesThatAreNotUtf8_data()
 {
     QTest::addColumn<QList<QByteArray>>("names");
@@ -1055,6 +1155,7 @@ void TestMainWindow::oneReadServesBothLists()
     QCOMPARE(inSub.opens(), 1);
     form->close();
 }
+#endif
 
 void TestMainWindow::settingsAndAboutButtons()
 {

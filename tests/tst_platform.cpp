@@ -15,18 +15,25 @@
 #include <QTest>
 
 #include <cerrno>
-#include <cstring>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;
 using namespace tarvello::platform;
 using tarvello::test::readFile;
+using tarvello::test::systemErrorText;
+using tarvello::test::systemShortPath;
 using tarvello::test::writeFile;
 
 namespace {
+
+#ifndef Q_OS_WIN
 
 // Children of this process that have ended but were never reaped.
 int zombieChildren()
@@ -45,6 +52,7 @@ int zombieChildren()
     }
     return count;
 }
+#endif
 
 // A text with kept bytes written as "{e9}": the lone surrogate U+DCE9 that stands for byte E9h.
 QString Kept(const QString &text)
@@ -87,10 +95,13 @@ private Q_SLOTS:
     void changeDirectory();
     void startFailures_data();
     void startFailures();
-    void startReturnsAtOnceAndLeavesNoZombie();
+    void startReturnsAtOnce();
     void writeTextFile();
+#ifndef Q_OS_WIN
+    // A symbolic link and a file mode; Windows has neither as such.
     void writeTextFileKeepsLinkAndMode_data();
     void writeTextFileKeepsLinkAndMode();
+#endif
     void writeTextFileFailures();
 
 private:
@@ -114,6 +125,25 @@ void TestPlatform::errorNumbers_data()
     const int folder = int(ErrorSubject::Folder);
     const int program = int(ErrorSubject::ProgramFile);
     const int file = int(ErrorSubject::File);
+#ifdef Q_OS_WIN
+    // Windows' own codes, mapped as on POSIX.
+    QTest::newRow("missing program file") << int(ERROR_FILE_NOT_FOUND) << program << 53 << u"File not found"_s;
+    QTest::newRow("missing file") << int(ERROR_FILE_NOT_FOUND) << file << 76 << u"Path not found"_s;
+    QTest::newRow("missing folder") << int(ERROR_PATH_NOT_FOUND) << folder << 76 << u"Path not found"_s;
+    QTest::newRow("missing network path") << int(ERROR_BAD_NETPATH) << folder << 76 << u"Path not found"_s;
+    QTest::newRow("not a folder") << int(ERROR_DIRECTORY) << folder << 76 << u"Path not found"_s;
+    QTest::newRow("device failure") << int(ERROR_GEN_FAILURE) << file << 57 << u"Device I/O error"_s;
+    QTest::newRow("data error") << int(ERROR_CRC) << file << 57 << u"Device I/O error"_s;
+    QTest::newRow("disk full") << int(ERROR_DISK_FULL) << file << 61 << u"Disk full"_s;
+    QTest::newRow("handle disk full") << int(ERROR_HANDLE_DISK_FULL) << file << 61 << u"Disk full"_s;
+    QTest::newRow("too many files") << int(ERROR_TOO_MANY_OPEN_FILES) << file << 67 << u"Too many files"_s;
+    QTest::newRow("drive not ready") << int(ERROR_NOT_READY) << folder << 68 << u"Device unavailable"_s;
+    QTest::newRow("access") << int(ERROR_ACCESS_DENIED) << file << 70 << u"Permission denied"_s;
+    QTest::newRow("write-protected disk") << int(ERROR_WRITE_PROTECT) << file << 70 << u"Permission denied"_s;
+    QTest::newRow("in use") << int(ERROR_SHARING_VIOLATION) << file << 75 << u"Path/File access error"_s;
+    QTest::newRow("cannot be run") << int(ERROR_BAD_EXE_FORMAT) << program << 75
+                                   << systemErrorText(ERROR_BAD_EXE_FORMAT, u"the program"_s);
+#else
     QTest::newRow("missing program file") << ENOENT << program << 53 << u"File not found"_s;
     QTest::newRow("missing folder") << ENOENT << folder << 76 << u"Path not found"_s;
     QTest::newRow("missing folder of a file") << ENOENT << file << 76 << u"Path not found"_s;
@@ -128,7 +158,8 @@ void TestPlatform::errorNumbers_data()
     QTest::newRow("read-only volume") << EROFS << file << 70 << u"Permission denied"_s;
     QTest::newRow("is a folder") << EISDIR << file << 75 << u"Path/File access error"_s;
     QTest::newRow("busy program file") << ETXTBSY << program << 75 << u"Path/File access error"_s;
-    QTest::newRow("cannot be run") << ENOEXEC << program << 75 << QString::fromLocal8Bit(std::strerror(ENOEXEC));
+    QTest::newRow("cannot be run") << ENOEXEC << program << 75 << systemErrorText(ENOEXEC);
+#endif
 }
 
 void TestPlatform::errorNumbers()
@@ -316,22 +347,43 @@ void TestPlatform::commandLineArguments()
 
 void TestPlatform::shortPath()
 {
-    const QString file = m_dir.path() + u"/Long Name With Blanks.gb"_s;
+    const QString file = QDir::toNativeSeparators(m_dir.path() + u"/Long Name With Blanks.gb"_s);
     QVERIFY(writeFile(file, "GB"));
-    QCOMPARE(platform::shortPath(file), file);
-    QCOMPARE(platform::shortPath(m_dir.path()), m_dir.path());
+    const QString shortFile = platform::shortPath(file);
+#ifdef Q_OS_WIN
+    // The system's own 8.3 names: every part after the drive a name of up to 8 characters and
+    // an extension of up to 3, without blanks, naming the same file.
+    QCOMPARE(shortFile, systemShortPath(file));
+    const QStringList parts = shortFile.mid(3).split(u'\\');
+    for (const QString &part : parts) {
+        const QStringList nameAndExtension = part.split(u'.');
+        QVERIFY2(nameAndExtension.size() <= 2 && nameAndExtension.first().size() <= 8
+                     && nameAndExtension.last().size() <= (nameAndExtension.size() == 2 ? 3 : 8)
+                     && !part.contains(u' '),
+                 qPrintable(shortFile));
+    }
+    QVERIFY2(shortFile.endsWith(u".GB"_s, Qt::CaseInsensitive), qPrintable(shortFile));
+    QVERIFY(writeFile(file, "the long-named file"));
+    QCOMPARE(readFile(shortFile), QByteArray("the long-named file"));
+#else
+    QCOMPARE(shortFile, file);
+#endif
+    const QString folder = QDir::toNativeSeparators(m_dir.path());
+    QCOMPARE(platform::shortPath(folder), systemShortPath(folder));
     QCOMPARE(platform::shortPath(m_dir.path() + u"/gone.gb"_s), QString());
     QCOMPARE(platform::shortPath(QString()), QString());
 
-    // A path far past 255 characters comes back whole, never cut.
-    QString deep = m_dir.path();
+    // A path far past 255 characters comes back whole, never cut; its names are short already,
+    // so that its short form is as long.
+    QString deep = QDir::toNativeSeparators(m_dir.path());
     while (deep.size() < 400)
-        deep += u"/a-folder-name-of-some-length"_s;
+        deep += QDir::separator() + u"folder08"_s;
     QVERIFY(QDir().mkpath(deep));
-    const QString deepFile = deep + u"/cartridge.gb"_s;
+    const QString deepFile = deep + QDir::separator() + u"game.gb"_s;
     QVERIFY(writeFile(deepFile, "GB"));
-    QVERIFY(deepFile.size() > 400);
-    QCOMPARE(platform::shortPath(deepFile), deepFile);
+    const QString shortDeep = platform::shortPath(deepFile);
+    QVERIFY2(shortDeep.size() > 400, qPrintable(shortDeep));
+    QCOMPARE(shortDeep, systemShortPath(deepFile));
 }
 
 void TestPlatform::changeDirectory_data()
@@ -368,9 +420,14 @@ void TestPlatform::startFailures_data()
 
     QTest::newRow("missing program") << QByteArray() << -1 << 53 << u"File not found"_s;
     QTest::newRow("a folder") << QByteArray() << -2 << 75 << u"Path/File access error"_s;
+#ifdef Q_OS_WIN
+    QTest::newRow("not a program this system runs") << QByteArray("plain text, no program\r\n") << 0 << 75
+                                                    << systemErrorText(ERROR_BAD_EXE_FORMAT, u"the program"_s);
+#else
     QTest::newRow("not executable") << QByteArray("#!/bin/sh\n") << 0644 << 70 << u"Permission denied"_s;
     QTest::newRow("not a program this system runs")
-        << QByteArray("plain text, no program\n") << 0755 << 75 << QString::fromLocal8Bit(std::strerror(ENOEXEC));
+        << QByteArray("plain text, no program\n") << 0755 << 75 << systemErrorText(ENOEXEC);
+#endif
 }
 
 void TestPlatform::startFailures()
@@ -385,7 +442,9 @@ void TestPlatform::startFailures()
         QVERIFY(QDir().mkpath(program));
     if (mode >= 0) {
         QVERIFY(writeFile(program, content));
+#ifndef Q_OS_WIN
         QCOMPARE(::chmod(QFile::encodeName(program).constData(), mode_t(mode)), 0);
+#endif
     }
     const Outcome outcome = startProgram({program, {u"/x.gb"_s}});
     QVERIFY(!outcome.ok());
@@ -393,10 +452,19 @@ void TestPlatform::startFailures()
     QCOMPARE(outcome.error().description, description);
 }
 
-void TestPlatform::startReturnsAtOnceAndLeavesNoZombie()
+void TestPlatform::startReturnsAtOnce()
 {
     // The program only goes on once this process has returned from the start and made "go":
     // a start that waited for it would find no "go" at all.
+#ifdef Q_OS_WIN
+    const tarvello::test::StandInProgram waits(m_dir.path(), u"waits.exe"_s);
+    QVERIFY(writeFile(waits.path() + u".wait"_s, "wait"));
+    QVERIFY(startProgram({QDir::toNativeSeparators(waits.path()), {QString()}}));
+    QVERIFY(!waits.hasStarted());
+    QVERIFY(writeFile(waits.path() + u".go"_s, "go"));
+    QTRY_VERIFY_WITH_TIMEOUT(waits.hasStarted(), 20000);
+}
+#else
     const QString go = m_dir.path() + u"/go"_s;
     const QString seen = m_dir.path() + u"/seen"_s;
     const QString program = m_dir.path() + u"/waits.sh"_s;
@@ -412,6 +480,7 @@ void TestPlatform::startReturnsAtOnceAndLeavesNoZombie()
     // Reaped as soon as it has ended, not left behind as a finished child.
     QTRY_COMPARE_WITH_TIMEOUT(zombieChildren(), 0, 20000);
 }
+#endif
 
 void TestPlatform::writeTextFile()
 {
@@ -419,11 +488,15 @@ void TestPlatform::writeTextFile()
     QVERIFY(writeFile(path, "an old and much longer content\r\n"));
     QVERIFY(platform::writeTextFile(path, {u"-video 0"_s, QString(), u"last"_s}));
     QCOMPARE(readFile(path), QByteArray("-video 0\r\n\r\nlast\r\n"));
+    // Nothing of the write is left beside the file.
     QCOMPARE(tarvello::test::hiddenEntries(m_dir.path()), QStringList());
+    QCOMPARE(QDir(m_dir.path()).entryList({u"*out.txt*"_s}, QDir::Files | QDir::Hidden | QDir::System),
+             QStringList{u"out.txt"_s});
     QVERIFY(platform::writeTextFile(path, {}));
     QCOMPARE(readFile(path), QByteArray());
 }
 
+#ifndef Q_OS_WIN
 void TestPlatform::writeTextFileKeepsLinkAndMode_data()
 {
     QTest::addColumn<bool>("othersLink");
@@ -455,6 +528,7 @@ void TestPlatform::writeTextFileKeepsLinkAndMode()
     QCOMPARE(::stat(QFile::encodeName(real).constData(), &st), 0);
     QCOMPARE(int(st.st_mode & 0777), 0640);
 }
+#endif
 
 void TestPlatform::writeTextFileFailures()
 {
@@ -470,6 +544,18 @@ void TestPlatform::writeTextFileFailures()
     QVERIFY(writeFile(fileAsFolder, "x"));
     QCOMPARE(platform::writeTextFile(fileAsFolder + u"/out.txt"_s, {u"x"_s}).number(), 76);
     QCOMPARE(readFile(fileAsFolder), QByteArray("x"));
+
+#ifdef Q_OS_WIN
+    // A drive letter that the machine does not have.
+    QString letters;
+    for (const QFileInfo &drive : QDir::drives())
+        letters += drive.absoluteFilePath().left(1).toUpper();
+    QChar unused = u'Q';
+    for (char16_t letter = u'Z'; letter >= u'D' && letters.contains(unused); --letter)
+        unused = QChar(letter);
+    QVERIFY2(!letters.contains(unused), qPrintable(letters));
+    QCOMPARE(platform::writeTextFile(QString(unused) + u":\\vgb\\VGB-DOS.CFG"_s, {u"x"_s}).number(), 76);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)

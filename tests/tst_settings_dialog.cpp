@@ -43,15 +43,15 @@ void Store(const Values &values)
         QVERIFY(WriteSetting(KeyNamed(name), value).ok());
 }
 
-// The keys that lie in the settings file, read past the store so that a default never hides a
-// missing key.
-Values StoredValues(const QString &settingsFile)
+// The keys that lie in the store (the settings file, or the registry key), read past the
+// program's store so that a default never hides a missing key.
+Values StoredValues(const ScopedSettingsLocation &location)
 {
-    QSettings file(settingsFile, QSettings::IniFormat);
-    file.beginGroup(SettingsSection);
+    const std::unique_ptr<QSettings> file = location.openStore();
+    file->beginGroup(SettingsSection);
     Values values;
-    for (const QString &key : file.childKeys())
-        values[key] = file.value(key).toString();
+    for (const QString &key : file->childKeys())
+        values[key] = file->value(key).toString();
     return values;
 }
 
@@ -99,7 +99,10 @@ private Q_SLOTS:
     void missingEmulatorFolderAtOK_data();
     void missingEmulatorFolderAtOK();
     void otherConfigFailureKeepsTheTab();
+#ifndef Q_OS_WIN
+    // A folder in place of the settings file; the registry has no such fault.
     void settingsThatCannotBeStored();
+#endif
     void folderBrowse();
     void backgroundBrowse();
 
@@ -152,7 +155,7 @@ void TestSettingsDialog::firstRunOffersNoWayOutButOK()
     });
     QVERIFY(leftOpen);
     // The close box stored nothing: the next start greets the user again.
-    QVERIFY(StoredValues(m_settings->settingsFile()).empty());
+    QVERIFY(StoredValues(*m_settings).empty());
     QCOMPARE(ReadSetting(Keys::FirstTime), u"1"_s);
     QVERIFY(!QFile::exists(ConfigFile()));
 
@@ -180,7 +183,7 @@ void TestSettingsDialog::okWithEveryDefault()
     expected[u"Start in"_s] = ProgramFolder(); // shown from "LastDir", which has never been stored
     expected[u"Always folder"_s] = u"0"_s;
     expected[u"1sttime"_s] = u"0"_s;
-    QCOMPARE(StoredValues(m_settings->settingsFile()), expected);
+    QCOMPARE(StoredValues(*m_settings), expected);
 
     RunDialog([](frmOptions &dialog) {
         QVERIFY(dialog.cmdCancel->isEnabled());
@@ -191,7 +194,8 @@ void TestSettingsDialog::okWithEveryDefault()
 
 void TestSettingsDialog::roundTripOfEveryKey()
 {
-    const QString background = EmulatorFolder() + u"/back ground.gif"_s;
+    // In the system's own form, as the file dialog gives it.
+    const QString background = QDir::toNativeSeparators(EmulatorFolder() + u"/back ground.gif"_s);
     QVERIFY(writeFile(background, "GIF89a"));
     const Values values = {
         {u"VideoVal"_s, u"4"_s},   {u"Sound"_s, u"0"_s},       {u"SoundVal"_s, u"2"_s},
@@ -239,13 +243,15 @@ void TestSettingsDialog::roundTripOfEveryKey()
 
     Values expected = values;
     expected[u"1sttime"_s] = u"0"_s;
-    QCOMPARE(StoredValues(m_settings->settingsFile()), expected);
-    // The short form goes only into VGB-DOS.CFG; on this system a file is its own short form.
+    QCOMPARE(StoredValues(*m_settings), expected);
+    // The short form goes only into VGB-DOS.CFG: the system's own 8.3 names on Windows, the path
+    // itself elsewhere.
+    QVERIFY(!systemShortPath(background).isEmpty());
     QCOMPARE(readFile(ConfigFile()),
              ConfigLines({u"-video 4"_s, u"-sound 0"_s, u"-joystick 0"_s, u"-swapbuttons 3"_s,
                           u"-autoa 1"_s, u"-autob 1"_s, u"-ifreq 75"_s, u"-autosave"_s, u"-nodelay"_s,
                           u"-nocrc"_s, u"-verbose 1"_s, u"-vperiod 70000"_s, u"-uperiod 2"_s,
-                          u"-background "_s + background}));
+                          u"-background "_s + systemShortPath(background)}));
 }
 
 void TestSettingsDialog::lastFolderStoresTheShownFolder()
@@ -342,7 +348,9 @@ void TestSettingsDialog::handEditedValuesShowDefaults()
         QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
     });
     // The next OK writes a clean value back.
-    QCOMPARE(StoredValues(m_settings->settingsFile()).at(key), fallback);
+    const Values written = StoredValues(*m_settings);
+    QVERIFY2(written.count(key), qPrintable(key));
+    QCOMPARE(written.at(key), fallback);
     QVERIFY(QFile::exists(ConfigFile()));
 }
 
@@ -408,7 +416,7 @@ void TestSettingsDialog::eachKeyReachesItsControlAndBack()
     expected[u"Always folder"_s] = u"0"_s;
     expected[u"1sttime"_s] = u"0"_s;
     expected[key] = stored;
-    QCOMPARE(StoredValues(m_settings->settingsFile()), expected);
+    QCOMPARE(StoredValues(*m_settings), expected);
 }
 
 void TestSettingsDialog::onlyTheShownPageTakesInput()
@@ -604,7 +612,7 @@ void TestSettingsDialog::missingEmulatorFolderAtOK()
     QCOMPARE(seen[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 
     // What OK stored before the writer failed stays stored; the first-run state does not move.
-    const Values stored = StoredValues(m_settings->settingsFile());
+    const Values stored = StoredValues(*m_settings);
     for (const QString &name : DialogKeys)
         QVERIFY2(stored.count(name), qPrintable(name));
     QCOMPARE(stored.at(u"VGB folder"_s), missing);
@@ -632,6 +640,7 @@ void TestSettingsDialog::otherConfigFailureKeepsTheTab()
     QCOMPARE(ReadSetting(Keys::FirstTime), u"1"_s);
 }
 
+#ifndef Q_OS_WIN
 void TestSettingsDialog::settingsThatCannotBeStored()
 {
     // A folder where the settings file should be: no value can be written.
@@ -648,6 +657,7 @@ void TestSettingsDialog::settingsThatCannotBeStored()
     QVERIFY(!QFile::exists(ConfigFile()));
     QCOMPARE(ReadSetting(Keys::FirstTime), u"1"_s);
 }
+#endif
 
 void TestSettingsDialog::folderBrowse()
 {
@@ -678,7 +688,7 @@ void TestSettingsDialog::folderBrowse()
         QTest::mouseClick(dialog.OptAlwaysdir, Qt::LeftButton);
         QTest::mouseClick(dialog.CmdBrStartFolder, Qt::LeftButton);
         QCOMPARE(title, u"Browse for startup folder:"_s);
-        QCOMPARE(dialog.TxtAlwaysdir->text(), chosen);
+        QCOMPARE(dialog.TxtAlwaysdir->text(), QDir::toNativeSeparators(chosen));
     });
 }
 
@@ -704,7 +714,7 @@ void TestSettingsDialog::backgroundBrowse()
         QCOMPARE(title, u"Browse for background GIF"_s);
         QCOMPARE(folder, QDir(EmulatorFolder()).absolutePath());
         QCOMPARE(filters, QStringList{u"GIF Files (*.gif)"_s});
-        QCOMPARE(dialog.TxtBackground->text(), picture);
+        QCOMPARE(dialog.TxtBackground->text(), QDir::toNativeSeparators(picture));
     });
 }
 

@@ -32,16 +32,25 @@ private Q_SLOTS:
     void writeReachesTheFileAtOnce();
     void valuesSurviveANewStore_data();
     void valuesSurviveANewStore();
+#ifndef Q_OS_WIN
+    // The INI file that Qt's own format wrote; Windows keeps the values in the registry.
     void whatQtWroteReadsTheSame_data();
     void whatQtWroteReadsTheSame();
+#endif
     void removeRestoresTheDefault();
+#ifdef Q_OS_WIN
+    void realStoreIsTheSystemsOwnKey();
+#else
+    // A folder in place of the settings file; the registry has no such fault.
     void failedWriteIsReported();
+    // Where an installed program keeps its defaults; Windows keeps the program's folder.
     void defaultsByPlace_data();
     void defaultsByPlace();
     void userDataFolderFollowsTheEnvironment();
     void userDataFolderMadeAtFirstUse();
     void descriptionLookup_data();
     void descriptionLookup();
+#endif
 
 private:
     /// Points HOME and XDG_DATA_HOME into the test's own folder (an empty text unsets it).
@@ -87,7 +96,8 @@ void TestSettingsStore::defaults_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("expected");
 
-    const QString programFolder = QCoreApplication::applicationDirPath();
+    // The program's folder in the system's own form: "\" on Windows.
+    const QString programFolder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
     const QList<std::pair<const char *, QString>> rows{
         {"VGB folder", programFolder}, {"LastDir", programFolder}, {"Start in", programFolder},
         {"Always folder", u""_s},      {"1sttime", u"1"_s},        {"Shortname", u""_s},
@@ -125,7 +135,7 @@ void TestSettingsStore::keysAreUnique()
 
 void TestSettingsStore::missingAgainstEmpty()
 {
-    QCOMPARE(ReadSetting(Keys::VgbFolder), QCoreApplication::applicationDirPath());
+    QCOMPARE(ReadSetting(Keys::VgbFolder), QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
     QVERIFY(WriteSetting(Keys::VgbFolder, QString()));
     QCOMPARE(ReadSetting(Keys::VgbFolder), QString());
     QVERIFY(WriteSetting(Keys::Sound, QString()));
@@ -135,14 +145,15 @@ void TestSettingsStore::missingAgainstEmpty()
 void TestSettingsStore::writeReachesTheFileAtOnce()
 {
     QVERIFY(WriteSetting(Keys::Cheat, u"1"_s));
-    // The file is where the user is told it is, with the section and the key as spelled.
-    QCOMPARE(SettingsLocation(), m_location->settingsFile());
-    const QByteArray text = readFile(m_location->settingsFile());
-    QVERIFY2(text.contains("[settings]"), text.constData());
-    QVERIFY2(text.contains("Cheat=1"), text.constData());
-
-    QSettings direct(m_location->settingsFile(), QSettings::IniFormat);
-    QCOMPARE(direct.value(u"settings/Cheat"_s).toString(), u"1"_s);
+    // The store is where the user is told it is, with the section and the key as spelled: a
+    // file, or the registry key with a key "settings" in it.
+    QCOMPARE(SettingsLocation(), m_location->location());
+    if (!m_location->settingsFile().isEmpty()) {
+        const QByteArray text = readFile(m_location->settingsFile());
+        QVERIFY2(text.contains("[settings]"), text.constData());
+        QVERIFY2(text.contains("Cheat=1"), text.constData());
+    }
+    QCOMPARE(m_location->openStore()->value(u"settings/Cheat"_s).toString(), u"1"_s);
 }
 
 void TestSettingsStore::valuesSurviveANewStore_data()
@@ -168,14 +179,15 @@ void TestSettingsStore::valuesSurviveANewStore()
 {
     QFETCH(QString, value);
     QVERIFY(WriteSetting(Keys::StartIn, value));
-    // A second store on the same file, as a new run of the program would make.
-    QSettings fresh(m_location->settingsFile(), QSettings::IniFormat);
-    fresh.beginGroup(u"settings"_s);
-    QVERIFY(fresh.contains(u"Start in"_s));
-    QCOMPARE(fresh.value(u"Start in"_s).toString(), value);
+    // A second store on the same file or key, as a new run of the program would make.
+    const std::unique_ptr<QSettings> fresh = m_location->openStore();
+    fresh->beginGroup(u"settings"_s);
+    QVERIFY(fresh->contains(u"Start in"_s));
+    QCOMPARE(fresh->value(u"Start in"_s).toString(), value);
     QCOMPARE(ReadSetting(Keys::StartIn), value);
 }
 
+#ifndef Q_OS_WIN
 void TestSettingsStore::whatQtWroteReadsTheSame_data()
 {
     valuesSurviveANewStore_data();
@@ -212,6 +224,7 @@ void TestSettingsStore::whatQtWroteReadsTheSame()
     QCOMPARE(again.value(u"settings/Cheat"_s).toString(), u"1"_s);
     QCOMPARE(ReadSetting(Keys::StartIn), value);
 }
+#endif
 
 void TestSettingsStore::removeRestoresTheDefault()
 {
@@ -219,11 +232,30 @@ void TestSettingsStore::removeRestoresTheDefault()
     QCOMPARE(ReadSetting(Keys::Shortname), u"/roms/a.gb"_s);
     QVERIFY(RemoveSetting(Keys::Shortname));
     QCOMPARE(ReadSetting(Keys::Shortname), QString());
-    QVERIFY(!readFile(m_location->settingsFile()).contains("Shortname"));
+    QVERIFY(!m_location->openStore()->contains(u"settings/Shortname"_s));
+    if (!m_location->settingsFile().isEmpty())
+        QVERIFY(!readFile(m_location->settingsFile()).contains("Shortname"));
     // Removing a key that is not there is no failure.
     QVERIFY(RemoveSetting(Keys::Shortname));
 }
 
+#ifdef Q_OS_WIN
+void TestSettingsStore::realStoreIsTheSystemsOwnKey()
+{
+    // Without a test's own key the values live where the system's own per-user store keeps an
+    // application's sections, where an earlier installation left them. Only asked, not written;
+    // the empty key that asking makes is removed again.
+    const QString key = u"Software\\VB and VBA Program Settings\\Tarvello"_s;
+    const bool existed = tarvello::test::registryKeyExists(key);
+    m_location.reset();
+    const QString real = SettingsLocation();
+    m_location = std::make_unique<tarvello::test::ScopedSettingsLocation>();
+    if (!existed)
+        tarvello::test::removeRegistryKey(key);
+    QCOMPARE(real, u"\\HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\Tarvello"_s);
+    QCOMPARE(SettingsLocation(), m_location->location());
+}
+#else
 void TestSettingsStore::failedWriteIsReported()
 {
     // A folder where the settings file should be cannot be written, even by root.
@@ -234,6 +266,7 @@ void TestSettingsStore::failedWriteIsReported()
     QCOMPARE(outcome.error().message(), u"Run-Time Error 75 -Path/File access error"_s);
 }
 
+// Where an installed program keeps its defaults; Windows keeps the program's folder.
 void TestSettingsStore::defaultsByPlace_data()
 {
     QTest::addColumn<QString>("place"); // how the program's folder is laid out
@@ -356,6 +389,7 @@ void TestSettingsStore::descriptionLookup()
         QVERIFY(tarvello::test::writeFile(root + u"/share/tarvello/Tarvello.txt"_s, "installed"));
     QCOMPARE(ProgramDescriptionPath(root + u"/bin"_s), root + u'/' + found);
 }
+#endif
 
 QTEST_GUILESS_MAIN(TestSettingsStore)
 #include "tst_settings_store.moc"

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -12,20 +13,31 @@
 
 namespace tarvello::test {
 
-/// Points the per-user settings store at a fresh temporary folder for the life of the object,
-/// so that no test ever reads or writes the real user's settings.
+/// Points the per-user settings store at a place of its own for the life of the object, so that
+/// no test ever reads or writes the real user's settings: a fresh temporary folder as the
+/// configuration folder, or on Windows a fresh registry key below
+/// HKEY_CURRENT_USER\Software\Tarvello tests, removed with everything in it at the end.
 class ScopedSettingsLocation
 {
 public:
     ScopedSettingsLocation();
     ~ScopedSettingsLocation();
+    ScopedSettingsLocation(const ScopedSettingsLocation &) = delete;
+    ScopedSettingsLocation &operator=(const ScopedSettingsLocation &) = delete;
 
+    /// The folder that stands in for the user's configuration folder (POSIX).
     QString configFolder() const { return m_dir.path(); }
-    /// The file the store writes: <config folder>/Tarvello/Tarvello.ini
+    /// The file the store writes on POSIX: <config folder>/Tarvello/Tarvello.ini
     QString settingsFile() const;
+    /// Where the program says that it keeps its values: that file, or the registry key.
+    QString location() const;
+    /// The store opened directly, as another program that reads or edits it would (its
+    /// sections not entered): the INI file, or the registry key.
+    std::unique_ptr<QSettings> openStore() const;
 
 private:
     QTemporaryDir m_dir;
+    QString m_key;
     QByteArray m_oldXdg;
     bool m_hadXdg = false;
 };
@@ -38,14 +50,19 @@ struct StartRecord
     // The same as the system gave them, byte for byte.
     QByteArray workingFolderBytes;
     QList<QByteArray> argumentBytes;
+    /// On Windows, the command line exactly as the program was given it (empty elsewhere).
+    QString commandLine;
 };
 
-/// A stand-in for a program in a folder: a shell script that records its working folder and
-/// its arguments, each ended by a NUL byte so that any name records exactly, then ends.
+/// A stand-in for a program in a folder that records its working folder and its arguments,
+/// then ends: a shell script that ends each by a NUL byte so that any name records exactly, or
+/// on Windows a copy of the cross-built tarvello_stand_in.exe (which also records its exact
+/// command line). The working folder is given in Qt's form ("/").
 class StandInProgram
 {
 public:
-    /// The prelude, shell lines, runs first: it may answer some arguments and exit unrecorded.
+    /// The prelude, shell lines, runs first: it may answer some arguments and exit unrecorded
+    /// (POSIX only: the Windows stand-in has none).
     StandInProgram(const QString &folder, const QString &name, const QByteArray &prelude = {});
 
     QString path() const { return m_path; }
@@ -71,6 +88,19 @@ bool runningAsRoot();
 /// Removes the folder and everything in it by the exact bytes of each name, which QTemporaryDir's
 /// own removal cannot do for a name that is not UTF-8.
 bool removeTree(const QString &folder);
+
+/// A text of POSIX paths (such as a command line) in this system's own form: on Windows every
+/// path that begins with "/" at the start or after a blank gets the drive "C:", and every "/"
+/// becomes "\"; elsewhere the text itself. Lets one table row hold for both systems.
+QString systemPaths(const QString &posixText);
+
+/// The system's own text for an error code (strerror, or FormatMessage with its inserts for a
+/// name given as the platform layer names them, such as "the program").
+QString systemErrorText(int code, const QString &insert = QString());
+
+/// The system's own short form of an existing path: on Windows what GetShortPathNameW gives
+/// (8.3 names), elsewhere the path itself. Empty for a path that does not exist.
+QString systemShortPath(const QString &path);
 
 /// A volume of the drive list's own for the life of the object: a folder that stands in for a
 /// mounted drive, or, while the folder does not exist, a drive that is not ready.
@@ -103,6 +133,21 @@ QString makeNonRegularFile(const QString &kind, const QString &path, const QStri
 
 /// Files in the folder whose names begin with "." (temporary files that a writer left behind).
 QStringList hiddenEntries(const QString &folder);
+
+#ifdef Q_OS_WIN
+/// The root ("Q:\\") of a drive letter that the machine does not have.
+QString missingDriveRoot();
+/// A writable "tmp" folder on another drive than the temporary folder's (Wine's Z:, the host's
+/// root), or the empty text when there is none.
+QString otherDriveTmp();
+
+/// Whether the registry key below HKEY_CURRENT_USER exists, and its removal with all it holds.
+bool registryKeyExists(const QString &key);
+void removeRegistryKey(const QString &key);
+#endif
+
+// The faults below only a POSIX system can make; Windows makes its own in the tests.
+#ifndef Q_OS_WIN
 
 /// A small tmpfs mounted on a folder for the life of the object (needs root); lets a test make
 /// a full disk or a read-only folder that root's file modes cannot make.
@@ -196,5 +241,6 @@ private:
     int m_connection = -1;
     std::vector<std::thread> m_looks;
 };
+#endif // !Q_OS_WIN
 
 } // namespace tarvello::test

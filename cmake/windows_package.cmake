@@ -1,0 +1,50 @@
+# Assembles the runnable Windows package: a folder with tarvello.exe, Tarvello.txt, the Qt
+# plug-ins it loads and every DLL that these need, found by their imports (the system's own
+# DLLs stay out), and a .zip of that folder. Run at build time with PROGRAM, TEXT, QT_BIN,
+# QT_PLUGINS, DLL_DIRS (a:b), OBJDUMP, FOLDER and ZIP given.
+cmake_minimum_required(VERSION 3.25)
+string(REPLACE ":" ";" DLL_DIRS "${DLL_DIRS}")
+
+file(REMOVE_RECURSE "${FOLDER}")
+file(MAKE_DIRECTORY "${FOLDER}/platforms" "${FOLDER}/styles")
+file(COPY "${PROGRAM}" "${TEXT}" DESTINATION "${FOLDER}")
+# Qt looks for plug-ins beside the program: the Windows platform, and the native look.
+file(COPY "${QT_PLUGINS}/platforms/qwindows.dll" DESTINATION "${FOLDER}/platforms")
+file(COPY "${QT_PLUGINS}/styles/qwindowsvistastyle.dll" DESTINATION "${FOLDER}/styles")
+
+set(pending "${FOLDER}/tarvello.exe" "${FOLDER}/platforms/qwindows.dll" "${FOLDER}/styles/qwindowsvistastyle.dll")
+set(copied "")
+while(pending)
+    list(POP_FRONT pending file)
+    execute_process(COMMAND "${OBJDUMP}" -p "${file}" OUTPUT_VARIABLE dump RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "${OBJDUMP} cannot read ${file}")
+    endif()
+    string(REGEX MATCHALL "DLL Name: [^\r\n]+" imports "${dump}")
+    foreach(import IN LISTS imports)
+        string(REGEX REPLACE "DLL Name: " "" dll "${import}")
+        string(STRIP "${dll}" dll)
+        if(dll IN_LIST copied)
+            continue()
+        endif()
+        foreach(folder "${QT_BIN}" ${DLL_DIRS})
+            if(EXISTS "${folder}/${dll}")
+                file(COPY "${folder}/${dll}" DESTINATION "${FOLDER}")
+                list(APPEND copied "${dll}")
+                list(APPEND pending "${FOLDER}/${dll}")
+                break()
+            endif()
+        endforeach()
+    endforeach()
+endwhile()
+list(SORT copied)
+message(STATUS "Windows package ${FOLDER}: tarvello.exe with ${copied}")
+
+get_filename_component(parent "${FOLDER}" DIRECTORY)
+get_filename_component(name "${FOLDER}" NAME)
+file(REMOVE "${ZIP}")
+execute_process(COMMAND "${CMAKE_COMMAND}" -E tar cf "${ZIP}" --format=zip "${name}"
+    WORKING_DIRECTORY "${parent}" RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "Cannot write ${ZIP}")
+endif()

@@ -1,0 +1,32 @@
+#!/bin/sh
+# Cross-builds Tarvello and its tests for 64-bit Windows with MinGW-w64 and runs the tests under
+# Wine: windows on Qt's offscreen platform, the package's tarvello.exe on the real Windows
+# platform under a virtual X display. Qt for Windows is built once into a cache outside the
+# clone (scripts/windows_qt.sh). The build goes to build-windows/, or to the folder given.
+set -eu
+cd "$(dirname "$0")/.."
+. scripts/packages.sh
+. scripts/windows_qt.sh
+# shellcheck disable=SC2086
+ensure_packages $BUILD_PACKAGES $WINDOWS_PACKAGES
+
+jobs=$(nproc 2>/dev/null || echo 2)
+build=${1:-build-windows}
+
+qt=$(windows_qt)
+echo "Qt for Windows: $qt"
+
+cmake -S . -B "$build" \
+    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_PREFIX_PATH="$qt" \
+    -DQT_HOST_PATH=/usr \
+    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTARVELLO_WERROR=ON \
+    -DTARVELLO_BUILD_BENCH=OFF
+cmake --build "$build" --parallel "$jobs"
+
+# The tests share one Wine prefix in the build tree; its wineserver is ended however ctest ends.
+trap 'WINEPREFIX="$PWD/$build/wine-prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
+ctest --test-dir "$build" --output-on-failure --parallel "$jobs"
+echo "All Windows tests passed; the package is in $build/package."

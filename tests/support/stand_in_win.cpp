@@ -1,0 +1,66 @@
+// A stand-in for a Windows program (vgb.exe, dosbox.exe) that the tests copy under the name
+// they need. It records what it was started with beside itself, then ends:
+//   <its path>.record  its working folder, then each argument as the C runtime splits them,
+//                      each ended by a NUL byte, in the system's 8-bit code page
+//   <its path>.line    its command line exactly as it was given
+// Each file is written under another name and renamed when whole, so that a test that sees it
+// reads all of it. While <its path>.wait exists, it first waits (up to 15 s) for <its path>.go,
+// so that a test can tell whether its starter waited for it. No Qt, and linked statically, so
+// that it runs from any folder.
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <string>
+
+namespace {
+
+std::string toCodePage(const std::wstring &text)
+{
+    if (text.empty())
+        return {};
+    const int size = WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string result(size_t(size), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), result.data(), size, nullptr, nullptr);
+    return result;
+}
+
+bool writeWhole(const std::wstring &path, const std::string &bytes)
+{
+    const std::wstring part = path + L".part";
+    const HANDLE file = CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const bool ok = WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr) && written == bytes.size();
+    CloseHandle(file);
+    return ok && MoveFileExW(part.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
+} // namespace
+
+int main()
+{
+    std::wstring self(32768, L'\0');
+    self.resize(GetModuleFileNameW(nullptr, self.data(), DWORD(self.size())));
+    std::wstring folder(32768, L'\0');
+    folder.resize(GetCurrentDirectoryW(DWORD(folder.size()), folder.data()));
+
+    if (GetFileAttributesW((self + L".wait").c_str()) != INVALID_FILE_ATTRIBUTES) {
+        for (int i = 0; i < 300 && GetFileAttributesW((self + L".go").c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
+            Sleep(50);
+    }
+
+    const wchar_t *line = GetCommandLineW();
+    int count = 0;
+    wchar_t **words = CommandLineToArgvW(line, &count);
+    std::string record = toCodePage(folder) + '\0';
+    for (int i = 1; words != nullptr && i < count; ++i)
+        record += toCodePage(words[i]) + '\0';
+    LocalFree(words);
+
+    // The raw line first: a test that sees the record finds the line already there.
+    if (!writeWhole(self + L".line", toCodePage(line)) || !writeWhole(self + L".record", record))
+        return 1;
+    return 0;
+}

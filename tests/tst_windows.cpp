@@ -1,0 +1,322 @@
+// What only Windows does: "/" as a separator, Windows' own error codes for a refused write, and
+// a DOS vgb.exe, which 64-bit Windows cannot start, started through DOSBox with DOS paths.
+// Built for Windows only; run under Wine by the cross-build.
+#include "core/emulator_paths.h"
+#include "platform/dos.h"
+#include "platform/file_system.h"
+#include "platform/process.h"
+#include "support/test_support.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+using namespace tarvello;
+
+namespace {
+
+// A DOS program: "MZ" and no Windows "PE" header behind it.
+QByteArray dosProgram()
+{
+    QByteArray bytes(512, '\0');
+    bytes[0] = 'M';
+    bytes[1] = 'Z';
+    return bytes;
+}
+
+// Sets an environment variable for the life of the object.
+class ScopedVariable
+{
+public:
+    ScopedVariable(const char *name, const QString &value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        qputenv(name, value.toLocal8Bit());
+    }
+    ~ScopedVariable()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    ScopedVariable(const ScopedVariable &) = delete;
+    ScopedVariable &operator=(const ScopedVariable &) = delete;
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// What the stand-in program at the path was started with, once it has run (or after 20 s).
+test::StartRecord waitForStart(const QString &program)
+{
+    const QString record = program + u".record"_s;
+    QDeadlineTimer deadline(20000);
+    while (!QFileInfo::exists(record) && !deadline.hasExpired())
+        QThread::msleep(10);
+    QStringList lines = QString::fromLocal8Bit(test::readFile(record)).split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    test::StartRecord result;
+    if (!lines.isEmpty())
+        result.workingFolder = lines.takeFirst();
+    result.arguments = lines;
+    return result;
+}
+
+} // namespace
+
+class TestWindows : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void joinFolderTakesEitherSeparator_data();
+    void joinFolderTakesEitherSeparator();
+
+    void refusedWriteGivesItsNumber_data();
+    void refusedWriteGivesItsNumber();
+
+    void dosProgramStartsInDosBox_data();
+    void dosProgramStartsInDosBox();
+    void dosProgramWithoutDosBoxNamesIt();
+    void windowsProgramStartsDirectly();
+
+private:
+    // Copies the stand-in program to the path, so that it records under that name.
+    bool placeStandIn(const QString &path) const;
+    // A folder on another drive than the temporary folder, for paths that need two mounts.
+    QString otherDriveFolder() const;
+
+    QString m_standIn;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QTemporaryDir> m_otherDrive;
+    QString m_oldFolder;
+};
+
+void TestWindows::initTestCase()
+{
+    // Made absolute while the current folder is still the test's own, on the build's drive.
+    m_standIn = QFileInfo(QStringLiteral(TARVELLO_STAND_IN)).absoluteFilePath();
+    QVERIFY2(QFileInfo(m_standIn).isFile(), qPrintable(m_standIn));
+}
+
+void TestWindows::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_oldFolder = QDir::currentPath();
+}
+
+void TestWindows::cleanup()
+{
+    QDir::setCurrent(m_oldFolder);
+    // A file made read-only must be writable again for the folder to go.
+    for (const QString &name : QDir(m_dir->path()).entryList(QDir::Files))
+        QFile::setPermissions(m_dir->filePath(name), QFile::ReadOwner | QFile::WriteOwner);
+    m_dir.reset();
+    m_otherDrive.reset();
+}
+
+bool TestWindows::placeStandIn(const QString &path) const
+{
+    QDir().mkpath(QFileInfo(path).path());
+    return QFile::copy(m_standIn, path);
+}
+
+QString TestWindows::otherDriveFolder() const
+{
+    const QString tempDrive = QStorageInfo(m_dir->path()).rootPath();
+    for (const QFileInfo &drive : QDir::drives()) {
+        const QString tmp = drive.absoluteFilePath() + u"tmp"_s;
+        if (drive.absoluteFilePath().compare(tempDrive, Qt::CaseInsensitive) != 0 && QFileInfo(tmp).isDir()
+            && QFileInfo(tmp).isWritable())
+            return tmp;
+    }
+    return {};
+}
+
+void TestWindows::joinFolderTakesEitherSeparator_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("joined");
+    QTest::newRow("no separator at the end") << u"C:\\games\\vgb"_s << u"C:\\games\\vgb\\vgb.exe"_s;
+    QTest::newRow("a backslash at the end") << u"C:\\games\\vgb\\"_s << u"C:\\games\\vgb\\vgb.exe"_s;
+    QTest::newRow("a slash at the end") << u"/games/vgb/"_s << u"/games/vgb/vgb.exe"_s;
+    QTest::newRow("a drive with slashes") << u"C:/games/vgb/"_s << u"C:/games/vgb/vgb.exe"_s;
+    QTest::newRow("a drive's root") << u"C:\\"_s << u"C:\\vgb.exe"_s;
+}
+
+void TestWindows::joinFolderTakesEitherSeparator()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, joined);
+    QCOMPARE(JoinFolder(folder, u"vgb.exe"_s), joined);
+}
+
+void TestWindows::refusedWriteGivesItsNumber_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a read-only file") << u"read-only"_s << u"Run-Time Error 70 -Permission denied"_s;
+    QTest::newRow("a missing folder") << u"missing folder"_s << u"Run-Time Error 76 -Path not found"_s;
+    QTest::newRow("a folder of the name") << u"folder"_s << u"Run-Time Error 75 -Path/File access error"_s;
+}
+
+void TestWindows::refusedWriteGivesItsNumber()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+    const QByteArray old = "OLD CONTENT\r\n";
+    QString path = m_dir->filePath(u"VGB-DOS.CFG"_s);
+    if (fault == u"read-only"_s) {
+        QVERIFY(test::writeFile(path, old));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser));
+        QVERIFY(!QFileInfo(path).isWritable());
+    } else if (fault == u"missing folder"_s) {
+        path = m_dir->filePath(u"gone/VGB-DOS.CFG"_s);
+    } else {
+        QVERIFY(QDir().mkpath(path));
+    }
+    const QStringList before = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    const platform::Outcome written = platform::writeTextFile(native(path), {u"A=1"_s, u"B=2"_s});
+    QVERIFY(!written);
+    QCOMPARE(written.error().message(), message);
+    // The old file stays as it was, and nothing is left beside it.
+    if (fault == u"read-only"_s)
+        QCOMPARE(test::readFile(path), old);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+}
+
+void TestWindows::dosProgramStartsInDosBox_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("DOSBox on the search path") << u"path"_s;
+    QTest::newRow("DOSBox where its installer puts it") << u"installed"_s;
+}
+
+void TestWindows::dosProgramStartsInDosBox()
+{
+    QFETCH(QString, where);
+    const QString otherTmp = otherDriveFolder();
+    if (otherTmp.isEmpty())
+        QSKIP("No second drive with a writable tmp folder for a cartridge on another drive");
+    m_otherDrive = std::make_unique<QTemporaryDir>(otherTmp + u"/tst_windows-XXXXXX"_s);
+    QVERIFY(m_otherDrive->isValid());
+
+    const QString vgbFolder = m_dir->filePath(u"VGB"_s);
+    QVERIFY(QDir().mkpath(vgbFolder));
+    const QString vgb = vgbFolder + u"/vgb.exe"_s;
+    QVERIFY(test::writeFile(vgb, dosProgram()));
+    const QString games = m_otherDrive->filePath(u"Games Folder"_s);
+    QVERIFY(QDir().mkpath(games));
+    const QString cartridge = games + u"/Mario Land.gb"_s;
+    QVERIFY(test::writeFile(cartridge, QByteArray(32768, '\0')));
+
+    const QString dosBox = where == u"path"_s ? m_dir->filePath(u"bin/dosbox.exe"_s)
+                                              : m_dir->filePath(u"Program Files (x86)/DOSBox-0.74-3/DOSBox.exe"_s);
+    QVERIFY(placeStandIn(dosBox));
+    const QString emptyFolder = m_dir->filePath(u"empty"_s);
+    QVERIFY(QDir().mkpath(emptyFolder));
+    const QString systemFolder = qEnvironmentVariable("SystemRoot") + u"\\system32"_s;
+    ScopedVariable path("PATH", where == u"path"_s ? native(m_dir->filePath(u"bin"_s)) + u';' + systemFolder
+                                                   : systemFolder);
+    ScopedVariable programFiles86("ProgramFiles(x86)", native(where == u"path"_s ? emptyFolder
+                                                                              : m_dir->filePath(u"Program Files (x86)"_s)));
+    ScopedVariable programFiles("ProgramFiles", native(emptyFolder));
+
+    QCOMPARE(platform::programKind(native(vgb)), platform::ProgramKind::Dos);
+    const QString dosCartridge = platform::shortPath(native(cartridge), platform::ProgramKind::Dos);
+    // DOSBox's own names: the drive's letter, upper case, "~1" for a name too long or with blanks.
+    QCOMPARE(dosCartridge.left(3), native(m_otherDrive->path()).left(3).toUpper());
+    QVERIFY2(dosCartridge.endsWith(u"\\GAMESF~1\\MARIOL~1.GB"_s), qPrintable(dosCartridge));
+    QVERIFY(platform::checkShortPath(dosCartridge, platform::ProgramKind::Dos));
+    const QString dosVgb = platform::shortPath(native(vgb), platform::ProgramKind::Dos);
+    QVERIFY2(dosVgb.endsWith(u"\\VGB\\VGB.EXE"_s), qPrintable(dosVgb));
+    const QString dosFolder = dosVgb.chopped(QStringLiteral("\\VGB.EXE").size());
+
+    QVERIFY(platform::changeDirectory(native(vgbFolder)));
+    const platform::Outcome started =
+        platform::startProgram({native(vgb), {u"-cheat 00A-17B-C49"_s, dosCartridge}});
+    QVERIFY2(started, started ? "" : qPrintable(started.error().message()));
+
+    const test::StartRecord record = waitForStart(dosBox);
+    QStringList arguments;
+    for (const QString &argument : record.arguments)
+        arguments << argument.trimmed();
+    const QString vgbDrive = dosVgb.left(1).toLower();
+    const QString cartridgeDrive = dosCartridge.left(1).toLower();
+    QCOMPARE(arguments, QStringList({u"-noautoexec"_s,
+                                     u"-c"_s, u"mount "_s + vgbDrive + u' ' + dosVgb.left(1) + u":\\"_s,
+                                     u"-c"_s, u"mount "_s + cartridgeDrive + u' ' + dosCartridge.left(1) + u":\\"_s,
+                                     u"-c"_s, vgbDrive + u':',
+                                     u"-c"_s, u"cd "_s + dosFolder.mid(2),
+                                     u"-c"_s, dosVgb + u" -cheat 00A-17B-C49 "_s + dosCartridge,
+                                     u"-c"_s, u"exit"_s}));
+    // DOSBox splits its command line as SDL 1.2 does, which takes every \" as a quote inside
+    // an argument: the line must hold none.
+    const QString line = QString::fromLocal8Bit(test::readFile(dosBox + u".line"_s));
+    QVERIFY2(!line.contains(u"\\\""_s), qPrintable(line));
+}
+
+void TestWindows::dosProgramWithoutDosBoxNamesIt()
+{
+    const QString vgbFolder = m_dir->filePath(u"VGB"_s);
+    QVERIFY(QDir().mkpath(vgbFolder));
+    const QString vgb = vgbFolder + u"/vgb.exe"_s;
+    QVERIFY(test::writeFile(vgb, dosProgram()));
+    const QString cartridge = m_dir->filePath(u"GAME.GB"_s);
+    QVERIFY(test::writeFile(cartridge, QByteArray(32768, '\0')));
+    const QString emptyFolder = m_dir->filePath(u"empty"_s);
+    QVERIFY(QDir().mkpath(emptyFolder));
+    ScopedVariable path("PATH", qEnvironmentVariable("SystemRoot") + u"\\system32"_s);
+    ScopedVariable programFiles86("ProgramFiles(x86)", native(emptyFolder));
+    ScopedVariable programFiles("ProgramFiles", native(emptyFolder));
+
+    QVERIFY(platform::changeDirectory(native(vgbFolder)));
+    const platform::Outcome started = platform::startProgram(
+        {native(vgb), {platform::shortPath(native(cartridge), platform::ProgramKind::Dos)}});
+    QVERIFY(!started);
+    QCOMPARE(started.error().message(),
+             u"Run-Time Error 53 -File not found: dosbox, which runs the DOS program vgb.exe"_s);
+}
+
+void TestWindows::windowsProgramStartsDirectly()
+{
+    const QString vgbFolder = m_dir->filePath(u"VGB"_s);
+    const QString vgb = vgbFolder + u"/vgb.exe"_s;
+    QVERIFY(placeStandIn(vgb));
+    const QString cartridge = m_dir->filePath(u"Mario Land.gb"_s);
+    QVERIFY(test::writeFile(cartridge, QByteArray(32768, '\0')));
+
+    QCOMPARE(platform::programKind(native(vgb)), platform::ProgramKind::Native);
+    const QString shortName = platform::shortPath(native(cartridge));
+    QVERIFY(!shortName.isEmpty());
+    QVERIFY(platform::changeDirectory(native(vgbFolder)));
+    QVERIFY(platform::startProgram({native(vgb), {u"-cheat 00A-17B-C49"_s, shortName}}));
+
+    const test::StartRecord record = waitForStart(vgb);
+    QCOMPARE(QDir::cleanPath(record.workingFolder).toLower(), QDir::cleanPath(native(vgbFolder)).toLower());
+    QCOMPARE(record.arguments, QStringList({u"-cheat"_s, u"00A-17B-C49"_s, shortName}));
+}
+
+QTEST_GUILESS_MAIN(TestWindows)
+#include "tst_windows.moc"
