@@ -46,7 +46,8 @@ xvfb=$!
 tries=0
 while ! [ -s "$work/display" ] && [ $tries -lt 100 ]; do sleep 0.1; tries=$((tries + 1)); done
 [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
 
 # The wineserver with its streams closed, so that it holds no pipe of ctest's open.
 "$server" -p </dev/null >/dev/null 2>&1 || true
