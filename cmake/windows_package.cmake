@@ -6,13 +6,13 @@ cmake_minimum_required(VERSION 3.25)
 string(REPLACE ":" ";" DLL_DIRS "${DLL_DIRS}")
 
 file(REMOVE_RECURSE "${FOLDER}")
-file(MAKE_DIRECTORY "${FOLDER}/platforms" "${FOLDER}/styles")
+file(MAKE_DIRECTORY "${FOLDER}/platforms")
 file(COPY "${PROGRAM}" "${TEXT}" DESTINATION "${FOLDER}")
-# Qt looks for plug-ins beside the program: the Windows platform, and the native look.
+# Qt looks for plug-ins beside the program. The Windows platform is the only one needed: the
+# program draws in Qt's own Fusion style everywhere, and its pictures are PNGs, built into Qt.
 file(COPY "${QT_PLUGINS}/platforms/qwindows.dll" DESTINATION "${FOLDER}/platforms")
-file(COPY "${QT_PLUGINS}/styles/qwindowsvistastyle.dll" DESTINATION "${FOLDER}/styles")
 
-set(pending "${FOLDER}/tarvello.exe" "${FOLDER}/platforms/qwindows.dll" "${FOLDER}/styles/qwindowsvistastyle.dll")
+set(pending "${FOLDER}/tarvello.exe" "${FOLDER}/platforms/qwindows.dll")
 set(copied "")
 while(pending)
     list(POP_FRONT pending file)
