@@ -1,7 +1,8 @@
 # Assembles the runnable Windows package: a folder with tarvello.exe, Tarvello.txt, the Qt
 # plug-ins it loads and every DLL that these need, found by their imports (the system's own
 # DLLs stay out), and a .zip of that folder. Run at build time with PROGRAM, TEXT, QT_BIN,
-# QT_PLUGINS, DLL_DIRS (a:b), OBJDUMP, FOLDER and ZIP given.
+# QT_PLUGINS, DLL_DIRS (a:b), OBJDUMP, STRIP, FOLDER and ZIP given. The package's files carry
+# no debugging information, which would make up most of their size.
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE ":" ";" DLL_DIRS "${DLL_DIRS}")
 
@@ -37,6 +38,13 @@ while(pending)
         endforeach()
     endforeach()
 endwhile()
+file(GLOB_RECURSE binaries "${FOLDER}/*.exe" "${FOLDER}/*.dll")
+foreach(binary IN LISTS binaries)
+    execute_process(COMMAND "${STRIP}" --strip-debug "${binary}" RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "${STRIP} cannot strip ${binary}")
+    endif()
+endforeach()
 list(SORT copied)
 message(STATUS "Windows package ${FOLDER}: tarvello.exe with ${copied}")
 
