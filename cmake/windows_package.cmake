@@ -1,18 +1,19 @@
 # Assembles the runnable Windows package: a folder with tarvello.exe, Tarvello.txt, the Qt
 # plug-ins it loads and every DLL that these need, found by their imports (the system's own
 # DLLs stay out), and a .zip of that folder. Run at build time with PROGRAM, TEXT, QT_BIN,
-# QT_PLUGINS, DLL_DIRS (a:b), OBJDUMP, FOLDER and ZIP given.
+# QT_PLUGINS, DLL_DIRS (a:b), OBJDUMP, STRIP, FOLDER and ZIP given. The package's files carry
+# no debugging information, which would make up most of their size.
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE ":" ";" DLL_DIRS "${DLL_DIRS}")
 
 file(REMOVE_RECURSE "${FOLDER}")
-file(MAKE_DIRECTORY "${FOLDER}/platforms" "${FOLDER}/styles")
+file(MAKE_DIRECTORY "${FOLDER}/platforms")
 file(COPY "${PROGRAM}" "${TEXT}" DESTINATION "${FOLDER}")
-# Qt looks for plug-ins beside the program: the Windows platform, and the native look.
+# Qt looks for plug-ins beside the program. The Windows platform is the only one needed: the
+# program draws in Qt's own Fusion style everywhere, and its pictures are PNGs, built into Qt.
 file(COPY "${QT_PLUGINS}/platforms/qwindows.dll" DESTINATION "${FOLDER}/platforms")
-file(COPY "${QT_PLUGINS}/styles/qwindowsvistastyle.dll" DESTINATION "${FOLDER}/styles")
 
-set(pending "${FOLDER}/tarvello.exe" "${FOLDER}/platforms/qwindows.dll" "${FOLDER}/styles/qwindowsvistastyle.dll")
+set(pending "${FOLDER}/tarvello.exe" "${FOLDER}/platforms/qwindows.dll")
 set(copied "")
 while(pending)
     list(POP_FRONT pending file)
@@ -37,6 +38,13 @@ while(pending)
         endforeach()
     endforeach()
 endwhile()
+file(GLOB_RECURSE binaries "${FOLDER}/*.exe" "${FOLDER}/*.dll")
+foreach(binary IN LISTS binaries)
+    execute_process(COMMAND "${STRIP}" --strip-debug "${binary}" RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "${STRIP} cannot strip ${binary}")
+    endif()
+endforeach()
 list(SORT copied)
 message(STATUS "Windows package ${FOLDER}: tarvello.exe with ${copied}")
 

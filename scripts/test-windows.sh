@@ -12,6 +12,8 @@ ensure_packages $BUILD_PACKAGES $WINDOWS_PACKAGES
 
 jobs=$(nproc 2>/dev/null || echo 2)
 build=${1:-build-windows}
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
 
 qt=$(windows_qt)
 echo "Qt for Windows: $qt"
@@ -27,6 +29,6 @@ cmake -S . -B "$build" \
 cmake --build "$build" --parallel "$jobs"
 
 # The tests share one Wine prefix in the build tree; its wineserver is ended however ctest ends.
-trap 'WINEPREFIX="$PWD/$build/wine-prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
+trap 'WINEPREFIX="$build/wine-prefix" /usr/lib/wine/wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
 ctest --test-dir "$build" --output-on-failure --parallel "$jobs"
-echo "All Windows tests passed; the package is in $build/package."
+echo "All Windows tests passed; the package is in $build/package/."

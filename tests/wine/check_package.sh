@@ -2,11 +2,12 @@
 # Starts the package's tarvello.exe as a user would: unpacked from its .zip into an empty
 # folder, under Wine in a fresh prefix with nothing else on its DLL path, on Qt's real Windows
 # platform, on a virtual X display; passes when its window shows, by its title "Tarvello".
-#   check_package.sh ZIP [SCREENSHOT]
+#   check_package.sh ZIP TEXT [SCREENSHOT]   (TEXT: the Tarvello.txt the package must hold)
 # Everything it makes is in one temporary folder, and everything it starts is ended.
 set -eu
 zip=$1
-screenshot=${2:-}
+text=$2
+screenshot=${3:-}
 wine=/usr/lib/wine/wine64
 server=/usr/lib/wine/wineserver
 for tool in Xvfb xdotool "$wine"; do
@@ -37,6 +38,7 @@ mkdir -p "$work/unpacked" "$WINEPREFIX"
 (cd "$work/unpacked" && cmake -E tar xf "$zip")
 program="$work/unpacked/Tarvello/tarvello.exe"
 [ -f "$program" ] || { echo "FAIL: the package holds no Tarvello/tarvello.exe"; exit 1; }
+cmp -s "$text" "$work/unpacked/Tarvello/Tarvello.txt" || { echo "FAIL: Tarvello.txt is not beside tarvello.exe"; exit 1; }
 
 # A display of its own: Xvfb tells its number once it listens.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" </dev/null >/dev/null 2>&1 &
@@ -44,7 +46,8 @@ xvfb=$!
 tries=0
 while ! [ -s "$work/display" ] && [ $tries -lt 100 ]; do sleep 0.1; tries=$((tries + 1)); done
 [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
 
 # The wineserver with its streams closed, so that it holds no pipe of ctest's open.
 "$server" -p </dev/null >/dev/null 2>&1 || true
