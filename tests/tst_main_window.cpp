@@ -370,7 +370,7 @@ void TestMainWindow::deepFoldersKeepReadableNames()
     QString open = m_root;
     int level = static_cast<int>(QDir::cleanPath(m_root).count(u'/'));
     for (int i = 0; level < depth; ++i, ++level)
-        open += u'/' + names.at(i % names.size());
+        open += QDir::separator() + names.at(i % names.size());
     if (level > depth)
         QSKIP("the test's own folder lies deeper than this row");
     for (const QString &sub : {u"saves"_s, u"roms"_s, u"cgb"_s})
@@ -1209,14 +1209,14 @@ void TestMainWindow::openCartridge()
     QFETCH(QString, message);
     QFETCH(QString, listsAt);
 
-    const QString emulator = m_root + u"/VGB DOS"_s;
-    const QString roms = m_root + u"/Game Boy"_s;
+    const QString emulator = Native(m_root + u"/VGB DOS"_s);
+    const QString roms = Native(m_root + u"/Game Boy"_s);
     QVERIFY(QDir().mkpath(emulator));
     QVERIFY(QDir().mkpath(roms));
     StandInProgram vgb(emulator, u"vgb.exe"_s);
     for (const char *name : {"Alleyway.gb", "Tetris.gb", "notes.txt"})
         QVERIFY(writeFile(roms + u'/' + QLatin1String(name), "x"));
-    const QString cartridge = m_root + u'/' + path;
+    const QString cartridge = Native(m_root + u'/' + path);
 
     QStringList happened;
     if (asked == u"first run"_s) {
@@ -1244,7 +1244,7 @@ void TestMainWindow::openCartridge()
     if (asked == u"codes"_s) {
         OnNextModal([&](QWidget *window) {
             happened << ClassOf(window);
-            QCOMPARE(ReadSetting(Keys::Shortname), cartridge);
+            QCOMPARE(ReadSetting(Keys::Shortname), systemShortPath(cartridge));
             QTest::mouseClick(qobject_cast<FrmCheat *>(window)->CmdGGOK, Qt::LeftButton);
         });
     }
@@ -1253,7 +1253,7 @@ void TestMainWindow::openCartridge()
         AnswerNextMessage(seen);
     if (how == u"drop"_s) {
         // Dropped on the file list, the cartridge reaches the window; the launch follows the drop.
-        QVERIFY(DropOn(form->File1->viewport(), {QUrl::fromLocalFile(cartridge)}));
+        QVERIFY(DropOn(form->File1->viewport(), {QUrl::fromLocalFile(QDir::fromNativeSeparators(cartridge))}));
         if (message.isEmpty())
             QTRY_VERIFY_WITH_TIMEOUT(vgb.hasStarted(), 20000);
         else
@@ -1262,10 +1262,10 @@ void TestMainWindow::openCartridge()
         form->OpenCartridge(cartridge);
     }
 
-    QCOMPARE(form->Dir1->Path(), m_root + u'/' + listsAt);
-    QCOMPARE(ReadSetting(Keys::LastDir), m_root + u'/' + listsAt);
+    QCOMPARE(form->Dir1->Path(), Native(m_root + u'/' + listsAt));
+    QCOMPARE(ReadSetting(Keys::LastDir), Native(m_root + u'/' + listsAt));
     if (message.isEmpty()) {
-        QCOMPARE(vgb.waitForStart().arguments, QStringList{cartridge});
+        QCOMPARE(vgb.waitForStart().arguments, QStringList{systemShortPath(cartridge)});
         QCOMPARE(form->File1->FileName(), u"Tetris.gb"_s);
         QCOMPARE(seen.size(), 0);
     } else {

@@ -52,7 +52,6 @@ int zombieChildren()
     }
     return count;
 }
-#endif
 
 // A text with kept bytes written as "{e9}": the lone surrogate U+DCE9 that stands for byte E9h.
 QString Kept(const QString &text)
@@ -68,6 +67,7 @@ QString Kept(const QString &text)
     }
     return kept;
 }
+#endif
 
 } // namespace
 
@@ -76,12 +76,15 @@ class TestPlatform : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+#ifndef Q_OS_WIN
+    // Names on disk by their exact bytes: Windows names are UTF-16 text.
     void namesKeepTheirBytes_data();
     void namesKeepTheirBytes();
+    void currentFolderThatIsNotUtf8();
+#endif
     void randomNamesKeepTheirBytes();
     void patternOnBytes_data();
     void patternOnBytes();
-    void currentFolderThatIsNotUtf8();
     void settingsValuesRoundTrip();
     void errorMessage();
     void errorNumbers_data();
@@ -216,6 +219,7 @@ void TestPlatform::commandLineArguments_data()
                                             << QStringList{u"/r/x.gb"_s};
 }
 
+#ifndef Q_OS_WIN
 void TestPlatform::namesKeepTheirBytes_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -269,6 +273,7 @@ void TestPlatform::namesKeepTheirBytes()
     QCOMPARE(listing.files(NamePattern(u"*"_s)).size(), lossy != text ? 1 : 0);
     QVERIFY(tarvello::test::removeTree(dir.path()));
 }
+#endif
 
 void TestPlatform::randomNamesKeepTheirBytes()
 {
@@ -306,6 +311,7 @@ void TestPlatform::patternOnBytes()
     QCOMPARE(NamePattern(pattern).matches(textOfName(name)), matches);
 }
 
+#ifndef Q_OS_WIN
 void TestPlatform::currentFolderThatIsNotUtf8()
 {
     const QByteArray folder = QFile::encodeName(m_dir.path()) + "/Spiele f\xfcr";
@@ -319,6 +325,7 @@ void TestPlatform::currentFolderThatIsNotUtf8()
     QVERIFY(back);
     QVERIFY(::rmdir(folder.constData()) == 0);
 }
+#endif
 
 void TestPlatform::settingsValuesRoundTrip()
 {

@@ -67,7 +67,7 @@ test::StartRecord waitForStart(const QString &program)
     QDeadlineTimer deadline(20000);
     while (!QFileInfo::exists(record) && !deadline.hasExpired())
         QThread::msleep(10);
-    QStringList lines = QString::fromLocal8Bit(test::readFile(record)).split(u'\n');
+    QStringList lines = QString::fromLocal8Bit(test::readFile(record)).split(QChar(u'\0'));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     test::StartRecord result;
