@@ -40,6 +40,11 @@ private:
     std::unique_ptr<Numbered> m_numbered;
 };
 
+/// The bytes that DOS and DOSBox see for a DOS path's text, and the text of such bytes: the
+/// host's own name bytes on POSIX, the system's 8-bit code page on Windows.
+QByteArray dosBytes(QStringView text);
+QString dosText(QByteArrayView bytes);
+
 /// The DOS path of an existing host path; the empty text when the path does not exist.
 /// A folder that cannot be listed keeps its host name, which checkPath then refuses.
 QString pathOf(const QString &hostPath);

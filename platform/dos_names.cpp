@@ -637,17 +637,17 @@ Outcome checkPath(const QString &dosPath)
                          && dosPath.at(1) == u':' && dosPath.at(2) == u'\\';
     if (!onDrive)
         return cannotRepresent(dosPath, u"it is not on drive C:"_s);
-    const QByteArray rest = systemName(QStringView(dosPath).mid(3));
+    const QByteArray rest = dosBytes(QStringView(dosPath).mid(3));
     if (rest.size() > kMaxPathAfterRoot)
         return cannotRepresent(dosPath, u"DOS paths hold at most 79 characters after C:\\"_s);
     if (rest.isEmpty())
         return {};
     for (const QByteArray &name : rest.split('\\')) {
         if (!isDosName(name))
-            return cannotRepresent(dosPath, u"\""_s + readableName(textOfName(name)) + u"\" is not a DOS name"_s);
+            return cannotRepresent(dosPath, u"\""_s + readableName(dosText(name)) + u"\" is not a DOS name"_s);
         const qsizetype dot = name.indexOf('.');
         if (kDeviceNames.contains(dot < 0 ? name : name.left(dot)))
-            return cannotRepresent(dosPath, u"\""_s + readableName(textOfName(name)) + u"\" names a DOS device"_s);
+            return cannotRepresent(dosPath, u"\""_s + readableName(dosText(name)) + u"\" names a DOS device"_s);
     }
     return {};
 }
@@ -688,7 +688,7 @@ Outcome translate(const CommandLine &command, const QString &currentFolder, DosC
             return RunTimeError{ErrorNumber::PathFileAccessError,
                                 u"DOS cannot pass the character "_s + c + u" to a program: "_s + tail.trimmed()};
     }
-    const qsizetype tailLength = systemName(tail).size();
+    const qsizetype tailLength = dosBytes(tail).size();
     if (tailLength > kMaxCommandTail)
         return RunTimeError{ErrorNumber::PathFileAccessError,
                             u"The DOS command line holds "_s + QString::number(tailLength)

@@ -139,6 +139,16 @@ RunTimeError namingError(const QString &description)
 
 } // namespace
 
+QByteArray dosBytes(QStringView text)
+{
+    return systemName(text);
+}
+
+QString dosText(QByteArrayView bytes)
+{
+    return textOfName(bytes);
+}
+
 Outcome checkNaming(const QString &dosPath, const QString &dosBoxVersion)
 {
     if (!dosPath.startsWith(u"C:\\"_s))

@@ -6,6 +6,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <vector>
+
 #include <windows.h>
 
 using namespace Qt::StringLiterals;
@@ -14,33 +16,47 @@ namespace tarvello::platform::dos {
 
 namespace {
 
-// The DOS name of one entry of a host folder. DOSBox reads a folder in the order Windows lists
-// it, with the names in the system's 8-bit code page, so every entry listed before this one
-// counts. A folder that cannot be listed leaves the name as it is, just as DOSBox then uses it.
-QByteArray nameInFolder(const QString &folder, const QByteArray &entry)
+// The entries of a host folder in the order Windows lists them, each with the name DOSBox gives
+// it. DOSBox reads a folder in that order, with the names in the system's 8-bit code page, so
+// every entry listed before another counts for its name. A folder that cannot be listed has none.
+// With a name to look for, the listing ends at the first entry of that host name.
+std::vector<ListedName> namesInFolder(const QString &folder, const QByteArray &until = {})
 {
+    std::vector<ListedName> listed;
     const QString pattern = folder + u'*';
     WIN32_FIND_DATAW data{};
     const HANDLE search = FindFirstFileW(reinterpret_cast<const wchar_t *>(pattern.utf16()), &data);
     if (search == INVALID_HANDLE_VALUE)
-        return entry;
-    QStringEncoder encoder(QStringConverter::System);
+        return listed;
     FolderNames names;
-    QByteArray found = entry;
     do {
-        const QByteArray hostName = encoder.encode(QString::fromWCharArray(data.cFileName));
-        const QByteArray dosName = names.add(hostName);
+        QByteArray hostName = dosBytes(QString::fromWCharArray(data.cFileName));
+        QByteArray dosName = names.add(hostName);
+        listed.push_back({std::move(hostName), std::move(dosName)});
         // Windows names are the same whatever the case they are written in.
-        if (hostName.compare(entry, Qt::CaseInsensitive) == 0) {
-            found = dosName;
+        if (!until.isEmpty() && listed.back().host.compare(until, Qt::CaseInsensitive) == 0)
             break;
-        }
     } while (FindNextFileW(search, &data));
     FindClose(search);
-    return found;
+    return listed;
+}
+
+RunTimeError namingError(const QString &description)
+{
+    return {ErrorNumber::PathFileAccessError, description};
 }
 
 } // namespace
+
+QByteArray dosBytes(QStringView text)
+{
+    return QStringEncoder(QStringConverter::System).encode(text);
+}
+
+QString dosText(QByteArrayView bytes)
+{
+    return QStringDecoder(QStringConverter::System).decode(bytes);
+}
 
 QString pathOf(const QString &hostPath)
 {
@@ -50,16 +66,56 @@ QString pathOf(const QString &hostPath)
     // A path on no drive letter (a network share) keeps its host form, which checkPath refuses.
     if (absolute.size() < 2 || absolute.at(1) != u':')
         return QDir::toNativeSeparators(absolute);
-    QStringEncoder encoder(QStringConverter::System);
     QString folder = absolute.left(2) + u'\\';
-    QByteArray dosPath = encoder.encode(absolute.left(2).toUpper());
+    QByteArray dosPath = dosBytes(absolute.left(2).toUpper());
     for (const QString &entry : absolute.mid(2).split(u'/', Qt::SkipEmptyParts)) {
-        dosPath += '\\' + nameInFolder(folder, encoder.encode(entry));
+        // A folder that cannot be listed leaves the name as it is, just as DOSBox then uses it.
+        const QByteArray host = dosBytes(entry);
+        const std::vector<ListedName> listed = namesInFolder(folder, host);
+        const bool found = !listed.empty() && listed.back().host.compare(host, Qt::CaseInsensitive) == 0;
+        dosPath += '\\' + (found ? listed.back().dos : host);
         folder += entry + u'\\';
     }
     if (dosPath.size() == 2)
         dosPath += '\\';
-    return QStringDecoder(QStringConverter::System).decode(dosPath);
+    return dosText(dosPath);
+}
+
+Outcome checkNaming(const QString &dosPath, const QString &dosBoxVersion)
+{
+    const bool onDrive = dosPath.size() >= 3 && dosPath.at(1) == u':' && dosPath.at(2) == u'\\';
+    if (!onDrive)
+        return {};
+    const bool numberedAsKnown = numbersAsDosBox074(dosBoxVersion);
+    QString folder = dosPath.left(3);
+    for (const QByteArray &dosName : dosBytes(QStringView(dosPath).mid(3)).split('\\')) {
+        if (dosName.isEmpty())
+            continue;
+        const std::vector<ListedName> listed = namesInFolder(folder);
+        qsizetype count = 0;
+        qsizetype index = -1;
+        for (qsizetype i = 0; i < qsizetype(listed.size()); ++i) {
+            if (listed[size_t(i)].dos == dosName && count++ == 0)
+                index = i;
+        }
+        // A folder DOSBox cannot list keeps its host names, which checkPath looks at.
+        if (count == 0)
+            return {};
+        const QString where = folder.size() > 3 ? folder.chopped(1) : folder;
+        const QString name = dosText(dosName);
+        if (count > 1)
+            return namingError(u"DOSBox gives the DOS name "_s + name + u" to "_s + QString::number(count) +
+                               u" entries of "_s + where + u" and opens only one of them by it"_s);
+        if (!numberedAsKnown && dependsOnNumbering(listed, index))
+            return namingError(
+                u"The DOS name "_s + name + u" in "_s + where +
+                u" depends on how DOSBox numbers long names, which Tarvello knows for DOSBox 0.74, "
+                u"not for "_s +
+                (dosBoxVersion.isEmpty() ? u"this DOSBox, which names no version"_s
+                                         : u"DOSBox "_s + dosBoxVersion));
+        folder += dosText(listed[size_t(index)].host) + u'\\';
+    }
+    return {};
 }
 
 bool isDosProgram(const QString &programFile)

@@ -90,6 +90,13 @@ Outcome startInDosBox(const CommandLine &command)
     dos::DosCommand dosCommand;
     if (const Outcome translated = dos::translate(command, QDir::currentPath(), dosCommand); !translated)
         return translated;
+    // Every DOS name that DOSBox is to open must name that entry alone, in its version too.
+    const QString version = dos::dosBoxVersion(dosBox);
+    for (const QString &dosPath :
+         {dosCommand.folder, dos::pathOf(command.program), command.fields.value(command.fields.size() - 1)}) {
+        if (const Outcome named = dos::checkNaming(dosPath, version); !named)
+            return named;
+    }
     QString line = quotedArgument(dosBox);
     for (const QString &argument : dos::dosBoxArguments(dosCommand))
         line += u' ' + quotedArgument(argument);

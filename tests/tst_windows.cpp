@@ -209,13 +209,32 @@ void TestWindows::refusedWriteGivesItsNumber()
 void TestWindows::dosProgramStartsInDosBox_data()
 {
     QTest::addColumn<QString>("where");
-    QTest::newRow("DOSBox on the search path") << u"path"_s;
-    QTest::newRow("DOSBox where its installer puts it") << u"installed"_s;
+    QTest::addColumn<QByteArray>("versionText"); // what DOSBox answers to --version
+    QTest::addColumn<bool>("twoMarios");         // "Mario Land 2.gb" beside the cartridge
+    QTest::addColumn<QString>("refusedFor");     // the version the message names; empty: it starts
+    const QByteArray dosBox074 = "DOSBox version 0.74-3, copyright 2002-2019 DOSBox Team.\r\n";
+    QTest::newRow("DOSBox on the search path") << u"path"_s << dosBox074 << false << QString();
+    QTest::newRow("DOSBox where its installer puts it") << u"installed"_s << dosBox074 << false << QString();
+    // Which of two long names that begin alike gets "~1" is the numbering's choice, which
+    // Tarvello knows for DOSBox 0.74 only.
+    QTest::newRow("0.74, two long names alike") << u"path"_s << dosBox074 << true << QString();
+    QTest::newRow("0.75, two long names alike")
+        << u"path"_s << QByteArray("DOSBox version 0.75, copyright 2002-2024 DOSBox Team.\r\n") << true
+        << u"DOSBox 0.75"_s;
+    QTest::newRow("no version named, two long names alike")
+        << u"installed"_s << QByteArray("DOSBox-X version 2023.10.06 SDL2, 64-bit\r\n") << true
+        << u"this DOSBox, which names no version"_s;
+    QTest::newRow("0.75, one long name") << u"path"_s
+                                         << QByteArray("DOSBox version 0.75, copyright 2002-2024 DOSBox Team.\r\n")
+                                         << false << QString();
 }
 
 void TestWindows::dosProgramStartsInDosBox()
 {
     QFETCH(QString, where);
+    QFETCH(QByteArray, versionText);
+    QFETCH(bool, twoMarios);
+    QFETCH(QString, refusedFor);
     const QString otherTmp = otherDriveFolder();
     if (otherTmp.isEmpty())
         QSKIP("No second drive with a writable tmp folder for a cartridge on another drive");
@@ -230,10 +249,13 @@ void TestWindows::dosProgramStartsInDosBox()
     QVERIFY(QDir().mkpath(games));
     const QString cartridge = games + u"/Mario Land.gb"_s;
     QVERIFY(test::writeFile(cartridge, QByteArray(32768, '\0')));
+    if (twoMarios)
+        QVERIFY(test::writeFile(games + u"/Mario Land 2.gb"_s, QByteArray(32768, '\0')));
 
     const QString dosBox = where == u"path"_s ? m_dir->filePath(u"bin/dosbox.exe"_s)
                                               : m_dir->filePath(u"Program Files (x86)/DOSBox-0.74-3/DOSBox.exe"_s);
     QVERIFY(placeStandIn(dosBox));
+    QVERIFY(test::writeFile(dosBox + u".version"_s, versionText));
     const QString emptyFolder = m_dir->filePath(u"empty"_s);
     QVERIFY(QDir().mkpath(emptyFolder));
     const QString systemFolder = qEnvironmentVariable("SystemRoot") + u"\\system32"_s;
@@ -247,7 +269,10 @@ void TestWindows::dosProgramStartsInDosBox()
     const QString dosCartridge = platform::shortPath(native(cartridge), platform::ProgramKind::Dos);
     // DOSBox's own names: the drive's letter, upper case, "~1" for a name too long or with blanks.
     QCOMPARE(dosCartridge.left(3), native(m_otherDrive->path()).left(3).toUpper());
-    QVERIFY2(dosCartridge.endsWith(u"\\GAMESF~1\\MARIOL~1.GB"_s), qPrintable(dosCartridge));
+    // Of two long names alike, the one Windows lists first is "~1".
+    QVERIFY2(dosCartridge.endsWith(u"\\GAMESF~1\\MARIOL~1.GB"_s)
+                 || (twoMarios && dosCartridge.endsWith(u"\\GAMESF~1\\MARIOL~2.GB"_s)),
+             qPrintable(dosCartridge));
     QVERIFY(platform::checkShortPath(dosCartridge, platform::ProgramKind::Dos));
     const QString dosVgb = platform::shortPath(native(vgb), platform::ProgramKind::Dos);
     QVERIFY2(dosVgb.endsWith(u"\\VGB\\VGB.EXE"_s), qPrintable(dosVgb));
@@ -256,6 +281,18 @@ void TestWindows::dosProgramStartsInDosBox()
     QVERIFY(platform::changeDirectory(native(vgbFolder)));
     const platform::Outcome started =
         platform::startProgram({native(vgb), {u"-cheat 00A-17B-C49"_s, dosCartridge}});
+    if (!refusedFor.isEmpty()) {
+        // Refused before DOSBox starts, with the name and the folder it is in.
+        QVERIFY(!started);
+        QCOMPARE(started.error().message(),
+                 u"Run-Time Error 75 -The DOS name "_s + dosCartridge.section(u'\\', -1) + u" in "_s
+                     + native(QFileInfo(games).canonicalFilePath())
+                     + u" depends on how DOSBox numbers long names, which Tarvello knows for DOSBox 0.74, not for "_s
+                     + refusedFor);
+        QTest::qWait(200);
+        QVERIFY(!QFileInfo::exists(dosBox + u".record"_s));
+        return;
+    }
     QVERIFY2(started, started ? "" : qPrintable(started.error().message()));
 
     const test::StartRecord record = waitForStart(dosBox);

@@ -5,8 +5,9 @@
 //   <its path>.line    its command line exactly as it was given
 // Each file is written under another name and renamed when whole, so that a test that sees it
 // reads all of it. While <its path>.wait exists, it first waits (up to 15 s) for <its path>.go,
-// so that a test can tell whether its starter waited for it. No Qt, and linked statically, so
-// that it runs from any folder.
+// so that a test can tell whether its starter waited for it. While <its path>.version exists, a
+// start with the one argument --version prints that file and ends unrecorded, as DOSBox names
+// its version. No Qt, and linked statically, so that it runs from any folder.
 #include <windows.h>
 
 #include <shellapi.h>
@@ -37,6 +38,21 @@ bool writeWhole(const std::wstring &path, const std::string &bytes)
     return ok && MoveFileExW(part.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
 }
 
+// Prints the file to the standard output; false when there is no such file.
+bool answerVersion(const std::wstring &path)
+{
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    char buffer[4096];
+    DWORD got = 0;
+    const bool read = ReadFile(file, buffer, sizeof buffer, &got, nullptr);
+    CloseHandle(file);
+    DWORD written = 0;
+    return read && WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), buffer, got, &written, nullptr);
+}
+
 } // namespace
 
 int main()
@@ -54,6 +70,10 @@ int main()
     const wchar_t *line = GetCommandLineW();
     int count = 0;
     wchar_t **words = CommandLineToArgvW(line, &count);
+    if (words != nullptr && count == 2 && std::wstring(words[1]) == L"--version" && answerVersion(self + L".version")) {
+        LocalFree(words);
+        return 0;
+    }
     std::string record = toCodePage(folder) + '\0';
     for (int i = 1; words != nullptr && i < count; ++i)
         record += toCodePage(words[i]) + '\0';
