@@ -1,6 +1,7 @@
 #include "folder_listing.h"
 
 #include "native_names.h"
+#include "volume_calls.h"
 
 #include <windows.h>
 
@@ -52,11 +53,13 @@ private:
     HANDLE m_handle;
 };
 
-} // namespace
-
-Outcome readFolder(const QString &folder, FolderListing &listing)
+Outcome notAnswering()
 {
-    listing.clear();
+    return runTimeError(ErrorNumber::DeviceUnavailable);
+}
+
+Outcome readFolderNow(const QString &folder, FolderListing &listing)
+{
     FolderSearch search(folder);
     if (!search.opened()) {
         // An empty root folder has not even "." and ".." to find.
@@ -64,6 +67,7 @@ Outcome readFolder(const QString &folder, FolderListing &listing)
         return code == ERROR_FILE_NOT_FOUND ? Outcome() : folderError(folder, code);
     }
     do {
+        volumeAnswered();
         const WIN32_FIND_DATAW &entry = search.entry();
         if (entry.cFileName[0] == L'.')
             continue;
@@ -84,7 +88,7 @@ Outcome readFolder(const QString &folder, FolderListing &listing)
     return {};
 }
 
-Outcome openFolder(const QString &folder)
+Outcome openFolderNow(const QString &folder)
 {
     FolderSearch search(folder);
     if (!search.opened()) {
@@ -94,11 +98,37 @@ Outcome openFolder(const QString &folder)
     return {};
 }
 
+} // namespace
+
+// A folder on a volume that stopped answering is a device that is not there.
+Outcome readFolder(const QString &folder, FolderListing &listing)
+{
+    listing.clear();
+    using Listed = std::pair<Outcome, FolderListing>;
+    std::optional<Listed> listed = askVolume<Listed>(folder, [folder] {
+        Listed read;
+        read.first = readFolderNow(folder, read.second);
+        return read;
+    });
+    if (!listed)
+        return notAnswering();
+    listing = std::move(listed->second);
+    return listed->first;
+}
+
+Outcome openFolder(const QString &folder)
+{
+    return askVolume<Outcome>(folder, [folder] { return openFolderNow(folder); }).value_or(notAnswering());
+}
+
 Outcome deleteFile(const QString &path)
 {
-    if (!DeleteFileW(reinterpret_cast<const wchar_t *>(path.utf16())))
-        return runTimeErrorFromSystem(static_cast<int>(GetLastError()), ErrorSubject::File);
-    return {};
+    return askVolume<Outcome>(path, [path]() -> Outcome {
+               if (!DeleteFileW(reinterpret_cast<const wchar_t *>(path.utf16())))
+                   return runTimeErrorFromSystem(static_cast<int>(GetLastError()), ErrorSubject::File);
+               return {};
+           })
+        .value_or(notAnswering());
 }
 
 } // namespace tarvello::platform

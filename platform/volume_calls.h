@@ -21,6 +21,11 @@ inline constexpr std::chrono::milliseconds VolumeSilenceLimit{1000};
 /// at once. The call must own everything it uses.
 bool runOnVolume(const QString &path, std::function<void()> call);
 
+/// Called by a call that runOnVolume runs each time the volume answered it (an entry of a
+/// folder came back), which counts as the volume answering where the system shows no sign of its
+/// own (Windows); elsewhere it changes nothing.
+void volumeAnswered();
+
 /// runOnVolume for a call with a result: the result, or nothing when the volume did not answer.
 template <typename Result, typename Call>
 std::optional<Result> askVolume(const QString &path, Call call)

@@ -133,6 +133,11 @@ QString volumeOf(VolumeCalls &calls, const QString &path)
 
 } // namespace
 
+void volumeAnswered()
+{
+    // The kernel shows every answer as a wake-up of the waiting thread.
+}
+
 bool runOnVolume(const QString &path, std::function<void()> call)
 {
     VolumeCalls &calls = volumeCalls();

@@ -6,6 +6,7 @@
 #include "platform/ini_format.h"
 #include "platform/native_names.h"
 #include "platform/process.h"
+#include "platform/volume_calls.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -15,6 +16,9 @@
 #include <QTest>
 
 #include <cerrno>
+#include <chrono>
+#include <future>
+#include <thread>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -106,6 +110,8 @@ private Q_SLOTS:
     void writeTextFileKeepsLinkAndMode();
 #endif
     void writeTextFileFailures();
+    void callsOnAVolumeThatFallsSilent();
+    void slowVolumeCallStillAnswers();
 
 private:
     QTemporaryDir m_dir;
@@ -563,6 +569,45 @@ void TestPlatform::writeTextFileFailures()
     QVERIFY2(!letters.contains(unused), qPrintable(letters));
     QCOMPARE(platform::writeTextFile(QString(unused) + u":\\vgb\\VGB-DOS.CFG"_s, {u"x"_s}).number(), 76);
 #endif
+}
+
+void TestPlatform::callsOnAVolumeThatFallsSilent()
+{
+    // A call that waits for good, as one on a volume whose server went away, is given up on;
+    // until it has ended, its volume is asked nothing new, and afterwards it is asked again.
+    const QString folder = m_dir.path();
+    auto release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    const bool answered = runOnVolume(folder, [released, ended] {
+        released.wait_for(std::chrono::seconds(60));
+        ended->store(true);
+    });
+    QVERIFY(!answered);
+    QVERIFY(!ended->load());
+    QCOMPARE(askVolume<int>(folder, [] { return 1; }), std::nullopt);
+    FolderListing listing;
+    QCOMPARE(readFolder(folder, listing).number(), 68);
+
+    release->set_value();
+    QTRY_VERIFY_WITH_TIMEOUT(ended->load(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(askVolume<int>(folder, [] { return 2; }), std::optional<int>(2), 20000);
+    QVERIFY(readFolder(folder, listing).ok());
+}
+
+void TestPlatform::slowVolumeCallStillAnswers()
+{
+    // Answers that come slowly, each well within the limit, keep the call going however long
+    // it takes in all.
+    const int answers = 3 * int(VolumeSilenceLimit.count() / 200);
+    const std::optional<int> got = askVolume<int>(m_dir.path(), [answers] {
+        for (int i = 0; i < answers; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            volumeAnswered();
+        }
+        return answers;
+    });
+    QCOMPARE(got, std::optional<int>(answers));
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)
