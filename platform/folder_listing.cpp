@@ -1,7 +1,9 @@
 #include "folder_listing.h"
 
 #include "file_system.h"
+#include "folder_listing_system.h"
 #include "native_names.h"
+#include "volume_calls.h"
 
 #include <QDir>
 
@@ -168,6 +170,41 @@ void sortWithoutCase(QStringList &names)
     names.reserve(static_cast<qsizetype>(keyed.size()));
     for (Keyed &entry : keyed)
         names.append(std::move(entry.name));
+}
+
+namespace {
+
+Outcome notAnswering()
+{
+    return runTimeError(ErrorNumber::DeviceUnavailable);
+}
+
+} // namespace
+
+// A folder on a volume that stopped answering is a device that is not there.
+Outcome readFolder(const QString &folder, FolderListing &listing)
+{
+    listing.clear();
+    using Listed = std::pair<Outcome, FolderListing>;
+    std::optional<Listed> listed = askVolume<Listed>(folder, [folder] {
+        Listed read;
+        read.first = system::readFolderNow(folder, read.second);
+        return read;
+    });
+    if (!listed)
+        return notAnswering();
+    listing = std::move(listed->second);
+    return listed->first;
+}
+
+Outcome openFolder(const QString &folder)
+{
+    return askVolume<Outcome>(folder, [folder] { return system::openFolderNow(folder); }).value_or(notAnswering());
+}
+
+Outcome deleteFile(const QString &path)
+{
+    return askVolume<Outcome>(path, [path] { return system::deleteFileNow(path); }).value_or(notAnswering());
 }
 
 } // namespace tarvello::platform

@@ -1,7 +1,6 @@
-#include "folder_listing.h"
+#include "folder_listing_system.h"
 
 #include "native_names.h"
-#include "volume_calls.h"
 
 #include <cerrno>
 
@@ -59,10 +58,9 @@ Kind kindOf(DIR *dir, const dirent *entry)
     return S_ISDIR(st.st_mode) ? Kind::Folder : S_ISREG(st.st_mode) ? Kind::File : Kind::Other;
 }
 
-Outcome notAnswering()
-{
-    return runTimeError(ErrorNumber::DeviceUnavailable);
-}
+} // namespace
+
+namespace system {
 
 Outcome readFolderNow(const QString &folder, FolderListing &listing)
 {
@@ -107,38 +105,13 @@ Outcome openFolderNow(const QString &folder)
     return {};
 }
 
-} // namespace
-
-// A folder on a volume that stopped answering is a device that is not there.
-Outcome readFolder(const QString &folder, FolderListing &listing)
+Outcome deleteFileNow(const QString &path)
 {
-    listing.clear();
-    using Listed = std::pair<Outcome, FolderListing>;
-    std::optional<Listed> listed = askVolume<Listed>(folder, [folder] {
-        Listed read;
-        read.first = readFolderNow(folder, read.second);
-        return read;
-    });
-    if (!listed)
-        return notAnswering();
-    listing = std::move(listed->second);
-    return listed->first;
+    if (::unlink(systemName(path).constData()) != 0)
+        return runTimeErrorFromSystem(errno, ErrorSubject::File);
+    return {};
 }
 
-Outcome openFolder(const QString &folder)
-{
-    return askVolume<Outcome>(folder, [folder] { return openFolderNow(folder); }).value_or(notAnswering());
-}
-
-Outcome deleteFile(const QString &path)
-{
-    const QByteArray file = systemName(path);
-    return askVolume<Outcome>(path, [file]() -> Outcome {
-               if (::unlink(file.constData()) != 0)
-                   return runTimeErrorFromSystem(errno, ErrorSubject::File);
-               return {};
-           })
-        .value_or(notAnswering());
-}
+} // namespace system
 
 } // namespace tarvello::platform

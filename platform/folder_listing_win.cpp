@@ -1,4 +1,4 @@
-#include "folder_listing.h"
+#include "folder_listing_system.h"
 
 #include "native_names.h"
 #include "volume_calls.h"
@@ -53,10 +53,9 @@ private:
     HANDLE m_handle;
 };
 
-Outcome notAnswering()
-{
-    return runTimeError(ErrorNumber::DeviceUnavailable);
-}
+} // namespace
+
+namespace system {
 
 Outcome readFolderNow(const QString &folder, FolderListing &listing)
 {
@@ -98,37 +97,13 @@ Outcome openFolderNow(const QString &folder)
     return {};
 }
 
-} // namespace
-
-// A folder on a volume that stopped answering is a device that is not there.
-Outcome readFolder(const QString &folder, FolderListing &listing)
+Outcome deleteFileNow(const QString &path)
 {
-    listing.clear();
-    using Listed = std::pair<Outcome, FolderListing>;
-    std::optional<Listed> listed = askVolume<Listed>(folder, [folder] {
-        Listed read;
-        read.first = readFolderNow(folder, read.second);
-        return read;
-    });
-    if (!listed)
-        return notAnswering();
-    listing = std::move(listed->second);
-    return listed->first;
+    if (!DeleteFileW(reinterpret_cast<const wchar_t *>(path.utf16())))
+        return runTimeErrorFromSystem(static_cast<int>(GetLastError()), ErrorSubject::File);
+    return {};
 }
 
-Outcome openFolder(const QString &folder)
-{
-    return askVolume<Outcome>(folder, [folder] { return openFolderNow(folder); }).value_or(notAnswering());
-}
-
-Outcome deleteFile(const QString &path)
-{
-    return askVolume<Outcome>(path, [path]() -> Outcome {
-               if (!DeleteFileW(reinterpret_cast<const wchar_t *>(path.utf16())))
-                   return runTimeErrorFromSystem(static_cast<int>(GetLastError()), ErrorSubject::File);
-               return {};
-           })
-        .value_or(notAnswering());
-}
+} // namespace system
 
 } // namespace tarvello::platform

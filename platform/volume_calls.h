@@ -22,8 +22,8 @@ inline constexpr std::chrono::milliseconds VolumeSilenceLimit{1000};
 bool runOnVolume(const QString &path, std::function<void()> call);
 
 /// Called by a call that runOnVolume runs each time the volume answered it (an entry of a
-/// folder came back), which counts as the volume answering where the system shows no sign of its
-/// own (Windows); elsewhere it changes nothing.
+/// folder came back): a sign that the volume answers, beside what the system shows of the call's
+/// thread, which on Windows is only its processor time.
 void volumeAnswered();
 
 /// runOnVolume for a call with a result: the result, or nothing when the volume did not answer.

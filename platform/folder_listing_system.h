@@ -1,0 +1,13 @@
+#pragma once
+
+#include "folder_listing.h"
+
+// The system's own folder calls, each made at once; folder_listing.cpp runs them on a watched
+// thread (volume_calls.h).
+namespace tarvello::platform::system {
+
+Outcome readFolderNow(const QString &folder, FolderListing &listing);
+Outcome openFolderNow(const QString &folder);
+Outcome deleteFileNow(const QString &path);
+
+} // namespace tarvello::platform::system

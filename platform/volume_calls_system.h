@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// What runOnVolume asks of each system (volume_calls_posix.cpp, volume_calls_win.cpp).
+namespace tarvello::platform::system {
+
+/// The volume that holds the path, worked out without asking any volume: the same text for
+/// every path on it.
+QString volumeOf(const QString &path);
+
+/// The calling thread, in the form threadActivity takes; called on the thread itself.
+std::uintptr_t currentThread();
+
+/// Gives back what currentThread took, once the thread is no longer looked at.
+void releaseThread(std::uintptr_t thread);
+
+/// What the system has done for the thread so far, a text that changes whenever it does
+/// something more; nothing when the thread runs now (or nothing can be told), which counts as
+/// work too. A thread that waits for an answer that never comes shows the same text.
+std::optional<QByteArray> threadActivity(std::uintptr_t thread);
+
+} // namespace tarvello::platform::system
