@@ -69,6 +69,11 @@ struct ListedName
 /// name whose text before its "~" begins the other's).
 bool dependsOnNumbering(const std::vector<ListedName> &folder, qsizetype index);
 
+/// The run-time errors (75) of checkNaming: DOSBox gives the DOS name to more than one entry of
+/// the host folder, or a DOSBox of another version may number the name otherwise.
+RunTimeError sharedNameError(const QString &dosName, qsizetype entries, const QString &hostFolder);
+RunTimeError numberingError(const QString &dosName, const QString &hostFolder, const QString &dosBoxVersion);
+
 /// Success when every name of the DOS path (one that pathOf gave) names only its own entry in
 /// DOSBox, and, for a DOSBox that does not number as 0.74 does, when none depends on that
 /// numbering; otherwise a run-time error (75) that says which name and why.

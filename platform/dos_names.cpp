@@ -599,6 +599,21 @@ std::optional<std::pair<QByteArray, int>> numberedParts(const QByteArray &dosNam
 
 } // namespace
 
+RunTimeError sharedNameError(const QString &dosName, qsizetype entries, const QString &hostFolder)
+{
+    return {ErrorNumber::PathFileAccessError, u"DOSBox gives the DOS name "_s + dosName + u" to "_s +
+                                                  QString::number(entries) + u" entries of "_s + hostFolder +
+                                                  u" and opens only one of them by it"_s};
+}
+
+RunTimeError numberingError(const QString &dosName, const QString &hostFolder, const QString &dosBoxVersion)
+{
+    return {ErrorNumber::PathFileAccessError,
+            u"The DOS name "_s + dosName + u" in "_s + hostFolder +
+                u" depends on how DOSBox numbers long names, which Tarvello knows for DOSBox 0.74, not for "_s +
+                (dosBoxVersion.isEmpty() ? u"this DOSBox, which names no version"_s : u"DOSBox "_s + dosBoxVersion)};
+}
+
 bool numbersAsDosBox074(const QString &version)
 {
     return version == u"0.74"_s || version.startsWith(u"0.74-"_s);

@@ -132,11 +132,6 @@ Named entriesNamed(const QByteArray &folder, const QByteArray &dosName, bool kee
     return named;
 }
 
-RunTimeError namingError(const QString &description)
-{
-    return {ErrorNumber::PathFileAccessError, description};
-}
-
 } // namespace
 
 QByteArray dosBytes(QStringView text)
@@ -169,16 +164,9 @@ Outcome checkNaming(const QString &dosPath, const QString &dosBoxVersion)
         const QString where = textOfName(folder);
         const QString name = textOfName(dosName);
         if (named.count > 1)
-            return namingError(u"DOSBox gives the DOS name "_s + name + u" to "_s +
-                               QString::number(named.count) + u" entries of "_s + where +
-                               u" and opens only one of them by it"_s);
+            return sharedNameError(name, named.count, where);
         if (!numberedAsKnown && dependsOnNumbering(named.all, named.index))
-            return namingError(
-                u"The DOS name "_s + name + u" in "_s + where +
-                u" depends on how DOSBox numbers long names, which Tarvello knows for DOSBox 0.74, "
-                u"not for "_s +
-                (dosBoxVersion.isEmpty() ? u"this DOSBox, which names no version"_s
-                                         : u"DOSBox "_s + dosBoxVersion));
+            return numberingError(name, where, dosBoxVersion);
         folder += (folder.endsWith('/') ? QByteArray() : QByteArray("/")) + named.host;
     }
     return {};

@@ -41,11 +41,6 @@ std::vector<ListedName> namesInFolder(const QString &folder, const QByteArray &u
     return listed;
 }
 
-RunTimeError namingError(const QString &description)
-{
-    return {ErrorNumber::PathFileAccessError, description};
-}
-
 } // namespace
 
 QByteArray dosBytes(QStringView text)
@@ -104,15 +99,9 @@ Outcome checkNaming(const QString &dosPath, const QString &dosBoxVersion)
         const QString where = folder.size() > 3 ? folder.chopped(1) : folder;
         const QString name = dosText(dosName);
         if (count > 1)
-            return namingError(u"DOSBox gives the DOS name "_s + name + u" to "_s + QString::number(count) +
-                               u" entries of "_s + where + u" and opens only one of them by it"_s);
+            return sharedNameError(name, count, where);
         if (!numberedAsKnown && dependsOnNumbering(listed, index))
-            return namingError(
-                u"The DOS name "_s + name + u" in "_s + where +
-                u" depends on how DOSBox numbers long names, which Tarvello knows for DOSBox 0.74, "
-                u"not for "_s +
-                (dosBoxVersion.isEmpty() ? u"this DOSBox, which names no version"_s
-                                         : u"DOSBox "_s + dosBoxVersion));
+            return numberingError(name, where, dosBoxVersion);
         folder += dosText(listed[size_t(index)].host) + u'\\';
     }
     return {};
