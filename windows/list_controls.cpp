@@ -5,7 +5,6 @@
 #include "platform/file_system.h"
 #include "platform/folder_listing.h"
 #include "platform/native_names.h"
-#include "windows/message_box.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -442,9 +441,8 @@ void FolderList::mouseDoubleClickEvent(QMouseEvent *event)
     const QModelIndex entry = indexAt(event->position().toPoint());
     if (!entry.isValid())
         return;
-    // A folder that cannot be opened is told, and the list stays where it was.
     if (const platform::Outcome opened = SetPath(List(entry.row())); !opened)
-        MessageBox::Show(window(), opened.error().message());
+        Q_EMIT OpenFailed(opened.error());
 }
 
 // ---------------------------------------------------------------------------------------------

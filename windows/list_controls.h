@@ -86,9 +86,10 @@ protected:
 };
 
 /// The folder list: the open folder's parent folders, the open folder, then its subfolders,
-/// each entry a full path with an index, its tool tip. A double-click on an entry opens it. Change is raised
-/// whenever the path changes, inside the assignment that changed it; KeyPress before the list
-/// handles a typed character as usual.
+/// each entry a full path with an index, its tool tip. A double-click on an entry opens it; a
+/// folder that cannot be opened is reported by OpenFailed, and the list stays where it was.
+/// Change is raised whenever the path changes, inside the assignment that changed it; KeyPress
+/// before the list handles a typed character as usual.
 class FolderList final : public ListBox
 {
     Q_OBJECT
@@ -112,6 +113,8 @@ public:
 
 Q_SIGNALS:
     void Change();
+    /// A double-clicked folder could not be opened; telling the user is the window's to do.
+    void OpenFailed(const tarvello::platform::RunTimeError &error);
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
