@@ -63,6 +63,7 @@ void Form1::ConnectHandlers()
     connect(Drive1, &DriveList::Change, this, &Form1::Drive1_Change);
     connect(Dir1, &FolderList::Change, this, &Form1::Dir1_Change);
     connect(Dir1, &FolderList::KeyPress, this, &Form1::Dir1_KeyPress);
+    connect(Dir1, &FolderList::OpenFailed, this, &Form1::Dir1_OpenFailed);
     connect(File1, &FileList::DblClick, this, &Form1::File1_DblClick);
     connect(File1, &FileList::KeyPress, this, &Form1::File1_KeyPress);
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
@@ -138,6 +139,12 @@ void Form1::Dir1_KeyPress(qint16 KeyAscii)
         return;
     if (const Outcome opened = Dir1->SetPath(Dir1->List(Dir1->ListIndex())); !opened)
         ReportUnhandled(opened.error());
+}
+
+void Form1::Dir1_OpenFailed(const platform::RunTimeError &error)
+{
+    // Told always: the user has just asked for this folder.
+    MessageBox::Show(this, error.message());
 }
 
 void Form1::File1_DblClick()
