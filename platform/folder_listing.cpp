@@ -132,12 +132,12 @@ QStringList FolderListing::files(const NamePattern &pattern) const
     return names;
 }
 
-Outcome readFolder(const QString &folder, EntryKind kind, const NamePattern &pattern, QStringList &names)
+Result<QStringList> readFolder(const QString &folder, EntryKind kind, const NamePattern &pattern)
 {
-    FolderListing listing;
-    const Outcome read = readFolder(folder, listing);
-    names = kind == EntryKind::Folders ? listing.folders() : listing.files(pattern);
-    return read;
+    const Result<FolderListing> read = readFolder(folder);
+    if (!read)
+        return read.error();
+    return kind == EntryKind::Folders ? read.value().folders() : read.value().files(pattern);
 }
 
 QString absoluteFolder(const QString &path)

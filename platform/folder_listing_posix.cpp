@@ -14,7 +14,7 @@ namespace tarvello::platform {
 
 namespace {
 
-Outcome folderError(int code)
+RunTimeError folderError(int code)
 {
     return runTimeErrorFromSystem(code, ErrorSubject::Folder);
 }
@@ -59,14 +59,14 @@ Kind kindOf(DIR *dir, const dirent *entry)
     return S_ISDIR(st.st_mode) ? Kind::Folder : S_ISREG(st.st_mode) ? Kind::File : Kind::Other;
 }
 
-Outcome notAnswering()
+RunTimeError notAnswering()
 {
     return runTimeError(ErrorNumber::DeviceUnavailable);
 }
 
-Outcome readFolderNow(const QString &folder, FolderListing &listing)
+Result<FolderListing> readFolderNow(const QString &folder)
 {
-    listing.clear();
+    FolderListing listing;
     const OpenDirectory dir(folder);
     if (!dir.get())
         return folderError(errno);
@@ -88,12 +88,9 @@ Outcome readFolderNow(const QString &folder, FolderListing &listing)
             break;
         }
     }
-    if (errno != 0) {
-        const int code = errno;
-        listing.clear();
-        return folderError(code);
-    }
-    return {};
+    if (errno != 0)
+        return folderError(errno);
+    return listing;
 }
 
 Outcome openFolderNow(const QString &folder)
@@ -110,19 +107,10 @@ Outcome openFolderNow(const QString &folder)
 } // namespace
 
 // A folder on a volume that stopped answering is a device that is not there.
-Outcome readFolder(const QString &folder, FolderListing &listing)
+Result<FolderListing> readFolder(const QString &folder)
 {
-    listing.clear();
-    using Listed = std::pair<Outcome, FolderListing>;
-    std::optional<Listed> listed = askVolume<Listed>(folder, [folder] {
-        Listed read;
-        read.first = readFolderNow(folder, read.second);
-        return read;
-    });
-    if (!listed)
-        return notAnswering();
-    listing = std::move(listed->second);
-    return listed->first;
+    return askVolume<Result<FolderListing>>(folder, [folder] { return readFolderNow(folder); })
+        .value_or(notAnswering());
 }
 
 Outcome openFolder(const QString &folder)

@@ -8,7 +8,7 @@ namespace tarvello::platform {
 
 namespace {
 
-Outcome folderError(DWORD code)
+RunTimeError folderError(DWORD code)
 {
     return runTimeErrorFromSystem(static_cast<int>(code), ErrorSubject::Folder);
 }
@@ -47,14 +47,16 @@ private:
 
 } // namespace
 
-Outcome readFolder(const QString &folder, FolderListing &listing)
+Result<FolderListing> readFolder(const QString &folder)
 {
-    listing.clear();
+    FolderListing listing;
     FolderSearch search(folder);
     if (!search.opened()) {
         // An empty root folder has not even "." and ".." to find.
         const DWORD code = GetLastError();
-        return code == ERROR_FILE_NOT_FOUND ? Outcome() : folderError(code);
+        if (code == ERROR_FILE_NOT_FOUND)
+            return listing;
+        return folderError(code);
     }
     do {
         const WIN32_FIND_DATAW &entry = search.entry();
@@ -70,11 +72,9 @@ Outcome readFolder(const QString &folder, FolderListing &listing)
         else if (!hiddenFile)
             listing.addFile(name);
     } while (search.next());
-    if (const DWORD code = GetLastError(); code != ERROR_NO_MORE_FILES) {
-        listing.clear();
+    if (const DWORD code = GetLastError(); code != ERROR_NO_MORE_FILES)
         return folderError(code);
-    }
-    return {};
+    return listing;
 }
 
 Outcome openFolder(const QString &folder)

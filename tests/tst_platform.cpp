@@ -226,16 +226,17 @@ void TestPlatform::namesKeepTheirBytes()
     const QString lossy = QString::fromUtf8(bytes);
     if (lossy != text)
         QVERIFY(writeFile(textOfName(folder) + u'/' + lossy, "y"));
-    FolderListing listing;
-    QVERIFY(readFolder(textOfName(folder), listing).ok());
-    QStringList files = listing.files(NamePattern(u"*"_s));
+    const Result<FolderListing> listed = readFolder(textOfName(folder));
+    QVERIFY(listed.ok());
+    QStringList files = listed.value().files(NamePattern(u"*"_s));
     QVERIFY(files.contains(text));
     QCOMPARE(files.size(), lossy != text ? 2 : 1);
     QVERIFY(pathExists(textOfName(file)));
     QVERIFY(deleteFile(textOfName(file)).ok());
     QVERIFY(::stat(file.constData(), &st) != 0);
-    QVERIFY(readFolder(textOfName(folder), listing).ok());
-    QCOMPARE(listing.files(NamePattern(u"*"_s)).size(), lossy != text ? 1 : 0);
+    const Result<FolderListing> relisted = readFolder(textOfName(folder));
+    QVERIFY(relisted.ok());
+    QCOMPARE(relisted.value().files(NamePattern(u"*"_s)).size(), lossy != text ? 1 : 0);
     QVERIFY(tarvello::test::removeTree(dir.path()));
 }
 

@@ -370,10 +370,10 @@ platform::Outcome FolderList::SetPath(const QString &folder)
     const QString path = platform::absoluteFolder(folder);
     if (path == m_path)
         return {};
-    platform::FolderListing listing;
-    if (platform::Outcome read = platform::readFolder(path, listing); !read)
-        return read;
-    QStringList subfolders = listing.folders();
+    platform::Result<platform::FolderListing> read = platform::readFolder(path);
+    if (!read)
+        return read.error();
+    QStringList subfolders = read.value().folders();
     platform::sortWithoutCase(subfolders);
 
     QStringList entries{path};
@@ -387,7 +387,7 @@ platform::Outcome FolderList::SetPath(const QString &folder)
     platform::rememberFolder(m_path);
     m_entries->SetEntries(std::move(entries), openRow);
     setCurrentIndex(m_entries->index(openRow));
-    OfferRead(path, std::move(listing));
+    OfferRead(path, std::move(read).value());
     Q_EMIT Change();
     return {};
 }
@@ -461,8 +461,10 @@ platform::Outcome FileList::SetPath(const QString &folder)
     const QString path = platform::absoluteFolder(folder);
     platform::FolderListing listing;
     if (!TakeRead(path, listing)) {
-        if (platform::Outcome read = platform::readFolder(path, listing); !read)
-            return read;
+        platform::Result<platform::FolderListing> read = platform::readFolder(path);
+        if (!read)
+            return read.error();
+        listing = std::move(read).value();
     }
     return Show(path, listing);
 }
@@ -485,14 +487,12 @@ QString FileList::Pattern() const
 platform::Outcome FileList::Refresh()
 {
     // A refresh reads the folder afresh, never a read that was made before it.
-    platform::FolderListing listing;
-    platform::Outcome read = platform::readFolder(m_path, listing);
-    if (read)
-        read = Show(m_path, listing);
+    platform::Result<platform::FolderListing> read = platform::readFolder(m_path);
+    const platform::Outcome shown = read ? Show(m_path, read.value()) : read.outcome();
     // A folder that can no longer be read offers nothing: its old names may name files long gone.
-    if (!read)
+    if (!shown)
         m_names->SetNames({});
-    return read;
+    return shown;
 }
 
 QString FileList::FileName() const
