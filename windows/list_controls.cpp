@@ -394,10 +394,10 @@ platform::Outcome FolderList::SetPath(const QString &folder)
 
 platform::Outcome FolderList::OpenDrive(const QString &drive)
 {
-    QString folder;
-    if (platform::Outcome found = platform::currentFolderOf(drive, folder); !found)
-        return found;
-    return SetPath(folder);
+    const platform::Result<QString> folder = platform::currentFolderOf(drive);
+    if (!folder)
+        return folder.error();
+    return SetPath(folder.value());
 }
 
 int FolderList::EntryIndent(int row) const
