@@ -89,6 +89,6 @@ struct DosCommand
 /// The command in DOS terms; its last field is already a DOS path. Fails with a run-time error for
 /// a command that DOS cannot pass on: a program, folder or cartridge that DOS cannot open, a tail
 /// longer than DOS holds, or characters that DOS would take as a redirection.
-Outcome translate(const CommandLine &command, const QString &currentFolder, DosCommand &result);
+Result<DosCommand> translate(const CommandLine &command, const QString &currentFolder);
 
 } // namespace tarvello::platform::dos

@@ -662,17 +662,17 @@ QStringList dosBoxArguments(const QString &dosFolder, const QString &dosCommandL
             u"-c"_s, u"exit"_s};
 }
 
-Outcome translate(const CommandLine &command, const QString &currentFolder, DosCommand &result)
+Result<DosCommand> translate(const CommandLine &command, const QString &currentFolder)
 {
     const QString program = pathOf(command.program);
     if (const Outcome usable = checkPath(program); !usable)
-        return usable;
+        return usable.error();
     const QString folder = pathOf(currentFolder);
     if (const Outcome usable = checkPath(folder); !usable)
-        return usable;
+        return usable.error();
     if (!command.fields.isEmpty() && !command.fields.last().isEmpty()) {
         if (const Outcome usable = checkPath(command.fields.last()); !usable)
-            return usable;
+            return usable.error();
     }
 
     QString tail;
@@ -689,8 +689,7 @@ Outcome translate(const CommandLine &command, const QString &currentFolder, DosC
         return RunTimeError{ErrorNumber::PathFileAccessError,
                             u"The DOS command line holds "_s + QString::number(tailLength)
                                 + u" characters after the program; DOS takes at most 126"_s};
-    result = {folder, program + tail};
-    return {};
+    return DosCommand{folder, program + tail};
 }
 
 } // namespace tarvello::platform::dos

@@ -86,9 +86,10 @@ Outcome startInDosBox(const CommandLine &command)
     if (dosBox.isEmpty())
         return RunTimeError{ErrorNumber::FileNotFound, u"File not found: dosbox, which runs the DOS program "_s
                                                            + readableName(QFileInfo(command.program).fileName())};
-    dos::DosCommand dosCommand;
-    if (const Outcome translated = dos::translate(command, currentFolder(), dosCommand); !translated)
-        return translated;
+    const Result<dos::DosCommand> translated = dos::translate(command, currentFolder());
+    if (!translated)
+        return translated.error();
+    const dos::DosCommand &dosCommand = translated.value();
     // Every DOS name that DOSBox is to open must name that entry alone, in its version too.
     const QString version = dos::dosBoxVersion(dosBox);
     for (const QString &dosPath :
