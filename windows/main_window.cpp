@@ -88,7 +88,7 @@ void Form1::Form_Load()
     }
 
     // Without a startup folder no step is guarded; a failure is told, and the load goes on.
-    if (const Outcome saved = WriteSetting(Keys::LastDir, Dir1->Path()); !saved)
+    if (const platform::Outcome saved = WriteSetting(Keys::LastDir, Dir1->Path()); !saved)
         ReportUnhandled(saved.error());
 
     if (ReadSetting(Keys::FirstTime) == u"1"_s) {
@@ -103,7 +103,7 @@ void Form1::Drive1_Change()
     // Errors here are this handler's own, also while the load ignores everything else.
     const QScopedValueRollback ownHandling(m_ignoringErrors, false);
 
-    Outcome outcome = Dir1->OpenDrive(Drive1->Drive());
+    platform::Outcome outcome = Dir1->OpenDrive(Drive1->Drive());
     if (outcome)
         outcome = WriteSetting(Keys::LastDir, Dir1->Path());
     if (outcome)
@@ -120,8 +120,8 @@ void Form1::Drive1_Change()
 
 void Form1::Dir1_Change()
 {
-    const Outcome saved = WriteSetting(Keys::LastDir, Dir1->Path());
-    const Outcome listed = File1->SetPath(Dir1->Path());
+    const platform::Outcome saved = WriteSetting(Keys::LastDir, Dir1->Path());
+    const platform::Outcome listed = File1->SetPath(Dir1->Path());
     if (!listed && !m_restoringFolder) {
         // Both lists go back to the folder that the file list still shows.
         const QScopedValueRollback restoring(m_restoringFolder, true);
@@ -137,7 +137,7 @@ void Form1::Dir1_KeyPress(qint16 KeyAscii)
 {
     if (KeyAscii != EnterKey)
         return;
-    if (const Outcome opened = Dir1->SetPath(Dir1->List(Dir1->ListIndex())); !opened)
+    if (const platform::Outcome opened = Dir1->SetPath(Dir1->List(Dir1->ListIndex())); !opened)
         ReportUnhandled(opened.error());
 }
 
@@ -198,7 +198,7 @@ void Form1::OpenCartridge(const QString &path)
         // As the load opens its startup folder: the drive first, then the folder on it.
         (void)Drive1->SetDrive(platform::driveOf(folder));
         if (Dir1->Path() != folder) {
-            if (const Outcome opened = Dir1->SetPath(folder); !opened) {
+            if (const platform::Outcome opened = Dir1->SetPath(folder); !opened) {
                 ReportUnhandled(opened.error());
                 return;
             }
