@@ -64,10 +64,12 @@ namespace {
 // as the texts do, and a prefix of n bytes is the word shifted right by 8 * (8 - n) bits.
 quint64 leadingWord(QByteArrayView text)
 {
-    uchar bytes[8] = {};
-    if (!text.isEmpty())
-        std::memcpy(bytes, text.data(), size_t(std::min<qsizetype>(text.size(), 8)));
-    return qFromBigEndian<quint64>(bytes);
+    if (text.size() >= 8)
+        return qFromBigEndian<quint64>(text.data());
+    quint64 word = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        word |= quint64(uchar(text[i])) << (8 * (7 - i));
+    return word;
 }
 
 quint64 prefixOf(quint64 word, qsizetype bytes)
@@ -104,7 +106,12 @@ struct ShortName
     friend bool operator==(const ShortName &, const ShortName &) = default;
     friend bool operator<(const ShortName &a, const ShortName &b)
     {
-        return std::tie(a.high, a.low, a.size) < std::tie(b.high, b.low, b.size);
+        // Spelled out: the tuple comparison costs several times as much, and searches make many.
+        if (a.high != b.high)
+            return a.high < b.high;
+        if (a.low != b.low)
+            return a.low < b.low;
+        return a.size < b.size;
     }
 };
 
@@ -483,7 +490,7 @@ FolderNames::FolderNames(int namesPerBlock)
 
 FolderNames::~FolderNames() = default;
 
-QByteArray FolderNames::add(QByteArrayView hostName)
+DosName FolderNames::addEntry(QByteArrayView hostName)
 {
     // Upper case as DOSBox makes it (ASCII letters only), with every blank dropped.
     QVarLengthArray<char, 256> upper(hostName.size());
@@ -513,7 +520,7 @@ QByteArray FolderNames::add(QByteArrayView hostName)
         if (baseLength <= 8 && !m_kept->contains(key) &&
             !(asItIs.contains('~') && m_numbered->contains(key))) {
             m_kept->insert(key);
-            return asItIs.toByteArray();
+            return DosName(asItIs);
         }
     }
 
@@ -533,7 +540,7 @@ QByteArray FolderNames::add(QByteArrayView hostName)
     // DOSBox files the numbered name by its text before a last lone dot goes.
     const QByteArrayView given = withoutLastDot(shortName);
     m_numbered->file(ShortName(shortName), NumberedName(given, number));
-    return given.toByteArray();
+    return DosName(given);
 }
 
 int FolderNames::nextNumber(QByteArrayView name) const
