@@ -414,7 +414,8 @@ private:
     {
         m_hintStart = std::numeric_limits<qsizetype>::max();
         if (m_blocks.empty()) {
-            m_blocks.push_back({name});
+            m_blocks.push_back(newBlock());
+            m_blocks.back().push_back(name);
             m_fronts.push_back(name.name);
             rebuildTree();
             ++m_size;
@@ -426,7 +427,8 @@ private:
         ++m_size;
         if (names.size() > m_blockSize) {
             const qsizetype half = qsizetype(names.size() / 2);
-            std::vector<NumberedName> upper(names.begin() + half, names.end());
+            std::vector<NumberedName> upper = newBlock();
+            upper.assign(names.begin() + half, names.end());
             names.erase(names.begin() + half, names.end());
             m_fronts.insert(m_fronts.begin() + qsizetype(place.block) + 1, upper.front().name);
             m_blocks.insert(m_blocks.begin() + qsizetype(place.block) + 1, std::move(upper));
@@ -436,6 +438,14 @@ private:
         for (size_t position = place.block + 1; position < m_tree.size();
              position += position & (~position + 1))
             ++m_tree[position];
+    }
+
+    // Room for as many names as a block holds before it splits, so that it never moves.
+    std::vector<NumberedName> newBlock() const
+    {
+        std::vector<NumberedName> names;
+        names.reserve(m_blockSize + 1);
+        return names;
     }
 
     void rebuildTree()

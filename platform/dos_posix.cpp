@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -82,9 +83,10 @@ std::optional<FolderVerdict> knownVerdict(const QByteArray &folder, const QByteA
 template <typename Each>
 bool forEachEntry(const QByteArray &folder, Each each)
 {
-    DIR *listing = ::opendir(folder.constData());
-    if (listing == nullptr)
+    const std::unique_ptr<DIR, int (*)(DIR *)> open(::opendir(folder.constData()), ::closedir);
+    if (!open)
         return false;
+    DIR *const listing = open.get();
     // The names one after another, each ended by a zero byte: a few thousand entries a batch.
     using Batch = std::vector<char>;
     constexpr size_t kBatchBytes = 64 * 1024;
@@ -107,8 +109,7 @@ bool forEachEntry(const QByteArray &folder, Each each)
     };
 
     Batch batch;
-    bool more = readBatch(batch);
-    if (more) {
+    if (readBatch(batch)) {
         // Batches the reader filled, and emptied ones handed back to it.
         std::mutex guard;
         std::condition_variable changed;
@@ -130,9 +131,9 @@ bool forEachEntry(const QByteArray &folder, Each each)
                 }
             }
         };
-        std::optional<std::thread> reader;
+        std::jthread reader; // joined on the way out, whatever happens
         try {
-            reader.emplace(read);
+            reader = std::jthread(read);
         } catch (const std::system_error &) {
             // No thread to be had: the batches are read here, before they are named.
             read();
@@ -149,12 +150,11 @@ bool forEachEntry(const QByteArray &folder, Each each)
             hold.unlock();
             nameBatch(batch);
         }
-        if (reader)
-            reader->join();
+        if (reader.joinable())
+            reader.join();
     } else {
         nameBatch(batch);
     }
-    ::closedir(listing);
     return true;
 }
 
