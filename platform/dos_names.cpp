@@ -538,15 +538,20 @@ DosName FolderNames::addEntry(QByteArrayView hostName)
     char digits[16];
     const qsizetype digitCount = std::to_chars(digits, digits + sizeof digits, number).ptr - digits;
     const qsizetype kept = baseLength + digitCount + 1 > 8 ? 8 - digitCount - 1 : baseLength;
-    QVarLengthArray<char, 32> filed;
-    filed.append(name.constData(), std::max<qsizetype>(kept, 0));
-    filed.append('~');
-    filed.append(digits, digitCount);
+    // At most eight characters, "~", the digits and four of the extension.
+    char filed[8 + 1 + sizeof digits + 4];
+    qsizetype filedSize = std::max<qsizetype>(kept, 0);
+    std::memcpy(filed, name.constData(), size_t(filedSize));
+    filed[filedSize++] = '~';
+    std::memcpy(filed + filedSize, digits, size_t(digitCount));
+    filedSize += digitCount;
     if (dot >= 0) {
         const QByteArrayView extension = name.sliced(name.lastIndexOf('.'));
-        filed.append(extension.constData(), std::min<qsizetype>(extension.size(), 4));
+        const qsizetype extensionSize = std::min<qsizetype>(extension.size(), 4);
+        std::memcpy(filed + filedSize, extension.constData(), size_t(extensionSize));
+        filedSize += extensionSize;
     }
-    const QByteArrayView shortName(filed.constData(), std::min<qsizetype>(filed.size(), 12));
+    const QByteArrayView shortName(filed, std::min<qsizetype>(filedSize, 12));
     // DOSBox files the numbered name by its text before a last lone dot goes.
     const QByteArrayView given = withoutLastDot(shortName);
     m_numbered->file(ShortName(shortName), NumberedName(given, number));
