@@ -13,7 +13,6 @@
 #include <cstring>
 #include <limits>
 #include <optional>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -106,7 +105,7 @@ struct ShortName
     friend bool operator==(const ShortName &, const ShortName &) = default;
     friend bool operator<(const ShortName &a, const ShortName &b)
     {
-        // Spelled out: the tuple comparison costs several times as much, and searches make many.
+        // Word by word, without a tuple: every search in the blocks makes many of these.
         if (a.high != b.high)
             return a.high < b.high;
         if (a.low != b.low)
