@@ -57,22 +57,23 @@ void LaunchGame(LaunchUi &ui, LaunchValues &values, const QString &folder, const
     values.ExeDir = ReadSetting(Keys::VgbFolder);
 
     // Every step from here on stops at its first failure and reports it.
-    if (const Outcome changed = platform::changeDirectory(values.ExeDir); !changed)
+    if (const platform::Outcome changed = platform::changeDirectory(values.ExeDir); !changed)
         return ReportLaunchError(ui, changed.error());
     values.SelectedFile = JoinFolder(folder, fileName);
     values.Shortname = GetShortPath(values.SelectedFile, values.ExeDir);
 
     if (!ReadFlag(Keys::Cheat)) {
-        if (const Outcome started = platform::startProgram(PlainLaunchCommand(values.ExeDir, values.Shortname));
+        if (const platform::Outcome started =
+                platform::startProgram(PlainLaunchCommand(values.ExeDir, values.Shortname));
             !started)
             ReportLaunchError(ui, started.error());
         return;
     }
 
-    if (const Outcome stored = WriteSetting(Keys::Shortname, values.Shortname); !stored)
+    if (const platform::Outcome stored = WriteSetting(Keys::Shortname, values.Shortname); !stored)
         return ReportLaunchError(ui, stored.error());
     ui.ShowCheatWindow();
-    if (const Outcome removed = RemoveSetting(Keys::Shortname); !removed)
+    if (const platform::Outcome removed = RemoveSetting(Keys::Shortname); !removed)
         ReportLaunchError(ui, removed.error());
 }
 
@@ -86,7 +87,9 @@ void LaunchWithCheats(LaunchUi &ui, const QString &code1, const QString &code2, 
         return;
     }
     // A failed start is told to the user just as LaunchGame tells it, never left unhandled.
-    if (const Outcome started = platform::startProgram(CheatLaunchCommand(folder, options, shortname)); !started)
+    if (const platform::Outcome started =
+            platform::startProgram(CheatLaunchCommand(folder, options, shortname));
+        !started)
         ReportLaunchError(ui, started.error());
 }
 

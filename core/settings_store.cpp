@@ -38,12 +38,12 @@ QString ReadSetting(const SettingKey &key)
     return store().read(SettingsSection, key.name).value_or(DefaultOf(key));
 }
 
-Outcome WriteSetting(const SettingKey &key, const QString &value)
+platform::Outcome WriteSetting(const SettingKey &key, const QString &value)
 {
     return store().write(SettingsSection, key.name, value);
 }
 
-Outcome RemoveSetting(const SettingKey &key)
+platform::Outcome RemoveSetting(const SettingKey &key)
 {
     return store().remove(SettingsSection, key.name);
 }

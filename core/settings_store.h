@@ -8,8 +8,6 @@
 
 namespace tarvello {
 
-using platform::Outcome;
-
 /// The application and section under which every value is kept.
 inline constexpr QLatin1String ApplicationName("Tarvello");
 inline constexpr QLatin1String SettingsSection("settings");
@@ -25,10 +23,10 @@ QString DefaultOf(const SettingKey &key);
 QString ReadSetting(const SettingKey &key);
 
 /// Stores the value under the key, on disk before it returns.
-Outcome WriteSetting(const SettingKey &key, const QString &value);
+platform::Outcome WriteSetting(const SettingKey &key, const QString &value);
 
 /// Removes the key, so that it reads as its default again.
-Outcome RemoveSetting(const SettingKey &key);
+platform::Outcome RemoveSetting(const SettingKey &key);
 
 /// Where the store keeps its values, for the user's information.
 QString SettingsLocation();

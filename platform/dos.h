@@ -4,9 +4,12 @@
 #include "runtime_error.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -14,6 +17,26 @@
 // host root "/" as drive C: (POSIX), or each host drive under its own letter (Windows), so every
 // host path has exactly one DOS path.
 namespace tarvello::platform::dos {
+
+/// A DOS name as FolderNames gives it: at most 12 characters, held without the heap, since a
+/// folder of many entries gives as many names.
+class DosName
+{
+public:
+    explicit DosName(QByteArrayView text)
+        : m_size(quint8(std::min<qsizetype>(text.size(), kMaxSize)))
+    {
+        if (m_size > 0)
+            std::memcpy(m_text, text.data(), m_size);
+    }
+    QByteArrayView view() const { return {m_text, m_size}; }
+    friend bool operator==(const DosName &a, const DosName &b) { return a.view() == b.view(); }
+
+private:
+    static constexpr qsizetype kMaxSize = 12; // eight, a dot and three
+    char m_text[kMaxSize];
+    quint8 m_size;
+};
 
 /// The names that DOSBox gives the entries of one folder. DOSBox names each entry as it reads the
 /// folder, so the entries must be added in the order the folder lists them. Each entry costs
@@ -28,7 +51,9 @@ public:
     FolderNames &operator=(const FolderNames &) = delete;
 
     /// The DOS name of the next entry that the folder lists, given by its host name.
-    QByteArray add(QByteArrayView hostName);
+    QByteArray add(QByteArrayView hostName) { return addEntry(hostName).view().toByteArray(); }
+    /// The same, for the many entries of a whole folder.
+    DosName addEntry(QByteArrayView hostName);
 
 private:
     class Kept;     // the names given so far as they were
@@ -108,6 +133,6 @@ QStringList dosBoxArguments(const DosCommand &command);
 /// The command in DOS terms; its last field is already a DOS path. Fails with a run-time error for
 /// a command that DOS cannot pass on: a program, folder or cartridge that DOS cannot open, a tail
 /// longer than DOS holds, or characters that DOS would take as a redirection.
-Outcome translate(const CommandLine &command, const QString &currentFolder, DosCommand &result);
+Result<DosCommand> translate(const CommandLine &command, const QString &currentFolder);
 
 } // namespace tarvello::platform::dos

@@ -13,7 +13,6 @@
 #include <cstring>
 #include <limits>
 #include <optional>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -64,10 +63,12 @@ namespace {
 // as the texts do, and a prefix of n bytes is the word shifted right by 8 * (8 - n) bits.
 quint64 leadingWord(QByteArrayView text)
 {
-    uchar bytes[8] = {};
-    if (!text.isEmpty())
-        std::memcpy(bytes, text.data(), size_t(std::min<qsizetype>(text.size(), 8)));
-    return qFromBigEndian<quint64>(bytes);
+    if (text.size() >= 8)
+        return qFromBigEndian<quint64>(text.data());
+    quint64 word = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        word |= quint64(uchar(text[i])) << (8 * (7 - i));
+    return word;
 }
 
 quint64 prefixOf(quint64 word, qsizetype bytes)
@@ -104,7 +105,12 @@ struct ShortName
     friend bool operator==(const ShortName &, const ShortName &) = default;
     friend bool operator<(const ShortName &a, const ShortName &b)
     {
-        return std::tie(a.high, a.low, a.size) < std::tie(b.high, b.low, b.size);
+        // Word by word, without a tuple: every search in the blocks makes many of these.
+        if (a.high != b.high)
+            return a.high < b.high;
+        if (a.low != b.low)
+            return a.low < b.low;
+        return a.size < b.size;
     }
 };
 
@@ -407,7 +413,8 @@ private:
     {
         m_hintStart = std::numeric_limits<qsizetype>::max();
         if (m_blocks.empty()) {
-            m_blocks.push_back({name});
+            m_blocks.push_back(newBlock());
+            m_blocks.back().push_back(name);
             m_fronts.push_back(name.name);
             rebuildTree();
             ++m_size;
@@ -419,7 +426,8 @@ private:
         ++m_size;
         if (names.size() > m_blockSize) {
             const qsizetype half = qsizetype(names.size() / 2);
-            std::vector<NumberedName> upper(names.begin() + half, names.end());
+            std::vector<NumberedName> upper = newBlock();
+            upper.assign(names.begin() + half, names.end());
             names.erase(names.begin() + half, names.end());
             m_fronts.insert(m_fronts.begin() + qsizetype(place.block) + 1, upper.front().name);
             m_blocks.insert(m_blocks.begin() + qsizetype(place.block) + 1, std::move(upper));
@@ -429,6 +437,14 @@ private:
         for (size_t position = place.block + 1; position < m_tree.size();
              position += position & (~position + 1))
             ++m_tree[position];
+    }
+
+    // Room for as many names as a block holds before it splits, so that it never moves.
+    std::vector<NumberedName> newBlock() const
+    {
+        std::vector<NumberedName> names;
+        names.reserve(m_blockSize + 1);
+        return names;
     }
 
     void rebuildTree()
@@ -483,7 +499,7 @@ FolderNames::FolderNames(int namesPerBlock)
 
 FolderNames::~FolderNames() = default;
 
-QByteArray FolderNames::add(QByteArrayView hostName)
+DosName FolderNames::addEntry(QByteArrayView hostName)
 {
     // Upper case as DOSBox makes it (ASCII letters only), with every blank dropped.
     QVarLengthArray<char, 256> upper(hostName.size());
@@ -513,7 +529,7 @@ QByteArray FolderNames::add(QByteArrayView hostName)
         if (baseLength <= 8 && !m_kept->contains(key) &&
             !(asItIs.contains('~') && m_numbered->contains(key))) {
             m_kept->insert(key);
-            return asItIs.toByteArray();
+            return DosName(asItIs);
         }
     }
 
@@ -521,19 +537,24 @@ QByteArray FolderNames::add(QByteArrayView hostName)
     char digits[16];
     const qsizetype digitCount = std::to_chars(digits, digits + sizeof digits, number).ptr - digits;
     const qsizetype kept = baseLength + digitCount + 1 > 8 ? 8 - digitCount - 1 : baseLength;
-    QVarLengthArray<char, 32> filed;
-    filed.append(name.constData(), std::max<qsizetype>(kept, 0));
-    filed.append('~');
-    filed.append(digits, digitCount);
+    // At most eight characters, "~", the digits and four of the extension.
+    char filed[8 + 1 + sizeof digits + 4];
+    qsizetype filedSize = std::max<qsizetype>(kept, 0);
+    std::memcpy(filed, name.constData(), size_t(filedSize));
+    filed[filedSize++] = '~';
+    std::memcpy(filed + filedSize, digits, size_t(digitCount));
+    filedSize += digitCount;
     if (dot >= 0) {
         const QByteArrayView extension = name.sliced(name.lastIndexOf('.'));
-        filed.append(extension.constData(), std::min<qsizetype>(extension.size(), 4));
+        const qsizetype extensionSize = std::min<qsizetype>(extension.size(), 4);
+        std::memcpy(filed + filedSize, extension.constData(), size_t(extensionSize));
+        filedSize += extensionSize;
     }
-    const QByteArrayView shortName(filed.constData(), std::min<qsizetype>(filed.size(), 12));
+    const QByteArrayView shortName(filed, std::min<qsizetype>(filedSize, 12));
     // DOSBox files the numbered name by its text before a last lone dot goes.
     const QByteArrayView given = withoutLastDot(shortName);
     m_numbered->file(ShortName(shortName), NumberedName(given, number));
-    return given.toByteArray();
+    return DosName(given);
 }
 
 int FolderNames::nextNumber(QByteArrayView name) const
@@ -681,17 +702,17 @@ QStringList dosBoxArguments(const DosCommand &command)
     return arguments;
 }
 
-Outcome translate(const CommandLine &command, const QString &currentFolder, DosCommand &result)
+Result<DosCommand> translate(const CommandLine &command, const QString &currentFolder)
 {
     const QString program = pathOf(command.program);
     if (const Outcome usable = checkPath(program); !usable)
-        return usable;
+        return usable.error();
     const QString folder = pathOf(currentFolder);
     if (const Outcome usable = checkPath(folder); !usable)
-        return usable;
+        return usable.error();
     if (!command.fields.isEmpty() && !command.fields.last().isEmpty()) {
         if (const Outcome usable = checkPath(command.fields.last()); !usable)
-            return usable;
+            return usable.error();
     }
 
     QString tail;
@@ -714,8 +735,7 @@ Outcome translate(const CommandLine &command, const QString &currentFolder, DosC
         if (!path.isEmpty() && !drives.contains(path.at(0)))
             drives += path.at(0);
     }
-    result = {folder, program + tail, drives};
-    return {};
+    return DosCommand{folder, program + tail, drives};
 }
 
 } // namespace tarvello::platform::dos

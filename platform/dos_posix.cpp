@@ -8,8 +8,14 @@
 #include <QMutex>
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstring>
 #include <deque>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <dirent.h>
@@ -65,6 +71,88 @@ std::optional<FolderVerdict> knownVerdict(const QByteArray &folder, const QByteA
     return std::nullopt;
 }
 
+// Every entry of a host folder, in the order the folder lists them, to each(hostName); false for
+// a folder that cannot be listed. Naming a large folder's entries costs about as much as reading
+// them, so a second thread reads on while this one names what it has read: the two together
+// take little longer than the read alone.
+template <typename Each>
+bool forEachEntry(const QByteArray &folder, Each each)
+{
+    const std::unique_ptr<DIR, int (*)(DIR *)> open(::opendir(folder.constData()), ::closedir);
+    if (!open)
+        return false;
+    DIR *const listing = open.get();
+    // The names one after another, each ended by a zero byte: a few thousand entries a batch.
+    using Batch = std::vector<char>;
+    constexpr size_t kBatchBytes = 64 * 1024;
+    const auto readBatch = [listing](Batch &batch) {
+        batch.clear();
+        while (batch.size() < kBatchBytes) {
+            const dirent *next = ::readdir(listing);
+            if (next == nullptr)
+                return false;
+            batch.insert(batch.end(), next->d_name, next->d_name + std::strlen(next->d_name) + 1);
+        }
+        return true;
+    };
+    const auto nameBatch = [&each](const Batch &batch) {
+        for (const char *name = batch.data(); name != batch.data() + batch.size();) {
+            const size_t size = std::strlen(name);
+            each(QByteArrayView(name, qsizetype(size)));
+            name += size + 1;
+        }
+    };
+
+    Batch batch;
+    if (readBatch(batch)) {
+        // Batches the reader filled, and emptied ones handed back to it.
+        std::mutex guard;
+        std::condition_variable changed;
+        std::deque<Batch> filled;
+        std::vector<Batch> emptied;
+        bool finished = false;
+        const auto read = [&] {
+            Batch next;
+            for (bool going = true; going;) {
+                going = readBatch(next);
+                const std::lock_guard hold(guard);
+                filled.push_back(std::move(next));
+                finished = !going;
+                changed.notify_one();
+                next = Batch();
+                if (!emptied.empty()) {
+                    next = std::move(emptied.back());
+                    emptied.pop_back();
+                }
+            }
+        };
+        std::jthread reader; // joined on the way out, whatever happens
+        try {
+            reader = std::jthread(read);
+        } catch (const std::system_error &) {
+            // No thread to be had: the batches are read here, before they are named.
+            read();
+        }
+        nameBatch(batch);
+        for (;;) {
+            std::unique_lock hold(guard);
+            emptied.push_back(std::move(batch));
+            changed.wait(hold, [&] { return !filled.empty() || finished; });
+            if (filled.empty())
+                break;
+            batch = std::move(filled.front());
+            filled.pop_front();
+            hold.unlock();
+            nameBatch(batch);
+        }
+        if (reader.joinable())
+            reader.join();
+    } else {
+        nameBatch(batch);
+    }
+    return true;
+}
+
 // The DOS name of one entry of a host folder: DOSBox names the entries in the order the folder
 // lists them, so every entry listed before this one counts. A folder that cannot be listed
 // leaves the name as it is, just as DOSBox then uses it. The folder is read to its end, to know
@@ -72,29 +160,25 @@ std::optional<FolderVerdict> knownVerdict(const QByteArray &folder, const QByteA
 QByteArray nameInFolder(const QByteArray &folder, const QByteArray &entry)
 {
     FolderVerdict verdict{folder, entry, entry};
-    const bool seen = ::stat(folder.constData(), &verdict.seen) == 0;
-    DIR *listing = seen ? ::opendir(folder.constData()) : nullptr;
-    if (listing == nullptr)
+    if (::stat(folder.constData(), &verdict.seen) != 0)
         return entry;
     FolderNames names;
-    std::vector<QByteArray> before; // the names given before the entry's
-    bool found = false;
-    while (const dirent *next = ::readdir(listing)) {
-        const QByteArrayView hostName(next->d_name);
-        QByteArray dosName = names.add(hostName);
+    std::vector<DosName> before; // the names given before the entry's
+    std::optional<DosName> found;
+    const bool listed = forEachEntry(folder, [&](QByteArrayView hostName) {
+        const DosName dosName = names.addEntry(hostName);
         if (found) {
-            verdict.count += dosName == verdict.dosName;
+            verdict.count += dosName == *found;
         } else if (hostName == entry) {
-            found = true;
-            verdict.dosName = dosName;
+            found = dosName;
             verdict.count = 1 + std::count(before.begin(), before.end(), dosName);
         } else {
-            before.push_back(std::move(dosName));
+            before.push_back(dosName);
         }
-    }
-    ::closedir(listing);
-    if (!found)
+    });
+    if (!listed || !found)
         return entry;
+    verdict.dosName = found->view().toByteArray();
     keepVerdict(verdict);
     return verdict.dosName;
 }
@@ -113,22 +197,18 @@ struct Named
 Named entriesNamed(const QByteArray &folder, const QByteArray &dosName, bool keepAll)
 {
     Named named;
-    DIR *listing = ::opendir(folder.constData());
-    if (listing == nullptr)
-        return named;
     FolderNames names;
     qsizetype index = 0;
-    for (const dirent *next = ::readdir(listing); next != nullptr; next = ::readdir(listing), ++index) {
-        const QByteArrayView hostName(next->d_name);
-        const QByteArray given = names.add(hostName);
+    forEachEntry(folder, [&](QByteArrayView hostName) {
+        const DosName given = names.addEntry(hostName);
         if (keepAll)
-            named.all.push_back({hostName.toByteArray(), given});
-        if (given == dosName && named.count++ == 0) {
+            named.all.push_back({hostName.toByteArray(), given.view().toByteArray()});
+        if (given.view() == dosName && named.count++ == 0) {
             named.index = index;
             named.host = hostName.toByteArray();
         }
-    }
-    ::closedir(listing);
+        ++index;
+    });
     return named;
 }
 

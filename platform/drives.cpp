@@ -70,15 +70,14 @@ std::optional<Volume> volumeNamed(const QString &text)
     return *found;
 }
 
-Outcome currentFolderOf(const QString &drive, QString &folder)
+Result<QString> currentFolderOf(const QString &drive)
 {
     const std::optional<Volume> volume = volumeNamed(drive);
     if (!volume || !openFolder(volume->root))
         return runTimeError(ErrorNumber::DeviceUnavailable);
     const QString remembered = state().currentFolders.value(volume->root, system::initialFolderOf(*volume));
     // A remembered folder that has gone since gives way to the root, which still opens.
-    folder = remembered != volume->root && openFolder(remembered) ? remembered : volume->root;
-    return {};
+    return remembered != volume->root && openFolder(remembered) ? remembered : volume->root;
 }
 
 void rememberFolder(const QString &folder)

@@ -37,7 +37,7 @@ std::optional<Volume> volumeNamed(const QString &text);
 
 /// The folder at which the drive opens: the last folder opened on it while that still opens,
 /// else its root. A drive whose root cannot be opened or listed is not ready: error 68.
-Outcome currentFolderOf(const QString &drive, QString &folder);
+Result<QString> currentFolderOf(const QString &drive);
 
 /// Makes the folder the current folder of the volume that holds it.
 void rememberFolder(const QString &folder);

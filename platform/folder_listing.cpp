@@ -134,12 +134,12 @@ QStringList FolderListing::files(const NamePattern &pattern) const
     return names;
 }
 
-Outcome readFolder(const QString &folder, EntryKind kind, const NamePattern &pattern, QStringList &names)
+Result<QStringList> readFolder(const QString &folder, EntryKind kind, const NamePattern &pattern)
 {
-    FolderListing listing;
-    const Outcome read = readFolder(folder, listing);
-    names = kind == EntryKind::Folders ? listing.folders() : listing.files(pattern);
-    return read;
+    const Result<FolderListing> read = readFolder(folder);
+    if (!read)
+        return read.error();
+    return kind == EntryKind::Folders ? read.value().folders() : read.value().files(pattern);
 }
 
 QString absoluteFolder(const QString &path)
@@ -174,7 +174,7 @@ void sortWithoutCase(QStringList &names)
 
 namespace {
 
-Outcome notAnswering()
+RunTimeError notAnswering()
 {
     return runTimeError(ErrorNumber::DeviceUnavailable);
 }
@@ -182,19 +182,10 @@ Outcome notAnswering()
 } // namespace
 
 // A folder on a volume that stopped answering is a device that is not there.
-Outcome readFolder(const QString &folder, FolderListing &listing)
+Result<FolderListing> readFolder(const QString &folder)
 {
-    listing.clear();
-    using Listed = std::pair<Outcome, FolderListing>;
-    std::optional<Listed> listed = askVolume<Listed>(folder, [folder] {
-        Listed read;
-        read.first = system::readFolderNow(folder, read.second);
-        return read;
-    });
-    if (!listed)
-        return notAnswering();
-    listing = std::move(listed->second);
-    return listed->first;
+    return askVolume<Result<FolderListing>>(folder, [folder] { return system::readFolderNow(folder); })
+        .value_or(notAnswering());
 }
 
 Outcome openFolder(const QString &folder)

@@ -63,14 +63,14 @@ private:
 };
 
 /// Reads the folder once: its subfolders and its regular files. A folder that cannot be opened
-/// or listed is the run-time error for it, and leaves the listing empty.
-Outcome readFolder(const QString &folder, FolderListing &listing);
+/// or listed is the run-time error for it.
+Result<FolderListing> readFolder(const QString &folder);
 
 /// Reads the folder once and collects the names of its entries of that kind, without the
 /// hidden names that begin with "."; for files only those that match the pattern. The names
-/// come unsorted. A folder that cannot be opened or listed is the run-time error for it, and
-/// leaves the names empty; one on a volume that stops answering is 68 (see volume_calls.h).
-Outcome readFolder(const QString &folder, EntryKind kind, const NamePattern &pattern, QStringList &names);
+/// come unsorted. A folder that cannot be opened or listed is the run-time error for it; one on
+/// a volume that stops answering is 68 (see volume_calls.h).
+Result<QStringList> readFolder(const QString &folder, EntryKind kind, const NamePattern &pattern);
 
 /// Tells whether the folder can be opened and listed, without collecting anything; 68 where
 /// its volume stops answering.

@@ -13,7 +13,7 @@ namespace tarvello::platform {
 
 namespace {
 
-Outcome folderError(int code)
+RunTimeError folderError(int code)
 {
     return runTimeErrorFromSystem(code, ErrorSubject::Folder);
 }
@@ -62,9 +62,9 @@ Kind kindOf(DIR *dir, const dirent *entry)
 
 namespace system {
 
-Outcome readFolderNow(const QString &folder, FolderListing &listing)
+Result<FolderListing> readFolderNow(const QString &folder)
 {
-    listing.clear();
+    FolderListing listing;
     const OpenDirectory dir(folder);
     if (!dir.get())
         return folderError(errno);
@@ -86,12 +86,9 @@ Outcome readFolderNow(const QString &folder, FolderListing &listing)
             break;
         }
     }
-    if (errno != 0) {
-        const int code = errno;
-        listing.clear();
-        return folderError(code);
-    }
-    return {};
+    if (errno != 0)
+        return folderError(errno);
+    return listing;
 }
 
 Outcome openFolderNow(const QString &folder)

@@ -6,7 +6,7 @@
 // thread (volume_calls.h).
 namespace tarvello::platform::system {
 
-Outcome readFolderNow(const QString &folder, FolderListing &listing);
+Result<FolderListing> readFolderNow(const QString &folder);
 Outcome openFolderNow(const QString &folder);
 Outcome deleteFileNow(const QString &path);
 

@@ -11,7 +11,7 @@ namespace tarvello::platform {
 
 namespace {
 
-Outcome folderError(const QString &folder, DWORD code)
+RunTimeError folderError(const QString &folder, DWORD code)
 {
     // A file where a folder is asked for is no folder, as ENOTDIR, whichever code this Windows
     // gives for it (ERROR_DIRECTORY, or ERROR_INVALID_NAME under Wine).
@@ -57,13 +57,16 @@ private:
 
 namespace system {
 
-Outcome readFolderNow(const QString &folder, FolderListing &listing)
+Result<FolderListing> readFolderNow(const QString &folder)
 {
+    FolderListing listing;
     FolderSearch search(folder);
     if (!search.opened()) {
         // An empty root folder has not even "." and ".." to find.
         const DWORD code = GetLastError();
-        return code == ERROR_FILE_NOT_FOUND ? Outcome() : folderError(folder, code);
+        if (code == ERROR_FILE_NOT_FOUND)
+            return listing;
+        return folderError(folder, code);
     }
     do {
         volumeAnswered();
@@ -80,11 +83,9 @@ Outcome readFolderNow(const QString &folder, FolderListing &listing)
         else if (!hiddenFile)
             listing.addFile(name);
     } while (search.next());
-    if (const DWORD code = GetLastError(); code != ERROR_NO_MORE_FILES) {
-        listing.clear();
+    if (const DWORD code = GetLastError(); code != ERROR_NO_MORE_FILES)
         return folderError(folder, code);
-    }
-    return {};
+    return listing;
 }
 
 Outcome openFolderNow(const QString &folder)

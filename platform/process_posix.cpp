@@ -85,9 +85,10 @@ Outcome startInDosBox(const CommandLine &command)
     const QString dosBox = QStandardPaths::findExecutable(u"dosbox"_s);
     if (dosBox.isEmpty())
         return dos::dosBoxMissing(command.program);
-    dos::DosCommand dosCommand;
-    if (const Outcome translated = dos::translate(command, currentFolder(), dosCommand); !translated)
-        return translated;
+    const Result<dos::DosCommand> translated = dos::translate(command, currentFolder());
+    if (!translated)
+        return translated.error();
+    const dos::DosCommand &dosCommand = translated.value();
     // Every DOS name that DOSBox is to open must name that entry alone, in its version too.
     const QString version = dos::dosBoxVersion(dosBox);
     for (const QString &dosPath :

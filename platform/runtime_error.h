@@ -3,6 +3,8 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
+#include <variant>
 
 namespace tarvello::platform {
 
@@ -61,6 +63,33 @@ public:
 
 private:
     std::optional<RunTimeError> m_error;
+};
+
+/// The result of an operation of the platform layer that gives a value: the value, or the
+/// run-time error that stopped it.
+template <typename T>
+class [[nodiscard]] Result
+{
+public:
+    Result(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
+    Result(RunTimeError error) : m_state(std::in_place_index<1>, std::move(error)) {}
+
+    bool ok() const { return m_state.index() == 0; }
+    explicit operator bool() const { return ok(); }
+
+    /// The value; only valid when ok(). A Result that is going away gives its value up.
+    const T &value() const & { return std::get<0>(m_state); }
+    T &value() & { return std::get<0>(m_state); }
+    T value() && { return std::get<0>(std::move(m_state)); }
+
+    /// The error that stopped the operation; only valid when !ok().
+    const RunTimeError &error() const { return std::get<1>(m_state); }
+
+    /// Success or the error, for a caller that only passes on whether it worked.
+    Outcome outcome() const { return ok() ? Outcome() : Outcome(error()); }
+
+private:
+    std::variant<T, RunTimeError> m_state;
 };
 
 } // namespace tarvello::platform

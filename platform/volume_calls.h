@@ -27,11 +27,11 @@ bool runOnVolume(const QString &path, std::function<void()> call);
 void volumeAnswered();
 
 /// runOnVolume for a call with a result: the result, or nothing when the volume did not answer.
-template <typename Result, typename Call>
-std::optional<Result> askVolume(const QString &path, Call call)
+template <typename Answer, typename Call>
+std::optional<Answer> askVolume(const QString &path, Call call)
 {
     // The answer is shared with the call, which may outlive this wait.
-    auto answer = std::make_shared<std::optional<Result>>();
+    auto answer = std::make_shared<std::optional<Answer>>();
     if (!runOnVolume(path, [answer, call = std::move(call)]() mutable { answer->emplace(call()); }))
         return std::nullopt;
     return std::move(*answer);

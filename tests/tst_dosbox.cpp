@@ -27,6 +27,8 @@
 #include <utility>
 #include <vector>
 
+#include <dirent.h>
+
 using namespace Qt::StringLiterals;
 using namespace tarvello;
 using tarvello::test::readFile;
@@ -260,6 +262,7 @@ private Q_SLOTS:
     void shortNamesAreDosBoxsOwn();
     void shortNamesOfLargeFolders_data();
     void shortNamesOfLargeFolders();
+    void dosNamesInALargeFolder();
     void dosPaths_data();
     void dosPaths();
     void dosPrograms_data();
@@ -550,6 +553,50 @@ void TestDosBox::shortNamesOfLargeFolders()
                                      .arg(i)
                                      .arg(QString::fromLatin1(listed.at(i)), QString::fromLatin1(given),
                                           QString::fromLatin1(expected))));
+        }
+    }
+}
+
+void TestDosBox::dosNamesInALargeFolder()
+{
+    // Enough entries that the folder is read in several parts while their names are given: an
+    // entry lost, repeated or moved where one part meets the next changes the names after it.
+    // Names DOSBox gives twice turn up in most listing orders (not in every one).
+    const QString folder = m_root->path() + u"/Large"_s;
+    QVERIFY(QDir().mkpath(folder));
+    for (int family = 0; family < 40; ++family) {
+        for (int i = 1; i <= 300; ++i)
+            QVERIFY(writeFile(folder + u"/Game%1a %2.gb"_s.arg(family).arg(i), QByteArray()));
+        QVERIFY(writeFile(folder + u"/Game%1z 1.gb"_s.arg(family), QByteArray()));
+    }
+    std::vector<QByteArray> listed;
+    DIR *listing = ::opendir(QFile::encodeName(folder).constData());
+    QVERIFY(listing != nullptr);
+    while (const dirent *entry = ::readdir(listing))
+        listed.emplace_back(entry->d_name);
+    ::closedir(listing);
+    platform::dos::FolderNames names;
+    std::vector<QByteArray> expected;
+    QMap<QByteArray, int> given;
+    for (const QByteArray &hostName : listed)
+        ++given[expected.emplace_back(names.add(hostName))];
+
+    const QString folderDos = platform::dos::pathOf(folder);
+    int shared = 0;
+    for (size_t i = 0; i < listed.size(); ++i) {
+        const bool twice = given.value(expected[i]) > 1 && shared < 10;
+        if ((i % 211 != 0 && i + 1 != listed.size() && !twice) || listed[i] == "." || listed[i] == "..")
+            continue;
+        shared += twice;
+        const QString dosPath = platform::dos::pathOf(folder + u'/' + platform::textOfName(listed[i]));
+        QCOMPARE(dosPath, folderDos + u'\\' + QString::fromLatin1(expected[i]));
+        const platform::Outcome checked = platform::dos::checkNaming(dosPath, u"0.74-3"_s);
+        if (given.value(expected[i]) == 1) {
+            QVERIFY2(checked.ok(), qPrintable(dosPath));
+        } else {
+            QVERIFY2(!checked.ok(), qPrintable(dosPath));
+            QVERIFY2(checked.error().description.contains(u" to %1 entries"_s.arg(given.value(expected[i]))),
+                     qPrintable(checked.error().description));
         }
     }
 }

@@ -492,13 +492,20 @@ void TestListControls::doubleClickOpensAFolder()
     QCOMPARE(list.Path(), m_root + Native(u"/open"_s));
     QCOMPARE(changes.size(), 2);
 
-    // A folder that went away since it was listed: told, and the list stays.
+    // A folder that went away since it was listed: reported with its error, and the list stays.
+    // The list tells the user nothing itself; a box it showed would be answered and counted.
     QVERIFY(QDir().rmdir(m_root + Native(u"/open/gone"_s)));
+    QList<platform::RunTimeError> reported;
+    connect(&list, &FolderList::OpenFailed, this,
+            [&](const platform::RunTimeError &error) { reported.append(error); });
     QList<SeenMessage> seen;
     AnswerNextMessage(seen);
     doubleClick(rowOf(m_root + Native(u"/open/gone"_s)));
-    QCOMPARE(seen.size(), 1);
-    QCOMPARE(seen[0].text, u"Run-Time Error 76 -Path not found"_s);
+    QCOMPARE(seen.size(), 0);
+    ForgetModalAnswers();
+    QCOMPARE(reported.size(), 1);
+    QCOMPARE(reported[0].number, platform::ErrorNumber::PathNotFound);
+    QCOMPARE(reported[0].message(), u"Run-Time Error 76 -Path not found"_s);
     QCOMPARE(list.Path(), m_root + Native(u"/open"_s));
     QCOMPARE(changes.size(), 2);
 }

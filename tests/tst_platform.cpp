@@ -267,16 +267,17 @@ void TestPlatform::namesKeepTheirBytes()
     const QString lossy = QString::fromUtf8(bytes);
     if (lossy != text)
         QVERIFY(writeFile(textOfName(folder) + u'/' + lossy, "y"));
-    FolderListing listing;
-    QVERIFY(readFolder(textOfName(folder), listing).ok());
-    QStringList files = listing.files(NamePattern(u"*"_s));
+    const Result<FolderListing> listed = readFolder(textOfName(folder));
+    QVERIFY(listed.ok());
+    QStringList files = listed.value().files(NamePattern(u"*"_s));
     QVERIFY(files.contains(text));
     QCOMPARE(files.size(), lossy != text ? 2 : 1);
     QVERIFY(pathExists(textOfName(file)));
     QVERIFY(deleteFile(textOfName(file)).ok());
     QVERIFY(::stat(file.constData(), &st) != 0);
-    QVERIFY(readFolder(textOfName(folder), listing).ok());
-    QCOMPARE(listing.files(NamePattern(u"*"_s)).size(), lossy != text ? 1 : 0);
+    const Result<FolderListing> relisted = readFolder(textOfName(folder));
+    QVERIFY(relisted.ok());
+    QCOMPARE(relisted.value().files(NamePattern(u"*"_s)).size(), lossy != text ? 1 : 0);
     QVERIFY(tarvello::test::removeTree(dir.path()));
 }
 #endif
@@ -586,13 +587,14 @@ void TestPlatform::callsOnAVolumeThatFallsSilent()
     QVERIFY(!answered);
     QVERIFY(!ended->load());
     QCOMPARE(askVolume<int>(folder, [] { return 1; }), std::nullopt);
-    FolderListing listing;
-    QCOMPARE(readFolder(folder, listing).number(), 68);
+    const Result<FolderListing> refused = readFolder(folder);
+    QVERIFY(!refused);
+    QCOMPARE(refused.error().number, 68);
 
     release->set_value();
     QTRY_VERIFY_WITH_TIMEOUT(ended->load(), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(askVolume<int>(folder, [] { return 2; }), std::optional<int>(2), 20000);
-    QVERIFY(readFolder(folder, listing).ok());
+    QVERIFY(readFolder(folder).ok());
 }
 
 void TestPlatform::slowVolumeCallStillAnswers()

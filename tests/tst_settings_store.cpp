@@ -260,7 +260,7 @@ void TestSettingsStore::failedWriteIsReported()
 {
     // A folder where the settings file should be cannot be written, even by root.
     QVERIFY(QDir().mkpath(m_location->settingsFile()));
-    const Outcome outcome = WriteSetting(Keys::Cheat, u"1"_s);
+    const platform::Outcome outcome = WriteSetting(Keys::Cheat, u"1"_s);
     QVERIFY(!outcome.ok());
     QCOMPARE(outcome.error().number, 75);
     QCOMPARE(outcome.error().message(), u"Run-Time Error 75 -Path/File access error"_s);

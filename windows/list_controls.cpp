@@ -5,7 +5,6 @@
 #include "platform/file_system.h"
 #include "platform/folder_listing.h"
 #include "platform/native_names.h"
-#include "windows/message_box.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -44,16 +43,6 @@ protected:
 private:
     FolderList *m_list;
 };
-
-// Settings every list shares: one item per name from a model, one column, nothing to edit.
-void SetUpListView(QListView *view)
-{
-    view->setUniformItemSizes(true);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->setTextElideMode(Qt::ElideRight);
-}
 
 // The entry as the list shows it; the entry itself keeps the exact bytes of its name.
 QString DisplayName(const QString &path)
@@ -332,9 +321,39 @@ void DriveList::CurrentItemChanged(int index)
 
 // ---------------------------------------------------------------------------------------------
 
-FolderList::FolderList(QWidget *parent) : QListView(parent), m_entries(new FolderEntryModel(this))
+// Settings every list shares: one item per name from a model, one column, nothing to edit.
+ListBox::ListBox(QWidget *parent) : QListView(parent)
 {
-    SetUpListView(this);
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTextElideMode(Qt::ElideRight);
+}
+
+int ListBox::ListCount() const
+{
+    return model()->rowCount();
+}
+
+void ListBox::keyPressEvent(QKeyEvent *event)
+{
+    if (const std::optional<qint16> KeyAscii = KeyAsciiOf(*event))
+        Q_EMIT KeyPress(*KeyAscii);
+    if (!OwnKey(*event))
+        QListView::keyPressEvent(event);
+}
+
+void ListBox::keyboardSearch(const QString &search)
+{
+    JumpToNextBeginningWith(this, search,
+                            [this](int row, const QString &letter) { return EntryBeginsWith(row, letter); });
+}
+
+// ---------------------------------------------------------------------------------------------
+
+FolderList::FolderList(QWidget *parent) : ListBox(parent), m_entries(new FolderEntryModel(this))
+{
     // The folder pictures are 16 pixels square at every scale, as the list was laid out for.
     setIconSize(QSize(16, 16));
     setItemDelegate(new LevelIndent(this));
@@ -351,10 +370,10 @@ platform::Outcome FolderList::SetPath(const QString &folder)
     const QString path = platform::absoluteFolder(folder);
     if (path == m_path)
         return {};
-    platform::FolderListing listing;
-    if (platform::Outcome read = platform::readFolder(path, listing); !read)
-        return read;
-    QStringList subfolders = listing.folders();
+    platform::Result<platform::FolderListing> read = platform::readFolder(path);
+    if (!read)
+        return read.error();
+    QStringList subfolders = read.value().folders();
     platform::sortWithoutCase(subfolders);
 
     QStringList entries{path};
@@ -368,17 +387,17 @@ platform::Outcome FolderList::SetPath(const QString &folder)
     platform::rememberFolder(m_path);
     m_entries->SetEntries(std::move(entries), openRow);
     setCurrentIndex(m_entries->index(openRow));
-    OfferRead(path, std::move(listing));
+    OfferRead(path, std::move(read).value());
     Q_EMIT Change();
     return {};
 }
 
 platform::Outcome FolderList::OpenDrive(const QString &drive)
 {
-    QString folder;
-    if (platform::Outcome found = platform::currentFolderOf(drive, folder); !found)
-        return found;
-    return SetPath(folder);
+    const platform::Result<QString> folder = platform::currentFolderOf(drive);
+    if (!folder)
+        return folder.error();
+    return SetPath(folder.value());
 }
 
 int FolderList::EntryIndent(int row) const
@@ -392,11 +411,6 @@ int FolderList::EntryIndent(int row) const
     const int deepest = std::max(1, m_entries->index(ListCount() - 1).data(LevelRole).toInt());
     const qreal step = std::min<qreal>(fontMetrics().averageCharWidth(), budget / deepest);
     return qRound(m_entries->index(row).data(LevelRole).toInt() * step);
-}
-
-int FolderList::ListCount() const
-{
-    return m_entries->rowCount();
 }
 
 QString FolderList::List(int index) const
@@ -416,18 +430,9 @@ void FolderList::SetListIndex(int index)
     setCurrentIndex(m_entries->index(index));
 }
 
-void FolderList::keyPressEvent(QKeyEvent *event)
+bool FolderList::EntryBeginsWith(int row, const QString &letter) const
 {
-    if (const std::optional<qint16> KeyAscii = KeyAsciiOf(*event))
-        Q_EMIT KeyPress(*KeyAscii);
-    QListView::keyPressEvent(event);
-}
-
-void FolderList::keyboardSearch(const QString &search)
-{
-    JumpToNextBeginningWith(this, search, [this](int row, const QString &letter) {
-        return DisplayName(m_entries->Paths().at(row)).startsWith(letter, Qt::CaseInsensitive);
-    });
+    return DisplayName(m_entries->Paths().at(row)).startsWith(letter, Qt::CaseInsensitive);
 }
 
 void FolderList::mouseDoubleClickEvent(QMouseEvent *event)
@@ -436,17 +441,15 @@ void FolderList::mouseDoubleClickEvent(QMouseEvent *event)
     const QModelIndex entry = indexAt(event->position().toPoint());
     if (!entry.isValid())
         return;
-    // A folder that cannot be opened is told, and the list stays where it was.
     if (const platform::Outcome opened = SetPath(List(entry.row())); !opened)
-        MessageBox::Show(window(), opened.error().message());
+        Q_EMIT OpenFailed(opened.error());
 }
 
 // ---------------------------------------------------------------------------------------------
 
 FileList::FileList(const QString &pattern, QWidget *parent)
-    : QListView(parent), m_names(new FileNameModel(this)), m_pattern(pattern)
+    : ListBox(parent), m_names(new FileNameModel(this)), m_pattern(pattern)
 {
-    SetUpListView(this);
     setModel(m_names);
     m_path = platform::absoluteFolder(platform::currentFolder());
     if (!SetPath(m_path))
@@ -458,8 +461,10 @@ platform::Outcome FileList::SetPath(const QString &folder)
     const QString path = platform::absoluteFolder(folder);
     platform::FolderListing listing;
     if (!TakeRead(path, listing)) {
-        if (platform::Outcome read = platform::readFolder(path, listing); !read)
-            return read;
+        platform::Result<platform::FolderListing> read = platform::readFolder(path);
+        if (!read)
+            return read.error();
+        listing = std::move(read).value();
     }
     return Show(path, listing);
 }
@@ -482,25 +487,18 @@ QString FileList::Pattern() const
 platform::Outcome FileList::Refresh()
 {
     // A refresh reads the folder afresh, never a read that was made before it.
-    platform::FolderListing listing;
-    platform::Outcome read = platform::readFolder(m_path, listing);
-    if (read)
-        read = Show(m_path, listing);
+    platform::Result<platform::FolderListing> read = platform::readFolder(m_path);
+    const platform::Outcome shown = read ? Show(m_path, read.value()) : read.outcome();
     // A folder that can no longer be read offers nothing: its old names may name files long gone.
-    if (!read)
+    if (!shown)
         m_names->SetNames({});
-    return read;
+    return shown;
 }
 
 QString FileList::FileName() const
 {
     const int index = ListIndex();
     return index < 0 ? QString() : m_names->Names().at(index);
-}
-
-int FileList::ListCount() const
-{
-    return m_names->rowCount();
 }
 
 QString FileList::List(int index) const
@@ -522,29 +520,24 @@ void FileList::SetListIndex(int index)
         setCurrentIndex(m_names->index(index));
 }
 
-void FileList::keyPressEvent(QKeyEvent *event)
+bool FileList::OwnKey(const QKeyEvent &event)
 {
-    if (const std::optional<qint16> KeyAscii = KeyAsciiOf(*event))
-        Q_EMIT KeyPress(*KeyAscii);
     // With nothing selected yet, the first arrow selects the name that has the focus mark
     // rather than passing over it.
-    const bool arrow = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
-    if (arrow && event->modifiers() == Qt::NoModifier && ListIndex() < 0 && currentIndex().isValid()) {
-        setCurrentIndex(currentIndex());
-        return;
-    }
-    QListView::keyPressEvent(event);
+    const bool arrow = event.key() == Qt::Key_Down || event.key() == Qt::Key_Up;
+    if (!arrow || event.modifiers() != Qt::NoModifier || ListIndex() >= 0 || !currentIndex().isValid())
+        return false;
+    setCurrentIndex(currentIndex());
+    return true;
 }
 
-void FileList::keyboardSearch(const QString &search)
+bool FileList::EntryBeginsWith(int row, const QString &letter) const
 {
-    JumpToNextBeginningWith(this, search, [this](int row, const QString &letter) {
-        // Only a name that begins with a byte that is not UTF-8 needs its readable form here.
-        const QString &name = m_names->Names().at(row);
-        if (!name.isEmpty() && platform::isForeignByte(name.front()))
-            return platform::readableName(name.first(1)).startsWith(letter, Qt::CaseInsensitive);
-        return QStringView(name).startsWith(letter, Qt::CaseInsensitive);
-    });
+    // Only a name that begins with a byte that is not UTF-8 needs its readable form here.
+    const QString &name = m_names->Names().at(row);
+    if (!name.isEmpty() && platform::isForeignByte(name.front()))
+        return platform::readableName(name.first(1)).startsWith(letter, Qt::CaseInsensitive);
+    return QStringView(name).startsWith(letter, Qt::CaseInsensitive);
 }
 
 void FileList::paintEvent(QPaintEvent *event)

@@ -48,65 +48,94 @@ private:
     bool m_filling = false;
 };
 
+/// What the folder and file lists have in common: the folder they show, their entries by
+/// index with one of them highlighted, and the typed character that KeyPress passes on before
+/// the list moves to the next entry that begins with it.
+class ListBox : public QListView
+{
+    Q_OBJECT
+
+public:
+    /// The folder the list shows, a full path.
+    QString Path() const { return m_path; }
+    /// Shows the folder. One that does not exist or cannot be listed fails with its run-time
+    /// error, and the list stays as it was.
+    virtual platform::Outcome SetPath(const QString &folder) = 0;
+
+    int ListCount() const;
+    virtual QString List(int index) const = 0;
+    virtual int ListIndex() const = 0;
+    virtual void SetListIndex(int index) = 0;
+
+    /// A typed character moves to the next entry that begins with it.
+    void keyboardSearch(const QString &search) final;
+
+Q_SIGNALS:
+    void KeyPress(qint16 KeyAscii);
+
+protected:
+    explicit ListBox(QWidget *parent);
+
+    void keyPressEvent(QKeyEvent *event) final;
+    /// A key that the list handles in a way of its own, after KeyPress; true when it did.
+    virtual bool OwnKey(const QKeyEvent &) { return false; }
+    /// Whether the entry's text, as the list shows it, begins with the letter, in either case.
+    virtual bool EntryBeginsWith(int row, const QString &letter) const = 0;
+
+    QString m_path;
+};
+
 /// The folder list: the open folder's parent folders, the open folder, then its subfolders,
-/// each entry a full path with an index, its tool tip. A double-click on an entry opens it. Change is raised
-/// whenever the path changes, inside the assignment that changed it; KeyPress before the list
-/// handles a typed character as usual.
-class FolderList final : public QListView
+/// each entry a full path with an index, its tool tip. A double-click on an entry opens it; a
+/// folder that cannot be opened is reported by OpenFailed, and the list stays where it was.
+/// Change is raised whenever the path changes, inside the assignment that changed it; KeyPress
+/// before the list handles a typed character as usual.
+class FolderList final : public ListBox
 {
     Q_OBJECT
 
 public:
     explicit FolderList(QWidget *parent);
 
-    /// The open folder, a full path.
-    QString Path() const { return m_path; }
-    /// Opens the folder. One that does not exist or cannot be listed fails with its run-time
-    /// error, and the list stays as it was.
-    platform::Outcome SetPath(const QString &folder);
+    /// Opens the folder.
+    platform::Outcome SetPath(const QString &folder) override;
     /// Opens the drive at its current folder; a drive that is not ready fails with 68.
     platform::Outcome OpenDrive(const QString &drive);
 
     /// How far the entry stands right of the list's edge, in pixels, for its depth.
     int EntryIndent(int row) const;
 
-    int ListCount() const;
     /// The entry's full path; the open folder for an index outside the list.
-    QString List(int index) const;
+    QString List(int index) const override;
     /// The highlighted entry.
-    int ListIndex() const;
-    void SetListIndex(int index);
-
-    /// A typed character moves to the next entry that begins with it.
-    void keyboardSearch(const QString &search) override;
+    int ListIndex() const override;
+    void SetListIndex(int index) override;
 
 Q_SIGNALS:
     void Change();
-    void KeyPress(qint16 KeyAscii);
+    /// A double-clicked folder could not be opened; telling the user is the window's to do.
+    void OpenFailed(const tarvello::platform::RunTimeError &error);
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    bool EntryBeginsWith(int row, const QString &letter) const override;
 
 private:
     FolderEntryModel *m_entries;
-    QString m_path;
 };
 
 /// The file list: the names of the files in its folder that match its pattern, sorted without
 /// regard to case; at most one is selected. Each name keeps the exact bytes of the file's name
 /// (platform/native_names.h); only what the list shows is the readable form.
-class FileList final : public QListView
+class FileList final : public ListBox
 {
     Q_OBJECT
 
 public:
     FileList(const QString &pattern, QWidget *parent);
 
-    QString Path() const { return m_path; }
-    /// Lists the folder. One that does not exist or cannot be listed fails with its run-time
-    /// error, and the list stays as it was.
-    platform::Outcome SetPath(const QString &folder);
+    /// Lists the folder.
+    platform::Outcome SetPath(const QString &folder) override;
     QString Pattern() const;
     /// Reads the folder again; the selection is cleared. A folder that cannot be read any more
     /// leaves the list empty.
@@ -114,21 +143,17 @@ public:
 
     /// The selected file's name without its folder; empty when none is selected.
     QString FileName() const;
-    int ListCount() const;
-    QString List(int index) const;
+    QString List(int index) const override;
     /// The selected entry, -1 when none is.
-    int ListIndex() const;
-    void SetListIndex(int index);
-
-    /// A typed character moves to the next name that begins with it.
-    void keyboardSearch(const QString &search) override;
+    int ListIndex() const override;
+    void SetListIndex(int index) override;
 
 Q_SIGNALS:
     void DblClick();
-    void KeyPress(qint16 KeyAscii);
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    bool OwnKey(const QKeyEvent &event) override;
+    bool EntryBeginsWith(int row, const QString &letter) const override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
@@ -137,7 +162,6 @@ private:
 
     FileNameModel *m_names;
     QString m_pattern;
-    QString m_path;
 };
 
 } // namespace tarvello::windows

@@ -63,6 +63,7 @@ void Form1::ConnectHandlers()
     connect(Drive1, &DriveList::Change, this, &Form1::Drive1_Change);
     connect(Dir1, &FolderList::Change, this, &Form1::Dir1_Change);
     connect(Dir1, &FolderList::KeyPress, this, &Form1::Dir1_KeyPress);
+    connect(Dir1, &FolderList::OpenFailed, this, &Form1::Dir1_OpenFailed);
     connect(File1, &FileList::DblClick, this, &Form1::File1_DblClick);
     connect(File1, &FileList::KeyPress, this, &Form1::File1_KeyPress);
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
@@ -87,7 +88,7 @@ void Form1::Form_Load()
     }
 
     // Without a startup folder no step is guarded; a failure is told, and the load goes on.
-    if (const Outcome saved = WriteSetting(Keys::LastDir, Dir1->Path()); !saved)
+    if (const platform::Outcome saved = WriteSetting(Keys::LastDir, Dir1->Path()); !saved)
         ReportUnhandled(saved.error());
 
     if (ReadSetting(Keys::FirstTime) == u"1"_s) {
@@ -102,7 +103,7 @@ void Form1::Drive1_Change()
     // Errors here are this handler's own, also while the load ignores everything else.
     const QScopedValueRollback ownHandling(m_ignoringErrors, false);
 
-    Outcome outcome = Dir1->OpenDrive(Drive1->Drive());
+    platform::Outcome outcome = Dir1->OpenDrive(Drive1->Drive());
     if (outcome)
         outcome = WriteSetting(Keys::LastDir, Dir1->Path());
     if (outcome)
@@ -119,8 +120,8 @@ void Form1::Drive1_Change()
 
 void Form1::Dir1_Change()
 {
-    const Outcome saved = WriteSetting(Keys::LastDir, Dir1->Path());
-    const Outcome listed = File1->SetPath(Dir1->Path());
+    const platform::Outcome saved = WriteSetting(Keys::LastDir, Dir1->Path());
+    const platform::Outcome listed = File1->SetPath(Dir1->Path());
     if (!listed && !m_restoringFolder) {
         // Both lists go back to the folder that the file list still shows.
         const QScopedValueRollback restoring(m_restoringFolder, true);
@@ -136,8 +137,14 @@ void Form1::Dir1_KeyPress(qint16 KeyAscii)
 {
     if (KeyAscii != EnterKey)
         return;
-    if (const Outcome opened = Dir1->SetPath(Dir1->List(Dir1->ListIndex())); !opened)
+    if (const platform::Outcome opened = Dir1->SetPath(Dir1->List(Dir1->ListIndex())); !opened)
         ReportUnhandled(opened.error());
+}
+
+void Form1::Dir1_OpenFailed(const platform::RunTimeError &error)
+{
+    // Told always: the user has just asked for this folder.
+    MessageBox::Show(this, error.message());
 }
 
 void Form1::File1_DblClick()
@@ -191,7 +198,7 @@ void Form1::OpenCartridge(const QString &path)
         // As the load opens its startup folder: the drive first, then the folder on it.
         (void)Drive1->SetDrive(platform::driveOf(folder));
         if (Dir1->Path() != folder) {
-            if (const Outcome opened = Dir1->SetPath(folder); !opened) {
+            if (const platform::Outcome opened = Dir1->SetPath(folder); !opened) {
                 ReportUnhandled(opened.error());
                 return;
             }

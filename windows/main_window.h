@@ -57,6 +57,7 @@ private:
     void Drive1_Change();
     void Dir1_Change();
     void Dir1_KeyPress(qint16 KeyAscii);
+    void Dir1_OpenFailed(const platform::RunTimeError &error);
     void File1_DblClick();
     void File1_KeyPress(qint16 KeyAscii);
     void Command1_Click();
