@@ -2,12 +2,14 @@
 // reach a real file at once and survive a new store.
 
 #include "core/settings_store.h"
+#include "platform/user_settings.h"
 #include "support/test_support.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,6 +45,7 @@ private Q_SLOTS:
 #else
     // A folder in place of the settings file; the registry has no such fault.
     void failedWriteIsReported();
+    void redirectedStoreKeepsItsChecks();
     // Where an installed program keeps its defaults; Windows keeps the program's folder.
     void defaultsByPlace_data();
     void defaultsByPlace();
@@ -264,6 +267,33 @@ void TestSettingsStore::failedWriteIsReported()
     QVERIFY(!outcome.ok());
     QCOMPARE(outcome.error().number, 75);
     QCOMPARE(outcome.error().message(), u"Run-Time Error 75 -Path/File access error"_s);
+}
+
+void TestSettingsStore::redirectedStoreKeepsItsChecks()
+{
+    // A store put elsewhere is the file there, with the same look at its type before it is
+    // opened: a FIFO in its place is neither read (which would block for good) nor written.
+    QTemporaryDir place;
+    QVERIFY(place.isValid());
+    const QString file = place.path() + u"/Tarvello/Tarvello.ini"_s;
+    QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+    platform::redirectUserSettings(place.path());
+    const auto back = qScopeGuard([] { platform::redirectUserSettings(QString()); });
+
+    QVERIFY(WriteSetting(Keys::Cheat, u"1"_s).ok());
+    QVERIFY(readFile(file).contains("Cheat=1"));
+    QVERIFY(!QFileInfo::exists(m_location->settingsFile()));
+    QCOMPARE(platform::UserSettings(u"Tarvello"_s).location(), file);
+
+    QVERIFY(QFile::remove(file));
+    if (const QString why = tarvello::test::makeNonRegularFile(u"fifo"_s, file, place.path()); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    QCOMPARE(ReadSetting(Keys::Cheat), DefaultOf(Keys::Cheat));
+    const platform::Outcome outcome = WriteSetting(Keys::Cheat, u"1"_s);
+    QVERIFY(!outcome.ok());
+    QCOMPARE(outcome.error().message(), u"Run-Time Error 75 -Path/File access error"_s);
+    QCOMPARE(tarvello::test::fileKind(file), u"FIFO"_s);
+    QCOMPARE(platform::UserSettings(u"Tarvello"_s).location(), file);
 }
 
 // Where an installed program keeps its defaults; Windows keeps the program's folder.
