@@ -44,3 +44,6 @@ RUN_PACKAGES="libqt6gui6 qt6-wayland xdg-utils"
 # Debian's source package, Wine to run the tests, and a virtual X display with xdotool for the
 # package's tarvello.exe on the real Windows platform.
 WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix dpkg-dev ninja-build wine64 xvfb xdotool"
+# With TARVELLO_SCREENSHOTS set, the package test keeps what the screen showed: xwd, and netpbm
+# to make PNG of it.
+WINDOWS_SCREENSHOT_PACKAGES="x11-apps netpbm"

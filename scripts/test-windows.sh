@@ -7,6 +7,7 @@ set -eu
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
 . scripts/windows_qt.sh
+[ -z "${TARVELLO_SCREENSHOTS:-}" ] || WINDOWS_PACKAGES="$WINDOWS_PACKAGES $WINDOWS_SCREENSHOT_PACKAGES"
 # shellcheck disable=SC2086
 ensure_packages $BUILD_PACKAGES $WINDOWS_PACKAGES
 

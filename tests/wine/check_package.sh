@@ -1,13 +1,16 @@
 #!/bin/sh
 # Starts the package's tarvello.exe as a user would: unpacked from its .zip into an empty
 # folder, under Wine in a fresh prefix with nothing else on its DLL path, on Qt's real Windows
-# platform, on a virtual X display; passes when its window shows, by its title "Tarvello".
-#   check_package.sh ZIP TEXT [SCREENSHOT]   (TEXT: the Tarvello.txt the package must hold)
+# platform, on a virtual X display. A fresh prefix is a first run, so the user's steps are
+# taken: Enter on the greeting, then a click on OK of the settings dialog, which writes
+# VGB-DOS.CFG beside the program; it passes when the main window shows, told by its size.
+#   check_package.sh ZIP TEXT   (TEXT: the Tarvello.txt the package must hold)
+# With TARVELLO_SCREENSHOTS=<folder> set, the screen at each step is kept there (xwd, netpbm).
 # Everything it makes is in one temporary folder, and everything it starts is ended.
 set -eu
 zip=$1
 text=$2
-screenshot=${3:-}
+shots=${TARVELLO_SCREENSHOTS:-}
 wine=/usr/lib/wine/wine64
 server=/usr/lib/wine/wineserver
 for tool in Xvfb xdotool "$wine"; do
@@ -16,6 +19,13 @@ for tool in Xvfb xdotool "$wine"; do
         exit 0
     fi
 done
+if [ -n "$shots" ]; then
+    for tool in xwd xwdtopnm pnmtopng; do
+        command -v "$tool" >/dev/null 2>&1 ||
+            { echo "FAIL: screenshots asked for, but $tool is not installed (x11-apps, netpbm)"; exit 1; }
+    done
+    mkdir -p "$shots"
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarvello-package.XXXXXX")
 xvfb=""
@@ -36,9 +46,10 @@ trap 'exit 1' INT TERM
 
 mkdir -p "$work/unpacked" "$WINEPREFIX"
 (cd "$work/unpacked" && cmake -E tar xf "$zip")
-program="$work/unpacked/Tarvello/tarvello.exe"
+folder="$work/unpacked/Tarvello"
+program="$folder/tarvello.exe"
 [ -f "$program" ] || { echo "FAIL: the package holds no Tarvello/tarvello.exe"; exit 1; }
-cmp -s "$text" "$work/unpacked/Tarvello/Tarvello.txt" || { echo "FAIL: Tarvello.txt is not beside tarvello.exe"; exit 1; }
+cmp -s "$text" "$folder/Tarvello.txt" || { echo "FAIL: Tarvello.txt is not beside tarvello.exe"; exit 1; }
 
 # A display of its own: Xvfb tells its number once it listens.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" </dev/null >/dev/null 2>&1 &
@@ -52,22 +63,81 @@ export DISPLAY
 # The wineserver with its streams closed, so that it holds no pipe of ctest's open.
 "$server" -p </dev/null >/dev/null 2>&1 || true
 "$wine" wineboot -i </dev/null >/dev/null 2>&1
-(cd "$work/unpacked/Tarvello" && exec "$wine" "$program") </dev/null >"$work/tarvello.log" 2>&1 &
+(cd "$folder" && exec "$wine" "$program") </dev/null >"$work/tarvello.log" 2>&1 &
 
-found=""
-tries=0
-while [ -z "$found" ] && [ $tries -lt 120 ]; do
-    sleep 0.5
-    tries=$((tries + 1))
-    found=$(xdotool search --onlyvisible --name '^Tarvello$' 2>/dev/null | head -n 1 || true)
-done
-if [ -z "$found" ]; then
-    echo "FAIL: no visible window titled Tarvello within 60 s; tarvello.exe said:"
+# Keeps the whole screen as $shots/windows-package-NAME.png, when screenshots are asked for.
+screenshot() {
+    [ -n "$shots" ] || return 0
+    xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$shots/windows-package-$1.png"
+    echo "Screenshot: $shots/windows-package-$1.png"
+}
+
+# Without a window manager Wine's X window is the client area alone, so its size in pixels is
+# the layout's in twips at 15 twips a pixel (96 dpi).
+pixels() { echo $(($1 / 15)); }
+
+# Sets $found to the visible window titled TITLE of the client size WIDTH x HEIGHT (twips, or
+# "any"), waiting up to 60 s for it; while it is not there, runs the command after the size (the
+# step that should bring it) every 5 s, so that a key or click that came too early is given again.
+await() {
+    title=$1
+    width=any
+    height=any
+    [ "$2" = any ] || width=$(pixels "$2")
+    [ "$3" = any ] || height=$(pixels "$3")
+    shift 3
+    found=""
+    tries=0
+    while [ $tries -lt 120 ]; do
+        for id in $(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null || true); do
+            geometry=$(xdotool getwindowgeometry --shell "$id" 2>/dev/null || true)
+            if { [ "$width" = any ] || echo "$geometry" | grep -qx "WIDTH=$width"; } &&
+                { [ "$height" = any ] || echo "$geometry" | grep -qx "HEIGHT=$height"; }; then
+                found=$id
+                # A moment for it to be drawn and to take input.
+                sleep 0.5
+                return 0
+            fi
+        done
+        if [ $# -gt 0 ] && [ $tries -gt 0 ] && [ $((tries % 10)) -eq 0 ]; then
+            "$@" || true
+        fi
+        sleep 0.5
+        tries=$((tries + 1))
+    done
+    echo "FAIL: no visible window \"$title\" of ${width}x$height within 60 s; the windows shown:"
+    for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null || true); do
+        echo "  \"$(xdotool getwindowname "$id")\" $(xdotool getwindowgeometry --shell "$id" | grep -E '^(WIDTH|HEIGHT)=' | tr '\n' ' ')"
+    done
+    echo "tarvello.exe said:"
     cat "$work/tarvello.log"
+    screenshot failed
     exit 1
-fi
-echo "tarvello.exe shows its window \"$(xdotool getwindowname "$found")\" (X window $found)"
-if [ -n "$screenshot" ] && command -v import >/dev/null 2>&1; then
-    sleep 1
-    import -window root "$screenshot" && echo "Screenshot: $screenshot"
-fi
+}
+
+# The steps a user takes: Enter on the greeting's OK, and a click on the settings' OK (Enter
+# presses nothing there), at the middle of the button's place in the layout.
+press_enter() { xdotool windowfocus --sync "$greeting" && xdotool key Return; }
+click_ok() {
+    # No --sync: xdotool would wait for ever for a move when the pointer is already there.
+    xdotool mousemove --window "$settings" "$(pixels $((2490 + 1095 / 2)))" "$(pixels $((4455 + 375 / 2)))" &&
+        sleep 0.2 && xdotool click 1
+}
+
+# The greeting: a message box titled Tarvello, sized to its text; the main window is not
+# shown until the first run's setup is done.
+await Tarvello any any
+greeting=$found
+screenshot greeting
+press_enter
+
+# The settings dialog (6150 x 4920 twips), then the main window (4680 x 3495 twips).
+await Settings 6150 4920 press_enter
+settings=$found
+screenshot settings
+click_ok
+await Tarvello 4680 3495 click_ok
+echo "tarvello.exe shows its main window \"$(xdotool getwindowname "$found")\" (X window $found)"
+[ -f "$folder/VGB-DOS.CFG" ] || { echo "FAIL: the settings' OK wrote no VGB-DOS.CFG beside tarvello.exe"; exit 1; }
+echo "The settings' OK wrote $(wc -l <"$folder/VGB-DOS.CFG") lines of VGB-DOS.CFG beside tarvello.exe"
+screenshot main
