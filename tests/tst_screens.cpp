@@ -1,5 +1,5 @@
-// Every window as the user sees it, run at 1x, 1.5x and 2x (QT_SCALE_FACTOR, set by the test's
-// entries in CMake): each caption fits its control, the value boxes keep their borders beside
+// Every window as the user sees it, run at 1x, 1.5x and 2x (the scale factor given as
+// "-scale 1.5" by the test's entries in CMake): each caption fits its control, the value boxes keep their borders beside
 // their arrows, the folder pictures are drawn for the screen's pixel ratio, and every control
 // that takes the focus shows it.
 
@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
@@ -21,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;
@@ -28,6 +30,9 @@ using namespace tarvello::windows;
 using namespace tarvello::test;
 
 namespace {
+
+/// The scale factor that the command line asked for, which the screen must then have.
+QByteArray AskedScale = "1";
 
 struct NamedWindow
 {
@@ -173,6 +178,10 @@ private:
 
 void TestScreens::initTestCase()
 {
+    // A scale factor that did not reach Qt would see the windows at 1x under another name.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    QVERIFY(screen != nullptr);
+    QCOMPARE(screen->devicePixelRatio(), AskedScale.toDouble());
     ApplyProgramLook();
     m_settings = std::make_unique<ScopedSettingsLocation>();
     m_dir = std::make_unique<QTemporaryDir>();
@@ -359,5 +368,24 @@ void TestScreens::focusIsVisible()
                                           + unseen.join(u"; "_s)));
 }
 
-QTEST_MAIN(TestScreens)
+// QTEST_MAIN's steps, with "-scale F" taken first and given to Qt as QT_SCALE_FACTOR before the
+// application is made: Wine passes no QT_* variable of the Unix environment to the program.
+int main(int argc, char **argv)
+{
+    std::vector<char *> arguments(argv, argv + argc);
+    if (arguments.size() >= 3 && qstrcmp(arguments[1], "-scale") == 0) {
+        AskedScale = arguments[2];
+        qputenv("QT_SCALE_FACTOR", AskedScale);
+        arguments.erase(arguments.begin() + 1, arguments.begin() + 3);
+    } else if (const QByteArray given = qgetenv("QT_SCALE_FACTOR"); !given.isEmpty()) {
+        AskedScale = given;
+    }
+    int count = int(arguments.size());
+    arguments.push_back(nullptr);
+    QApplication application(count, arguments.data());
+    QApplication::setAttribute(Qt::AA_Use96Dpi, true);
+    TestScreens test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, count, arguments.data());
+}
 #include "tst_screens.moc"
