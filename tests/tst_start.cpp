@@ -1,7 +1,8 @@
 // The program's start: its command line, which is read before any display is looked for; the
 // start without a usable display (which platform requests need one, and the one line that the real
 // tarvello program says instead of Qt's abort, also for a display that is named but not there);
-// and the real program, built and installed, started on a cartridge.
+// and the real program, built and installed, started on a cartridge. On Windows, where the
+// desktop is always there, the command line and that no display is ever missing.
 
 #include "core/settings_store.h"
 #include "platform/display.h"
@@ -65,12 +66,16 @@ class TestStart : public QObject
 private Q_SLOTS:
     void missingDisplay_data();
     void missingDisplay();
-    void programSaysSoInOneLine_data();
-    void programSaysSoInOneLine();
     void commandLine_data();
     void commandLine();
+#ifndef Q_OS_WIN
+    // X11 and Wayland displays; an install into a prefix and a store that the environment
+    // points to, which a program started on Windows does not have.
+    void programSaysSoInOneLine_data();
+    void programSaysSoInOneLine();
     void cartridgeOnTheCommandLine_data();
     void cartridgeOnTheCommandLine();
+#endif
 };
 
 void TestStart::missingDisplay_data()
@@ -103,6 +108,10 @@ void TestStart::missingDisplay()
     QFETCH(Optional, display);
     QFETCH(Optional, wayland);
     QFETCH(bool, missing);
+#ifdef Q_OS_WIN
+    // A Windows session always has its desktop, whatever the variables say.
+    missing = false;
+#endif
 
     const ScopedVariable qpa("QT_QPA_PLATFORM", platform);
     const ScopedVariable x("DISPLAY", display);
@@ -117,6 +126,7 @@ void TestStart::missingDisplay()
         QCOMPARE(*why, u"DISPLAY/WAYLAND_DISPLAY not set"_s);
 }
 
+#ifndef Q_OS_WIN
 void TestStart::programSaysSoInOneLine_data()
 {
     QTest::addColumn<QString>("platform");
@@ -177,6 +187,7 @@ void TestStart::programSaysSoInOneLine()
     QCOMPARE(QString::fromLocal8Bit(tarvello.readAllStandardError()), line);
     QCOMPARE(tarvello.readAllStandardOutput(), QByteArray());
 }
+#endif
 
 void TestStart::commandLine_data()
 {
@@ -197,9 +208,11 @@ void TestStart::commandLine_data()
                                           << u"tarvello: Unknown option 'x'.\n\n"_s + Usage;
     QTest::newRow("two cartridges") << QStringList{u"a.gb"_s, u"b.gb"_s} << 2 << QString()
                                     << u"tarvello: Give one cartridge at most.\n\n"_s + Usage;
+#ifndef Q_OS_WIN
     // Qt's own options pass on to Qt: this one then finds no display.
     QTest::newRow("Qt's -platform") << QStringList{u"-platform"_s, u"xcb"_s, u"game.gb"_s} << 1 << QString()
                                     << u"tarvello: no display found"_s;
+#endif
 }
 
 void TestStart::commandLine()
@@ -208,6 +221,11 @@ void TestStart::commandLine()
     QFETCH(int, exitCode);
     QFETCH(QString, output);
     QFETCH(QString, errors);
+#ifdef Q_OS_WIN
+    // The C library's text mode: every line ends in CR LF, as Windows' own programs write them.
+    output.replace(u'\n', u"\r\n"_s);
+    errors.replace(u'\n', u"\r\n"_s);
+#endif
 
     // No display: the command line is read before one is looked for.
     QProcess tarvello;
@@ -220,10 +238,11 @@ void TestStart::commandLine()
     const QString err = QString::fromLocal8Bit(tarvello.readAllStandardError());
     QVERIFY2(output.isEmpty() ? out.isEmpty() : out.startsWith(output), qPrintable(out));
     QVERIFY2(errors.isEmpty() ? err.isEmpty() : err.startsWith(errors), qPrintable(err));
-    if (output == Usage)
+    if (output.startsWith(u"Usage: "_s))
         QVERIFY(out.contains(u"--version"_s) && out.contains(u"cartridge"_s));
 }
 
+#ifndef Q_OS_WIN
 void TestStart::cartridgeOnTheCommandLine_data()
 {
     QTest::addColumn<bool>("installed");
@@ -281,6 +300,7 @@ void TestStart::cartridgeOnTheCommandLine()
     // The lists went to the cartridge's folder, as a user's own browsing would have.
     QCOMPARE(ReadSetting(Keys::LastDir), roms);
 }
+#endif
 
 QTEST_GUILESS_MAIN(TestStart)
 #include "tst_start.moc"
