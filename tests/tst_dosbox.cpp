@@ -1,6 +1,8 @@
 // A DOS vgb.exe on Linux: the DOS names DOSBox gives (as a table, and against DOSBox's own
 // listing), which files are DOS programs, what DOS cannot be given, and whole launches and
 // VGB-DOS.CFG through the real DOSBox with a small DOS program that the test writes itself.
+// On Windows, where DOSBox names the entries of Windows' own listing, the naming, the DOS names
+// of a large folder, the DOS paths and which files are DOS programs.
 
 #include "core/emulator_config.h"
 #include "core/game_launch.h"
@@ -27,7 +29,11 @@
 #include <utility>
 #include <vector>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <dirent.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;
@@ -88,6 +94,7 @@ QByteArray dosExe(const QByteArray &comCode)
     return header + comCode;
 }
 
+#ifndef Q_OS_WIN
 bool dosBoxInstalled()
 {
     return !QStandardPaths::findExecutable(u"dosbox"_s).isEmpty();
@@ -123,6 +130,33 @@ QMap<QByteArray, QList<qint64>> filesOfDirListing(const QByteArray &listing)
             files[extension.isEmpty() ? name : name + '.' + extension] << size;
     }
     return files;
+}
+#endif
+
+// The host names of a folder's entries in the order the system lists them, which is the order
+// DOSBox reads them in: by readdir on POSIX; on Windows by FindFirstFile, in the 8-bit code page.
+std::vector<QByteArray> listedNames(const QString &folder)
+{
+    std::vector<QByteArray> listed;
+#ifdef Q_OS_WIN
+    const QString pattern = QDir::toNativeSeparators(folder) + u"\\*"_s;
+    WIN32_FIND_DATAW data{};
+    const HANDLE search = FindFirstFileW(reinterpret_cast<const wchar_t *>(pattern.utf16()), &data);
+    if (search == INVALID_HANDLE_VALUE)
+        return listed;
+    do
+        listed.push_back(platform::dos::dosBytes(QString::fromWCharArray(data.cFileName)));
+    while (FindNextFileW(search, &data));
+    FindClose(search);
+#else
+    DIR *listing = ::opendir(QFile::encodeName(folder).constData());
+    if (listing == nullptr)
+        return listed;
+    while (const dirent *entry = ::readdir(listing))
+        listed.emplace_back(entry->d_name);
+    ::closedir(listing);
+#endif
+    return listed;
 }
 
 // DOSBox's rules stated the plain way: every name given kept in one sorted list, every numbered
@@ -259,7 +293,6 @@ private Q_SLOTS:
 
     void shortNames_data();
     void shortNames();
-    void shortNamesAreDosBoxsOwn();
     void shortNamesOfLargeFolders_data();
     void shortNamesOfLargeFolders();
     void dosNamesInALargeFolder();
@@ -267,6 +300,10 @@ private Q_SLOTS:
     void dosPaths();
     void dosPrograms_data();
     void dosPrograms();
+#ifndef Q_OS_WIN
+    // The real DOSBox, stand-in dosboxes that are shell scripts, and names that are bytes; the
+    // launches through DOSBox on Windows are tst_windows's.
+    void shortNamesAreDosBoxsOwn();
     void dosBoxIsStartedWithTheArgumentsApart_data();
     void dosBoxIsStartedWithTheArgumentsApart();
     void launchThroughDosBox_data();
@@ -282,6 +319,7 @@ private Q_SLOTS:
     void missingDosBox();
     void namesThatAreNotUtf8();
     void backgroundLineInDosMode();
+#endif
 
 private:
     QStringList launch(bool cheat, const QStringList &codes = {}, const QString &cartridge = u"Mario Land.gb"_s);
@@ -317,11 +355,19 @@ void TestDosBox::cleanupTestCase()
 void TestDosBox::init()
 {
     m_settings = std::make_unique<tarvello::test::ScopedSettingsLocation>();
+#ifdef Q_OS_WIN
+    // The system's folder for temporary files, on whatever drive it is.
+    m_root = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_root->isValid());
+    m_rootDos = platform::dos::pathOf(m_root->path());
+    QVERIFY(!m_rootDos.isEmpty());
+#else
     // A root of six letters and digits right under /tmp is its own DOS name.
     m_root = std::make_unique<QTemporaryDir>(u"/tmp/XXXXXX"_s);
     QVERIFY(m_root->isValid());
     m_rootDos = u"C:\\TMP\\"_s + QDir(m_root->path()).dirName().toUpper();
     QCOMPARE(platform::dos::pathOf(m_root->path()), m_rootDos);
+#endif
 
     m_emulatorFolder = m_root->path() + u"/VGB emulator"_s;
     m_romFolder = m_root->path() + u"/My Roms"_s;
@@ -368,6 +414,7 @@ void TestDosBox::useStandInDosBox(const QByteArray &versionText)
     qputenv("PATH", QFile::encodeName(folder) + ':' + m_oldPath);
 }
 
+#ifndef Q_OS_WIN
 void TestDosBox::namesThatAreNotUtf8()
 {
     // A Latin-1 name beside a real name with the replacement character that a lossy reading of
@@ -387,6 +434,7 @@ void TestDosBox::namesThatAreNotUtf8()
     QVERIFY2(messages[0].contains(u"MYROMS~1\\POKéMON.GB: \"POKéMON.GB\" is not a DOS name"_s), qPrintable(messages[0]));
     QVERIFY(!m_standInDosBox->hasStarted());
 }
+#endif
 
 void TestDosBox::shortNames_data()
 {
@@ -443,6 +491,7 @@ void TestDosBox::shortNames()
     QCOMPARE(given, dosNames);
 }
 
+#ifndef Q_OS_WIN
 void TestDosBox::shortNamesAreDosBoxsOwn()
 {
     QVERIFY2(dosBoxInstalled(), "dosbox is not installed; scripts/test.sh installs it");
@@ -501,6 +550,8 @@ void TestDosBox::shortNamesAreDosBoxsOwn()
                      given.key());
     }
 }
+
+#endif
 
 void TestDosBox::shortNamesOfLargeFolders_data()
 {
@@ -569,12 +620,8 @@ void TestDosBox::dosNamesInALargeFolder()
             QVERIFY(writeFile(folder + u"/Game%1a %2.gb"_s.arg(family).arg(i), QByteArray()));
         QVERIFY(writeFile(folder + u"/Game%1z 1.gb"_s.arg(family), QByteArray()));
     }
-    std::vector<QByteArray> listed;
-    DIR *listing = ::opendir(QFile::encodeName(folder).constData());
-    QVERIFY(listing != nullptr);
-    while (const dirent *entry = ::readdir(listing))
-        listed.emplace_back(entry->d_name);
-    ::closedir(listing);
+    const std::vector<QByteArray> listed = listedNames(folder);
+    QVERIFY(listed.size() >= 40 * 301);
     platform::dos::FolderNames names;
     std::vector<QByteArray> expected;
     QMap<QByteArray, int> given;
@@ -679,6 +726,7 @@ void TestDosBox::dosPrograms()
     QCOMPARE(platform::programKind(path), dos ? platform::ProgramKind::Dos : platform::ProgramKind::Native);
 }
 
+#ifndef Q_OS_WIN
 void TestDosBox::dosBoxIsStartedWithTheArgumentsApart_data()
 {
     QTest::addColumn<bool>("cheat");
@@ -974,6 +1022,8 @@ void TestDosBox::backgroundLineInDosMode()
     QVERIFY(WriteEmulatorConfig(m_emulatorFolder, options));
     QVERIFY(readFile(config).endsWith("-background " + QFile::encodeName(options.background) + "\r\n"));
 }
+
+#endif
 
 QTEST_GUILESS_MAIN(TestDosBox)
 #include "tst_dosbox.moc"
