@@ -17,7 +17,6 @@
 #include <QHash>
 #include <QScreen>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
@@ -25,6 +24,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;
@@ -120,12 +120,10 @@ private:
     bool StoredShortnameExists() const;
     QString Cartridge() const { return m_romFolder + QDir::separator() + u"Mario Land.gb"_s; }
 
-    std::unique_ptr<ScopedSettingsLocation> m_settings;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::optional<TestPlace> m_place;
     std::unique_ptr<StandInProgram> m_vgb;
     QString m_emulatorFolder;
     QString m_romFolder;
-    QString m_startFolder;
     WindowsUi m_ui;
 };
 
@@ -136,12 +134,11 @@ void TestCheatWindow::initTestCase()
 
 void TestCheatWindow::init()
 {
-    m_startFolder = QDir::currentPath();
-    m_settings = std::make_unique<ScopedSettingsLocation>();
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_place.emplace();
+    QVERIFY(m_place->isValid());
     // In the system's own form, as the folder list and the settings dialog give them.
-    m_emulatorFolder = QDir::toNativeSeparators(m_dir->path() + u"/VGB emulator"_s);
-    m_romFolder = QDir::toNativeSeparators(m_dir->path() + u"/My Roms"_s);
+    m_emulatorFolder = QDir::toNativeSeparators(m_place->path() + u"/VGB emulator"_s);
+    m_romFolder = QDir::toNativeSeparators(m_place->path() + u"/My Roms"_s);
     QVERIFY(QDir().mkpath(m_emulatorFolder));
     QVERIFY(QDir().mkpath(m_romFolder));
     QVERIFY(writeFile(Cartridge(), "GB"));
@@ -156,10 +153,8 @@ void TestCheatWindow::cleanup()
     QVERIFY(AllModalsAnswered());
     ForgetModalAnswers();
     QCOMPARE(OpenWindows().size(), 0);
-    QDir::setCurrent(m_startFolder);
     m_vgb.reset();
-    m_dir.reset();
-    m_settings.reset();
+    m_place.reset();
 }
 
 bool TestCheatWindow::LaunchWithWindow(const QString &fileName, const std::function<void(FrmCheat *)> &action)
@@ -180,7 +175,7 @@ bool TestCheatWindow::LaunchWithWindow(const QString &fileName, const std::funct
 
 bool TestCheatWindow::StoredShortnameExists() const
 {
-    return m_settings->openStore()->contains(u"settings/Shortname"_s);
+    return m_place->settings().openStore()->contains(u"settings/Shortname"_s);
 }
 
 void TestCheatWindow::typingAndOK_data()

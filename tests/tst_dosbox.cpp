@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,7 @@
 using namespace Qt::StringLiterals;
 using namespace tarvello;
 using tarvello::test::readFile;
+using tarvello::test::TestPlace;
 using tarvello::test::writeFile;
 
 namespace {
@@ -290,9 +292,7 @@ private:
     QTemporaryDir m_home;
     QByteArray m_oldHome;
     QByteArray m_oldPath;
-    QString m_startFolder;
-    std::unique_ptr<tarvello::test::ScopedSettingsLocation> m_settings;
-    std::unique_ptr<QTemporaryDir> m_root;
+    std::optional<TestPlace> m_place;
     std::unique_ptr<tarvello::test::StandInProgram> m_standInDosBox;
     QString m_rootDos;
     QString m_emulatorFolder; // holds vgb.exe, the DOS program above
@@ -306,7 +306,6 @@ void TestDosBox::initTestCase()
     m_oldHome = qgetenv("HOME");
     m_oldPath = qgetenv("PATH");
     qputenv("HOME", QFile::encodeName(m_home.path()));
-    m_startFolder = QDir::currentPath();
 }
 
 void TestDosBox::cleanupTestCase()
@@ -316,15 +315,14 @@ void TestDosBox::cleanupTestCase()
 
 void TestDosBox::init()
 {
-    m_settings = std::make_unique<tarvello::test::ScopedSettingsLocation>();
     // A root of six letters and digits right under /tmp is its own DOS name.
-    m_root = std::make_unique<QTemporaryDir>(u"/tmp/XXXXXX"_s);
-    QVERIFY(m_root->isValid());
-    m_rootDos = u"C:\\TMP\\"_s + QDir(m_root->path()).dirName().toUpper();
-    QCOMPARE(platform::dos::pathOf(m_root->path()), m_rootDos);
+    m_place.emplace(u"/tmp/XXXXXX"_s);
+    QVERIFY(m_place->isValid());
+    m_rootDos = u"C:\\TMP\\"_s + QDir(m_place->path()).dirName().toUpper();
+    QCOMPARE(platform::dos::pathOf(m_place->path()), m_rootDos);
 
-    m_emulatorFolder = m_root->path() + u"/VGB emulator"_s;
-    m_romFolder = m_root->path() + u"/My Roms"_s;
+    m_emulatorFolder = m_place->path() + u"/VGB emulator"_s;
+    m_romFolder = m_place->path() + u"/My Roms"_s;
     QVERIFY(QDir().mkpath(m_emulatorFolder));
     QVERIFY(QDir().mkpath(m_romFolder));
     QVERIFY(writeFile(m_emulatorFolder + u"/vgb.exe"_s, dosExe(kTailToFile)));
@@ -336,11 +334,8 @@ void TestDosBox::init()
 void TestDosBox::cleanup()
 {
     qputenv("PATH", m_oldPath);
-    QDir::setCurrent(m_startFolder);
     m_standInDosBox.reset();
-    tarvello::test::removeTree(m_root->path());
-    m_root.reset();
-    m_settings.reset();
+    m_place.reset();
 }
 
 // Loads the cartridge of "My Roms", pressing OK in the GameGenie window with the codes given;
@@ -360,7 +355,7 @@ QStringList TestDosBox::launch(bool cheat, const QStringList &codes, const QStri
 // prints the text and notes the question in "dosbox.asked".
 void TestDosBox::useStandInDosBox(const QByteArray &versionText)
 {
-    const QString folder = m_root->path() + u"/stand-in"_s;
+    const QString folder = m_place->path() + u"/stand-in"_s;
     QVERIFY(QDir().mkpath(folder));
     const QByteArray prelude = "if [ \"$1\" = --version ]; then echo asked >> '" + QFile::encodeName(folder) +
                                "/dosbox.asked'; printf '%s\\n' '" + versionText + "'; exit 0; fi\n";
@@ -447,7 +442,7 @@ void TestDosBox::shortNamesAreDosBoxsOwn()
 {
     QVERIFY2(dosBoxInstalled(), "dosbox is not installed; scripts/test.sh installs it");
     // Colliding long names, each file of its own size so that DOSBox's listing tells them apart.
-    const QString folder = m_root->path() + u"/Colliding Names"_s;
+    const QString folder = m_place->path() + u"/Colliding Names"_s;
     QVERIFY(QDir().mkpath(folder));
     QStringList hostNames{u"Mario Land.gb"_s,
                           u"Mario Land 2.gb"_s,
@@ -489,7 +484,7 @@ void TestDosBox::shortNamesAreDosBoxsOwn()
     // DOSBox's search can give one name to several entries (which of them depends on the
     // listing order); it lists the name once for each, all with the size of the one it opens.
     const QMap<QByteArray, QList<qint64>> listed =
-        filesOfDirListing(readFile(m_root->path() + u"/DIR.TXT"_s));
+        filesOfDirListing(readFile(m_place->path() + u"/DIR.TXT"_s));
     QCOMPARE(listed.keys(), expected.keys());
     for (auto given = expected.cbegin(); given != expected.cend(); ++given) {
         const QList<qint64> shown = listed.value(given.key());
@@ -562,7 +557,7 @@ void TestDosBox::dosNamesInALargeFolder()
     // Enough entries that the folder is read in several parts while their names are given: an
     // entry lost, repeated or moved where one part meets the next changes the names after it.
     // Names DOSBox gives twice turn up in most listing orders (not in every one).
-    const QString folder = m_root->path() + u"/Large"_s;
+    const QString folder = m_place->path() + u"/Large"_s;
     QVERIFY(QDir().mkpath(folder));
     for (int family = 0; family < 40; ++family) {
         for (int i = 1; i <= 300; ++i)
@@ -669,8 +664,8 @@ void TestDosBox::dosPrograms()
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
     QFETCH(bool, dos);
-    const QString path = m_root->path() + u"/kind/"_s + name;
-    QVERIFY(QDir().mkpath(m_root->path() + u"/kind"_s));
+    const QString path = m_place->path() + u"/kind/"_s + name;
+    QVERIFY(QDir().mkpath(m_place->path() + u"/kind"_s));
     if (content == "<folder>")
         QVERIFY(QDir().mkpath(path));
     else if (content != "<none>")
@@ -742,7 +737,7 @@ void TestDosBox::launchThroughDosBox()
 void TestDosBox::comFileRunsInDosBox()
 {
     QVERIFY2(dosBoxInstalled(), "dosbox is not installed; scripts/test.sh installs it");
-    const QString program = m_root->path() + u"/TAIL.COM"_s;
+    const QString program = m_place->path() + u"/TAIL.COM"_s;
     QVERIFY(writeFile(program, kTailToFile));
     QVERIFY(platform::changeDirectory(m_romFolder));
     QVERIFY(platform::startProgram({program, {u"-x"_s, m_cartridgeDos}}));
@@ -800,7 +795,7 @@ void TestDosBox::whatDosCannotBeGiven()
 void TestDosBox::emulatorFolderDosCannotReach()
 {
     useStandInDosBox();
-    const QString folder = m_root->path() + u"/emu;1"_s;
+    const QString folder = m_place->path() + u"/emu;1"_s;
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(writeFile(folder + u"/vgb.exe"_s, dosExe(kTailToFile)));
     QVERIFY(WriteSetting(Keys::VgbFolder, folder));
@@ -911,7 +906,7 @@ void TestDosBox::otherDosBoxVersions()
 void TestDosBox::versionAskedOncePerProgram()
 {
     useStandInDosBox();
-    const QString asked = m_root->path() + u"/stand-in/dosbox.asked"_s;
+    const QString asked = m_place->path() + u"/stand-in/dosbox.asked"_s;
     for (int i = 0; i < 3; ++i)
         QCOMPARE(launch(false), QStringList());
     QCOMPARE(readFile(asked), QByteArray("asked\n"));
@@ -925,7 +920,7 @@ void TestDosBox::versionAskedOncePerProgram()
 
 void TestDosBox::missingDosBox()
 {
-    const QString emptyFolder = m_root->path() + u"/no programs"_s;
+    const QString emptyFolder = m_place->path() + u"/no programs"_s;
     QVERIFY(QDir().mkpath(emptyFolder));
     qputenv("PATH", QFile::encodeName(emptyFolder));
 
@@ -934,7 +929,7 @@ void TestDosBox::missingDosBox()
                  QStringList{u"Run-Time Error 53 -File not found: dosbox, which runs the DOS program vgb.exe"_s});
     }
     // A folder missing altogether is still the folder's own message.
-    QVERIFY(WriteSetting(Keys::VgbFolder, m_root->path() + u"/gone"_s));
+    QVERIFY(WriteSetting(Keys::VgbFolder, m_place->path() + u"/gone"_s));
     QCOMPARE(launch(false), QStringList{QString(Messages::LaunchInvalidPath)});
 }
 
@@ -942,26 +937,26 @@ void TestDosBox::backgroundLineInDosMode()
 {
     QVERIFY2(dosBoxInstalled(), "dosbox is not installed; scripts/test.sh installs it");
     const QByteArray picture = "GIF89a, a picture of some length";
-    QVERIFY(writeFile(m_root->path() + u"/Back Ground.gif"_s, picture));
+    QVERIFY(writeFile(m_place->path() + u"/Back Ground.gif"_s, picture));
     EmulatorOptions options;
-    options.background = m_root->path() + u"/Back Ground.gif"_s;
+    options.background = m_place->path() + u"/Back Ground.gif"_s;
     QVERIFY(WriteEmulatorConfig(m_emulatorFolder, options));
     const QString config = m_emulatorFolder + u"/VGB-DOS.CFG"_s;
     const QString dosPicture = m_rootDos + u"\\BACKGR~1.GIF"_s;
     QVERIFY(readFile(config).endsWith("\r\n-verbose 0\r\n-background " + dosPicture.toLatin1() + "\r\n"));
     // DOSBox opens the picture by that path.
     QVERIFY(runDosBox({u"copy "_s + dosPicture + u' ' + m_rootDos + u"\\COPY.GIF"_s}));
-    QCOMPARE(readFile(m_root->path() + u"/COPY.GIF"_s), picture);
+    QCOMPARE(readFile(m_place->path() + u"/COPY.GIF"_s), picture);
 
     // A picture that has gone gives the line alone, as for a native emulator.
-    options.background = m_root->path() + u"/Gone Away.gif"_s;
+    options.background = m_place->path() + u"/Gone Away.gif"_s;
     QVERIFY(WriteEmulatorConfig(m_emulatorFolder, options));
     QVERIFY(readFile(config).endsWith("\r\n-background \r\n"));
 
     // One that DOS could not open is refused, and the previous file stays as it was.
     const QByteArray previous = readFile(config);
-    QVERIFY(writeFile(m_root->path() + u"/semi;colon.gif"_s, picture));
-    options.background = m_root->path() + u"/semi;colon.gif"_s;
+    QVERIFY(writeFile(m_place->path() + u"/semi;colon.gif"_s, picture));
+    options.background = m_place->path() + u"/semi;colon.gif"_s;
     const platform::Outcome refused = WriteEmulatorConfig(m_emulatorFolder, options);
     QVERIFY(!refused.ok());
     QCOMPARE(refused.error().number, 75);

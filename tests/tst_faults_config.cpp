@@ -93,8 +93,7 @@ private Q_SLOTS:
 #endif
 
 private:
-    std::unique_ptr<ScopedSettingsLocation> m_settings;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::optional<TestPlace> m_place;
 };
 
 void TestFaultsConfig::initTestCase()
@@ -104,9 +103,8 @@ void TestFaultsConfig::initTestCase()
 
 void TestFaultsConfig::init()
 {
-    m_settings = std::make_unique<ScopedSettingsLocation>();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    m_place.emplace();
+    QVERIFY(m_place->isValid());
 }
 
 void TestFaultsConfig::cleanup()
@@ -114,8 +112,7 @@ void TestFaultsConfig::cleanup()
     QVERIFY(AllModalsAnswered());
     ForgetModalAnswers();
     QCOMPARE(OpenWindows().size(), 0);
-    m_dir.reset();
-    m_settings.reset();
+    m_place.reset();
 }
 
 void TestFaultsConfig::refusedWrite_data()
@@ -150,7 +147,7 @@ void TestFaultsConfig::refusedWrite()
 
     // The emulator folder as the user set it up earlier, with the file a previous OK wrote.
     // In the system's own form, as the settings dialog gives them.
-    const QString emulator = QDir::toNativeSeparators(m_dir->path() + u"/VGB"_s);
+    const QString emulator = QDir::toNativeSeparators(m_place->path() + u"/VGB"_s);
     const QString config = emulator + QDir::separator() + u"VGB-DOS.CFG"_s;
     const QString program = emulator + QDir::separator() + u"vgb.exe"_s;
     QVERIFY(QDir().mkpath(emulator));
@@ -170,7 +167,7 @@ void TestFaultsConfig::refusedWrite()
 
     QString folderText = emulator;
     if (fault == u"missing"_s) {
-        folderText = m_dir->path() + u"/VGB-DOS v.88"_s;
+        folderText = m_place->path() + u"/VGB-DOS v.88"_s;
     } else if (fault == u"file"_s) {
         folderText = program; // the program picked where its folder was asked for
     }
@@ -239,7 +236,7 @@ void TestFaultsConfig::refusedWrite()
     QCOMPARE(readFile(config), kPrevious);
     QCOMPARE(readFile(program), QByteArray("MZ, the emulator's own program"));
     QCOMPARE(hiddenEntries(emulator), QStringList());
-    QCOMPARE(hiddenEntries(m_dir->path()), QStringList());
+    QCOMPARE(hiddenEntries(m_place->path()), QStringList());
     QStringList files{u"VGB-DOS.CFG"_s, u"vgb.exe"_s};
     if (fault == u"full"_s)
         files.insert(1, u"filler"_s);
@@ -274,8 +271,8 @@ void TestFaultsConfig::notTheUsersFile()
 {
     QFETCH(QString, kind);
     QFETCH(QString, message);
-    const QString emulator = m_dir->path() + u"/VGB"_s;
-    const QString elsewhere = m_dir->path() + u"/elsewhere"_s; // where the links point
+    const QString emulator = m_place->path() + u"/VGB"_s;
+    const QString elsewhere = m_place->path() + u"/elsewhere"_s; // where the links point
     const QString config = emulator + u"/VGB-DOS.CFG"_s;
     const QString target = elsewhere + u"/passwd"_s;
     QVERIFY(QDir().mkpath(emulator));
@@ -316,7 +313,7 @@ void TestFaultsConfig::notTheUsersFile()
     if (message.isEmpty()) {
         QCOMPARE(seen.size(), 0);
         QVERIFY(!stillOpen);
-        QCOMPARE(readFile(target), PlainWrite(m_dir->path() + u"/plain"_s));
+        QCOMPARE(readFile(target), PlainWrite(m_place->path() + u"/plain"_s));
         return;
     }
     QCOMPARE(seen.size(), 1);
@@ -339,11 +336,11 @@ void TestFaultsConfig::writtenInPlace()
     // A folder where no new file can be made, so no temporary file for a safe replace: the
     // file itself, where it may be written, is rewritten where it is.
     QFETCH(bool, fileWritable);
-    const QString emulator = m_dir->path() + u"/VGB"_s;
+    const QString emulator = m_place->path() + u"/VGB"_s;
     const QString config = emulator + u"/VGB-DOS.CFG"_s;
     QVERIFY(QDir().mkpath(emulator));
     QVERIFY(writeFile(config, kPrevious));
-    const QByteArray expected = PlainWrite(m_dir->path() + u"/plain"_s);
+    const QByteArray expected = PlainWrite(m_place->path() + u"/plain"_s);
     struct stat before
     {
     };

@@ -9,11 +9,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
 #include <memory>
+#include <optional>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -70,21 +70,18 @@ private Q_SLOTS:
     void programThatCannotRun();
 
 private:
-    std::unique_ptr<ScopedSettingsLocation> m_settings;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_startFolder;
+    std::optional<TestPlace> m_place;
     QString m_emulator;
     QString m_roms;
 };
 
 void TestFaultsLaunch::init()
 {
-    m_startFolder = QDir::currentPath();
-    m_settings = std::make_unique<ScopedSettingsLocation>();
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_place.emplace();
+    QVERIFY(m_place->isValid());
     // In the system's own form, as the folder list and the settings dialog give them.
-    m_emulator = QDir::toNativeSeparators(m_dir->path() + u"/VGB"_s);
-    m_roms = QDir::toNativeSeparators(m_dir->path() + u"/Roms"_s);
+    m_emulator = QDir::toNativeSeparators(m_place->path() + u"/VGB"_s);
+    m_roms = QDir::toNativeSeparators(m_place->path() + u"/Roms"_s);
     QVERIFY(QDir().mkpath(m_emulator));
     QVERIFY(QDir().mkpath(m_roms));
     QVERIFY(writeFile(m_roms + u"/Tetris.gb"_s, "GB"));
@@ -93,9 +90,7 @@ void TestFaultsLaunch::init()
 
 void TestFaultsLaunch::cleanup()
 {
-    QDir::setCurrent(m_startFolder);
-    m_dir.reset();
-    m_settings.reset();
+    m_place.reset();
 }
 
 void TestFaultsLaunch::programThatCannotRun_data()

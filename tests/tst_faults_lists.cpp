@@ -14,10 +14,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
@@ -89,27 +89,23 @@ private Q_SLOTS:
 private:
     std::unique_ptr<Form1> OpenWindow(const QString &lastDir);
 
-    std::unique_ptr<ScopedSettingsLocation> m_settings;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::optional<TestPlace> m_place;
     std::unique_ptr<StandInProgram> m_vgb;
     QString m_root;
     QString m_start;
     QString m_emulator;
-    QString m_processFolder;
 };
 
 void TestFaultsLists::initTestCase()
 {
     ApplyProgramLook();
-    m_processFolder = QDir::currentPath();
 }
 
 void TestFaultsLists::init()
 {
-    m_settings = std::make_unique<ScopedSettingsLocation>();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_root = Native(QDir(m_dir->path()).canonicalPath());
+    m_place.emplace();
+    QVERIFY(m_place->isValid());
+    m_root = Native(m_place->canonicalPath());
     m_start = Native(m_root + u"/start"_s);
     m_emulator = Native(m_root + u"/VGB"_s);
     QVERIFY(QDir().mkpath(m_start));
@@ -124,11 +120,9 @@ void TestFaultsLists::cleanup()
 {
     QVERIFY(AllModalsAnswered());
     ForgetModalAnswers();
-    QDir::setCurrent(m_processFolder);
     QCOMPARE(OpenWindows().size(), 0);
     m_vgb.reset();
-    m_dir.reset();
-    m_settings.reset();
+    m_place.reset();
 }
 
 std::unique_ptr<Form1> TestFaultsLists::OpenWindow(const QString &lastDir)

@@ -149,8 +149,7 @@ private:
     Values acceptWithOK(bool &closed, QList<SeenMessage> &seen);
     void verifyCleanFile(const Values &expected);
 
-    std::unique_ptr<ScopedSettingsLocation> m_settings;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::optional<TestPlace> m_place;
     QString m_emulator;
 };
 
@@ -161,12 +160,11 @@ void TestFaultsSettings::initTestCase()
 
 void TestFaultsSettings::init()
 {
-    // The old location goes first, also after a test that failed before its cleanup was done,
-    // so that it cannot put back its environment over the new one.
-    m_settings.reset();
-    m_settings = std::make_unique<ScopedSettingsLocation>();
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_emulator = QDir::toNativeSeparators(m_dir->path() + u"/VGB"_s);
+    // emplace() ends the old place first, also after a test that failed before its cleanup was
+    // done, so that it cannot put back its environment over the new one.
+    m_place.emplace();
+    QVERIFY(m_place->isValid());
+    m_emulator = QDir::toNativeSeparators(m_place->path() + u"/VGB"_s);
     QVERIFY(QDir().mkpath(m_emulator));
 }
 
@@ -175,27 +173,25 @@ void TestFaultsSettings::cleanup()
     QVERIFY(AllModalsAnswered());
     ForgetModalAnswers();
     QCOMPARE(OpenWindows().size(), 0);
-    removeTree(m_dir->path());
-    m_dir.reset();
-    m_settings.reset();
+    m_place.reset();
 }
 
 void TestFaultsSettings::writeSettingsFile(const QByteArray &bytes)
 {
 #ifdef Q_OS_WIN
-    const QString text = m_dir->path() + u"/hand-edited.ini"_s;
+    const QString text = m_place->path() + u"/hand-edited.ini"_s;
     QVERIFY(writeFile(text, bytes));
     QSettings file(text, QSettings::IniFormat);
     file.beginGroup(u"settings"_s);
-    const std::unique_ptr<QSettings> store = m_settings->openStore();
+    const std::unique_ptr<QSettings> store = m_place->settings().openStore();
     store->beginGroup(u"settings"_s);
     for (const QString &key : file.childKeys())
         store->setValue(key, file.value(key));
     store->sync();
     QCOMPARE(store->status(), QSettings::NoError);
 #else
-    QVERIFY(QDir().mkpath(QFileInfo(m_settings->settingsFile()).absolutePath()));
-    QVERIFY(writeFile(m_settings->settingsFile(), bytes));
+    QVERIFY(QDir().mkpath(QFileInfo(m_place->settings().settingsFile()).absolutePath()));
+    QVERIFY(writeFile(m_place->settings().settingsFile(), bytes));
 #endif
 }
 
@@ -203,11 +199,11 @@ std::unique_ptr<QSettings> TestFaultsSettings::freshStore(const QString &name) c
 {
 #ifdef Q_OS_WIN
     Q_UNUSED(name);
-    return m_settings->openStore();
+    return m_place->settings().openStore();
 #else
     // A copy under a new name is parsed from the disk, not from what this process remembers.
-    const QString copy = m_dir->path() + u'/' + name;
-    if (!QFile::copy(m_settings->settingsFile(), copy))
+    const QString copy = m_place->path() + u'/' + name;
+    if (!QFile::copy(m_place->settings().settingsFile(), copy))
         return nullptr;
     return std::make_unique<QSettings>(copy, QSettings::IniFormat);
 #endif
@@ -329,7 +325,7 @@ void TestFaultsSettings::mainWindowStartsOnBadFile()
     QFETCH(Values, read);
     writeSettingsFile(bytes);
     const QString startFolder = QDir::currentPath();
-    const QString listsStart = QDir::toNativeSeparators(QDir(m_dir->path()).canonicalPath());
+    const QString listsStart = QDir::toNativeSeparators(m_place->canonicalPath());
     QVERIFY(QDir::setCurrent(listsStart));
 
     // No "1sttime" survives in any of these files: Tarvello greets and sets up, as on a first run.
@@ -402,10 +398,10 @@ void TestFaultsSettings::handEditedValuesStayExact()
     QFETCH(QByteArray, path);
     QFETCH(QByteArray, start);
     QFETCH(QByteArray, newline);
-    const QByteArray root = QFile::encodeName(m_dir->path());
+    const QByteArray root = QFile::encodeName(m_place->path());
     line.replace('@', root);
     path.replace('@', root);
-    QVERIFY(QDir().mkpath(m_dir->path() + u"/pics"_s));
+    QVERIFY(QDir().mkpath(m_place->path() + u"/pics"_s));
     QVERIFY(writeFile(platform::textOfName(path), "GIF89a"));
     QVERIFY(QFileInfo::exists(m_emulator));
     QByteArray file = start + "[settings]\n1sttime=0\nBackground=" + line + "\nVGB%20folder="
@@ -424,8 +420,9 @@ void TestFaultsSettings::handEditedValuesStayExact()
         form.ShowModeless();
         form.close();
     }
-    QVERIFY2(readFile(m_settings->settingsFile()).contains(stored), readFile(m_settings->settingsFile()).constData());
-    QVERIFY(readFile(m_settings->settingsFile()).contains("\nVolume=12\n"));
+    QVERIFY2(readFile(m_place->settings().settingsFile()).contains(stored),
+             readFile(m_place->settings().settingsFile()).constData());
+    QVERIFY(readFile(m_place->settings().settingsFile()).contains("\nVolume=12\n"));
 
     // OK with the picture unchanged: the dialog showed the path read, the emulator is given it,
     // and the line stays as it was.
@@ -435,10 +432,11 @@ void TestFaultsSettings::handEditedValuesStayExact()
     QVERIFY(closed);
     QCOMPARE(seen.size(), 0);
     QCOMPARE(platform::systemName(shown.value(u"Background"_s)), path);
-    QVERIFY2(readFile(m_settings->settingsFile()).contains(stored), readFile(m_settings->settingsFile()).constData());
+    QVERIFY2(readFile(m_place->settings().settingsFile()).contains(stored),
+             readFile(m_place->settings().settingsFile()).constData());
     QVERIFY(readFile(m_emulator + u"/VGB-DOS.CFG"_s).contains(path));
     // The file parsed afresh, as the next start reads it, gives the same path.
-    QFile written(m_settings->settingsFile());
+    QFile written(m_place->settings().settingsFile());
     QVERIFY(written.open(QIODevice::ReadOnly));
     QSettings::SettingsMap map;
     QVERIFY(platform::ini::readFile(written, map));
@@ -465,7 +463,7 @@ void TestFaultsSettings::unreadableFile()
 {
     QFETCH(QString, fault);
     QFETCH(QString, message);
-    const QString path = m_settings->settingsFile();
+    const QString path = m_place->settings().settingsFile();
     const QByteArray previous = "[settings]\n1sttime=0\nVideoVal=3\nVGB folder=/somewhere/else\n";
     if (fault == u"mode"_s) {
         if (runningAsRoot())
@@ -477,7 +475,7 @@ void TestFaultsSettings::unreadableFile()
         QVERIFY(writeFile(path + u"/inside"_s, previous));
     } else {
         QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
-        const QString why = makeNonRegularFile(fault, path, m_dir->path());
+        const QString why = makeNonRegularFile(fault, path, m_place->path());
         if (!why.isEmpty())
             QSKIP(qPrintable(why));
     }
@@ -535,7 +533,7 @@ void TestFaultsSettings::mainWindowStartsOnFifo()
 {
     // The start reads the store and stores "LastDir": with a FIFO in its place the window still
     // comes up, greeting as on a first run (the load itself tells no failure).
-    const QString path = m_settings->settingsFile();
+    const QString path = m_place->settings().settingsFile();
     QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
     QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     windows::Form1 form;
@@ -554,15 +552,15 @@ void TestFaultsSettings::fifoWhileRunning()
 {
     // The store was read as a file; then a FIFO takes its place. The next read does not wait
     // for a writer that never comes, and no write turns the FIFO back into a file.
-    const QString path = m_settings->settingsFile();
+    const QString path = m_place->settings().settingsFile();
     writeSettingsFile("[settings]\nVideoVal=3\n");
     QCOMPARE(ReadSetting(Keys::VideoVal), u"3"_s);
-    const QString fifo = m_dir->path() + u"/fifo"_s;
+    const QString fifo = m_place->path() + u"/fifo"_s;
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QCOMPARE(::rename(QFile::encodeName(fifo).constData(), QFile::encodeName(path).constData()), 0);
 
     QCOMPARE(ReadSetting(Keys::VideoVal), DefaultOf(Keys::VideoVal));
-    const platform::Outcome written = WriteSetting(Keys::LastDir, m_dir->path());
+    const platform::Outcome written = WriteSetting(Keys::LastDir, m_place->path());
     QCOMPARE(written.ok() ? QString() : written.error().message(), u"Run-Time Error 75 -Path/File access error"_s);
     const platform::Outcome removed = RemoveSetting(Keys::Shortname);
     QCOMPARE(removed.ok() ? QString() : removed.error().message(), u"Run-Time Error 75 -Path/File access error"_s);
@@ -589,7 +587,7 @@ void TestFaultsSettings::writeOverUnparsableFile()
     // succeeds; a read-only one is kept as it was and the write says why it failed.
     QFETCH(QByteArray, bytes);
     QFETCH(bool, readOnly);
-    const QString path = m_settings->settingsFile();
+    const QString path = m_place->settings().settingsFile();
     writeSettingsFile(bytes);
     std::optional<ReadOnlyFile> bound;
     if (readOnly && runningAsRoot()) {

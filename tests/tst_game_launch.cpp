@@ -10,15 +10,16 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;
 using tarvello::test::RecordingUi;
 using tarvello::test::StandInProgram;
+using tarvello::test::TestPlace;
 using tarvello::test::StartRecord;
 using tarvello::test::systemPaths;
 using tarvello::test::systemShortPath;
@@ -47,22 +48,19 @@ private Q_SLOTS:
 private:
     bool storedShortnameExists() const;
 
-    std::unique_ptr<tarvello::test::ScopedSettingsLocation> m_settings;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::optional<TestPlace> m_place;
     std::unique_ptr<StandInProgram> m_vgb;
     QString m_emulatorFolder;
     QString m_romFolder;
-    QString m_startFolder;
 };
 
 void TestGameLaunch::init()
 {
-    m_startFolder = QDir::currentPath();
-    m_settings = std::make_unique<tarvello::test::ScopedSettingsLocation>();
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_place.emplace();
+    QVERIFY(m_place->isValid());
     // In the system's own form, as the folder list and the settings dialog give them.
-    m_emulatorFolder = QDir::toNativeSeparators(m_dir->path() + u"/VGB emulator"_s);
-    m_romFolder = QDir::toNativeSeparators(m_dir->path() + u"/My Roms"_s);
+    m_emulatorFolder = QDir::toNativeSeparators(m_place->path() + u"/VGB emulator"_s);
+    m_romFolder = QDir::toNativeSeparators(m_place->path() + u"/My Roms"_s);
     QVERIFY(QDir().mkpath(m_emulatorFolder));
     QVERIFY(QDir().mkpath(m_romFolder));
     QVERIFY(tarvello::test::writeFile(m_romFolder + u"/Mario Land.gb"_s, "GB"));
@@ -72,15 +70,13 @@ void TestGameLaunch::init()
 
 void TestGameLaunch::cleanup()
 {
-    QDir::setCurrent(m_startFolder);
     m_vgb.reset();
-    m_dir.reset();
-    m_settings.reset();
+    m_place.reset();
 }
 
 bool TestGameLaunch::storedShortnameExists() const
 {
-    return m_settings->openStore()->contains(u"settings/Shortname"_s);
+    return m_place->settings().openStore()->contains(u"settings/Shortname"_s);
 }
 
 void TestGameLaunch::commandTexts_data()
@@ -272,7 +268,7 @@ void TestGameLaunch::launchMessages()
     QFETCH(QString, vgbFolder);
     QFETCH(QString, fileName);
     QFETCH(QString, message);
-    QVERIFY(WriteSetting(Keys::VgbFolder, vgbFolder == u"<empty>"_s ? QString() : m_dir->path() + u'/' + vgbFolder));
+    QVERIFY(WriteSetting(Keys::VgbFolder, vgbFolder == u"<empty>"_s ? QString() : m_place->path() + u'/' + vgbFolder));
     const QString before = QDir::currentPath();
 
     for (const QString &cheat : {u"0"_s, u"1"_s}) {

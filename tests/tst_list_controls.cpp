@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
@@ -76,26 +78,22 @@ private:
     QString MakeFolder(const QString &relative);
     void MakeFile(const QString &relative);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::optional<TestPlace> m_place;
     QString m_root;
-    QString m_startFolder;
 };
 
 void TestListControls::init()
 {
-    m_startFolder = QDir::currentPath();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_root = Native(QDir(m_dir->path()).canonicalPath());
-    QVERIFY(QDir::setCurrent(m_root));
+    m_place.emplace();
+    QVERIFY(m_place->isValid());
+    m_root = Native(m_place->canonicalPath());
 }
 
 void TestListControls::cleanup()
 {
     QVERIFY(AllModalsAnswered());
     ForgetModalAnswers();
-    QDir::setCurrent(m_startFolder);
-    m_dir.reset();
+    m_place.reset();
 }
 
 QString TestListControls::MakeFolder(const QString &relative)

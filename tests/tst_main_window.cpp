@@ -261,25 +261,21 @@ private:
     QString UnpluggedRoot() const;
     std::unique_ptr<Form1> OpenWindow(const Stored &values);
 
-    std::unique_ptr<ScopedSettingsLocation> m_settings;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::optional<TestPlace> m_place;
     QString m_root;
     QString m_start;
-    QString m_processFolder;
 };
 
 void TestMainWindow::initTestCase()
 {
     ApplyProgramLook();
-    m_processFolder = QDir::currentPath();
 }
 
 void TestMainWindow::init()
 {
-    m_settings = std::make_unique<ScopedSettingsLocation>();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_root = Native(QDir(m_dir->path()).canonicalPath());
+    m_place.emplace();
+    QVERIFY(m_place->isValid());
+    m_root = Native(m_place->canonicalPath());
     m_start = Native(m_root + u"/start"_s);
     QVERIFY(QDir().mkpath(m_start));
     // The lists start on the process's current folder; every test starts from its own.
@@ -290,11 +286,8 @@ void TestMainWindow::cleanup()
 {
     QVERIFY(AllModalsAnswered());
     ForgetModalAnswers();
-    QDir::setCurrent(m_processFolder);
     QCOMPARE(OpenWindows().size(), 0);
-    removeTree(m_root);
-    m_dir.reset();
-    m_settings.reset();
+    m_place.reset();
 }
 
 QString TestMainWindow::UnpluggedRoot() const
@@ -705,16 +698,16 @@ void TestMainWindow::storeThatCannotBeWrittenAtLoad()
     // Without a startup folder no step of the load is guarded; a store that refuses the
     // write is told, and the window still opens on the folder the lists started on.
     Store({{Keys::FirstTime, u"0"_s}, {Keys::AlwaysFolder, u"1"_s}, {Keys::StartIn, QString()}});
-    const QString storeFolder = QFileInfo(m_settings->settingsFile()).path();
-    const QByteArray stored = readFile(m_settings->settingsFile());
+    const QString storeFolder = QFileInfo(m_place->settings().settingsFile()).path();
+    const QByteArray stored = readFile(m_place->settings().settingsFile());
     SmallVolume volume(storeFolder, 64);
     if (runningAsRoot()) {
         if (!volume.mounted())
             QSKIP(qPrintable(volume.why()));
-        QVERIFY(writeFile(m_settings->settingsFile(), stored));
+        QVERIFY(writeFile(m_place->settings().settingsFile(), stored));
         QVERIFY(volume.remountReadOnly());
     } else {
-        QCOMPARE(::chmod(QFile::encodeName(m_settings->settingsFile()).constData(), 0444), 0);
+        QCOMPARE(::chmod(QFile::encodeName(m_place->settings().settingsFile()).constData(), 0444), 0);
         QCOMPARE(::chmod(QFile::encodeName(storeFolder).constData(), 0555), 0);
     }
 
@@ -723,7 +716,7 @@ void TestMainWindow::storeThatCannotBeWrittenAtLoad()
     AnswerNextMessage(seen);
     form.ShowModeless();
     ::chmod(QFile::encodeName(storeFolder).constData(), 0755);
-    ::chmod(QFile::encodeName(m_settings->settingsFile()).constData(), 0644);
+    ::chmod(QFile::encodeName(m_place->settings().settingsFile()).constData(), 0644);
 
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].text, u"Run-Time Error 70 -Permission denied"_s);
@@ -824,7 +817,7 @@ void TestMainWindow::launchWithCheatCodes()
                                              systemShortPath(Native(roms + u"/My Game.gb"_s))}));
     QCOMPARE(started.workingFolder, QDir::fromNativeSeparators(emulator));
     // Removed once the window closed.
-    QVERIFY(!m_settings->openStore()->contains(u"settings/Shortname"_s));
+    QVERIFY(!m_place->settings().openStore()->contains(u"settings/Shortname"_s));
 
     // Cancel and the close box start nothing, and leave no "Shortname" behind either.
     vgb.forgetStart();
@@ -835,7 +828,7 @@ void TestMainWindow::launchWithCheatCodes()
     OnNextModal([](QWidget *window) { window->close(); });
     DoubleClickRow(form->File1, 0);
     QVERIFY(!vgb.hasStarted());
-    QVERIFY(!m_settings->openStore()->contains(u"settings/Shortname"_s));
+    QVERIFY(!m_place->settings().openStore()->contains(u"settings/Shortname"_s));
     form->close();
 }
 
@@ -1049,7 +1042,7 @@ void TestMainWindow::folderThatIsNotUtf8Opens()
     QCOMPARE(platform::systemName(dir->Path()), folder);
     QCOMPARE(platform::systemName(form->File1->Path()), folder);
     QCOMPARE(platform::systemName(ReadSetting(Keys::LastDir)), folder);
-    QVERIFY(readFile(m_settings->settingsFile()).contains("\nLastDir=" + folder + '\n'));
+    QVERIFY(readFile(m_place->settings().settingsFile()).contains("\nLastDir=" + folder + '\n'));
     QCOMPARE(Listed(*form->File1).size(), 1);
     QCOMPARE(ShownText(*form->File1, 0), u"Tetris © 1989.gb"_s);
 

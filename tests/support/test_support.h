@@ -42,6 +42,36 @@ private:
     bool m_hadXdg = false;
 };
 
+/// A place of the test's own for the life of the object: a fresh temporary folder (made from
+/// the template, as QTemporaryDir takes it, when one is given), the settings store redirected
+/// (ScopedSettingsLocation) and the process's current folder set to the folder. At the end the
+/// current folder is given back first, so that the folder can go, and the folder is removed by
+/// the exact bytes of every name in it. Kept in a std::optional, a new place is made by
+/// emplace(), which ends the old one before the new one begins.
+class TestPlace
+{
+public:
+    explicit TestPlace(const QString &templatePath = QString());
+    ~TestPlace();
+    TestPlace(const TestPlace &) = delete;
+    TestPlace &operator=(const TestPlace &) = delete;
+
+    /// Whether the folder was made and the current folder set to it.
+    bool isValid() const { return m_valid; }
+    /// The folder, as QTemporaryDir gives it.
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+    /// The folder with every link followed, as the current folder and the lists give it.
+    QString canonicalPath() const;
+    const ScopedSettingsLocation &settings() const { return m_settings; }
+
+private:
+    ScopedSettingsLocation m_settings;
+    QTemporaryDir m_dir;
+    QString m_oldCurrent;
+    bool m_valid = false;
+};
+
 /// What a stand-in program was started with.
 struct StartRecord
 {
