@@ -25,8 +25,10 @@ public:
     ScopedSettingsLocation(const ScopedSettingsLocation &) = delete;
     ScopedSettingsLocation &operator=(const ScopedSettingsLocation &) = delete;
 
-    /// The folder that stands in for the user's configuration folder (POSIX).
+#ifndef Q_OS_WIN
+    /// The folder that stands in for the user's configuration folder.
     QString configFolder() const { return m_dir.path(); }
+#endif
     /// The file the store writes on POSIX: <config folder>/Tarvello/Tarvello.ini
     QString settingsFile() const;
     /// Where the program says that it keeps its values: that file, or the registry key.
@@ -36,10 +38,15 @@ public:
     std::unique_ptr<QSettings> openStore() const;
 
 private:
-    QTemporaryDir m_dir;
+#ifdef Q_OS_WIN
     QString m_key;
+#else
+    // No folder on Windows, where the store is a registry key: a second temporary folder named
+    // like the test's own would give both a DOS name that depends on the numbering (TST_WI~1).
+    QTemporaryDir m_dir;
     QByteArray m_oldXdg;
     bool m_hadXdg = false;
+#endif
 };
 
 /// A place of the test's own for the life of the object: a fresh temporary folder (made from
