@@ -287,7 +287,7 @@ private Q_SLOTS:
 
 private:
     QStringList launch(bool cheat, const QStringList &codes = {}, const QString &cartridge = u"Mario Land.gb"_s);
-    void useStandInDosBox(const QByteArray &versionText = kDosBox074);
+    [[nodiscard]] bool useStandInDosBox(const QByteArray &versionText = kDosBox074);
 
     QTemporaryDir m_home;
     QByteArray m_oldHome;
@@ -352,22 +352,24 @@ QStringList TestDosBox::launch(bool cheat, const QStringList &codes, const QStri
 }
 
 // A "dosbox" that only records how it was started, first on the PATH. Asked for its version, it
-// prints the text and notes the question in "dosbox.asked".
-void TestDosBox::useStandInDosBox(const QByteArray &versionText)
+// prints the text and notes the question in "dosbox.asked". False when its folder cannot be made.
+bool TestDosBox::useStandInDosBox(const QByteArray &versionText)
 {
     const QString folder = m_place->path() + u"/stand-in"_s;
-    QVERIFY(QDir().mkpath(folder));
+    if (!QDir().mkpath(folder))
+        return false;
     const QByteArray prelude = "if [ \"$1\" = --version ]; then echo asked >> '" + QFile::encodeName(folder) +
                                "/dosbox.asked'; printf '%s\\n' '" + versionText + "'; exit 0; fi\n";
     m_standInDosBox = std::make_unique<tarvello::test::StandInProgram>(folder, u"dosbox"_s, prelude);
     qputenv("PATH", QFile::encodeName(folder) + ':' + m_oldPath);
+    return true;
 }
 
 void TestDosBox::namesThatAreNotUtf8()
 {
     // A Latin-1 name beside a real name with the replacement character that a lossy reading of
     // it gives: each has a DOS name of its own bytes, which DOS cannot be given.
-    useStandInDosBox();
+    QVERIFY(useStandInDosBox());
     const QByteArray folder = QFile::encodeName(m_romFolder);
     const QByteArray latin1 = folder + "/Pok\xe9mon.gb";
     const QByteArray replacement = folder + "/Pok\xef\xbf\xbdmon.gb";
@@ -691,7 +693,7 @@ void TestDosBox::dosBoxIsStartedWithTheArgumentsApart()
     QFETCH(bool, cheat);
     QFETCH(QStringList, codes);
     QFETCH(QString, tail);
-    useStandInDosBox();
+    QVERIFY(useStandInDosBox());
 
     QCOMPARE(launch(cheat, codes), QStringList());
     const tarvello::test::StartRecord record = m_standInDosBox->waitForStart();
@@ -775,7 +777,7 @@ void TestDosBox::whatDosCannotBeGiven()
     QFETCH(QString, cartridge);
     QFETCH(QStringList, codes);
     QFETCH(QString, problem);
-    useStandInDosBox();
+    QVERIFY(useStandInDosBox());
     QVERIFY(QDir().mkpath(QFileInfo(m_romFolder + u'/' + cartridge).path()));
     QVERIFY(writeFile(m_romFolder + u'/' + cartridge, "GB"));
 
@@ -794,7 +796,7 @@ void TestDosBox::whatDosCannotBeGiven()
 
 void TestDosBox::emulatorFolderDosCannotReach()
 {
-    useStandInDosBox();
+    QVERIFY(useStandInDosBox());
     const QString folder = m_place->path() + u"/emu;1"_s;
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(writeFile(folder + u"/vgb.exe"_s, dosExe(kTailToFile)));
@@ -807,7 +809,7 @@ void TestDosBox::emulatorFolderDosCannotReach()
 
 void TestDosBox::nameDosBoxGivesTwice()
 {
-    useStandInDosBox();
+    QVERIFY(useStandInDosBox());
     // In each family, "GAMEJZ~1" sorts between "GAMEJA~9" and "GAMEJ~10", where DOSBox's search
     // may stop short and give "GAMEJ~10" again: in practically every listing order some name is.
     for (int family = 0; family < 12; ++family) {
@@ -879,7 +881,7 @@ void TestDosBox::otherDosBoxVersions()
     QFETCH(QStringList, others);
     QFETCH(QString, cartridge);
     QFETCH(QString, version);
-    useStandInDosBox(versionText);
+    QVERIFY(useStandInDosBox(versionText));
     for (const QString &other : others + QStringList{cartridge})
         QVERIFY(writeFile(m_romFolder + u'/' + other, "GB"));
 
@@ -905,14 +907,14 @@ void TestDosBox::otherDosBoxVersions()
 
 void TestDosBox::versionAskedOncePerProgram()
 {
-    useStandInDosBox();
+    QVERIFY(useStandInDosBox());
     const QString asked = m_place->path() + u"/stand-in/dosbox.asked"_s;
     for (int i = 0; i < 3; ++i)
         QCOMPARE(launch(false), QStringList());
     QCOMPARE(readFile(asked), QByteArray("asked\n"));
     // Another DOSBox in its place is asked again.
     m_standInDosBox.reset();
-    useStandInDosBox("DOSBox version 0.75, copyright 2002-2024 DOSBox Team.");
+    QVERIFY(useStandInDosBox("DOSBox version 0.75, copyright 2002-2024 DOSBox Team."));
     QVERIFY(writeFile(m_romFolder + u"/Mario Land 2.gb"_s, "GB"));
     QCOMPARE(launch(false).value(0).left(25), u"Run-Time Error 75 -The DO"_s);
     QCOMPARE(readFile(asked), QByteArray("asked\nasked\n"));

@@ -141,13 +141,24 @@ private Q_SLOTS:
 private:
     /// Puts the values of the settings file's text where the store keeps them: the file itself,
     /// or on Windows the same values, as a hand edit would make them, in the registry key.
-    void writeSettingsFile(const QByteArray &bytes);
+    [[nodiscard]] bool writeSettingsFile(const QByteArray &bytes);
     /// The store as a new run of the program reads it from the disk (or the registry).
     std::unique_ptr<QSettings> freshStore(const QString &name) const;
+    /// What one OK in the settings dialog met.
+    struct Accepted
+    {
+        Values shown;
+        QList<SeenMessage> seen;
+        bool closed = false;
+        /// Whether each label showed its up-down control's value.
+        bool labelsMatch = false;
+    };
     /// Opens the dialog, records what it shows, points it at the test's emulator folder and
     /// presses OK, which must write VGB-DOS.CFG, close the dialog and show no message.
-    Values acceptWithOK(bool &closed, QList<SeenMessage> &seen);
-    void verifyCleanFile(const Values &expected);
+    Accepted acceptWithOK();
+    /// How the store, read afresh, differs from the expected values with "1sttime" = "0", or
+    /// what else is wrong with it; empty when it holds them and VGB-DOS.CFG was written.
+    QString cleanFileFault(const Values &expected) const;
 
     std::optional<TestPlace> m_place;
     QString m_emulator;
@@ -176,11 +187,12 @@ void TestFaultsSettings::cleanup()
     m_place.reset();
 }
 
-void TestFaultsSettings::writeSettingsFile(const QByteArray &bytes)
+bool TestFaultsSettings::writeSettingsFile(const QByteArray &bytes)
 {
 #ifdef Q_OS_WIN
     const QString text = m_place->path() + u"/hand-edited.ini"_s;
-    QVERIFY(writeFile(text, bytes));
+    if (!writeFile(text, bytes))
+        return false;
     QSettings file(text, QSettings::IniFormat);
     file.beginGroup(u"settings"_s);
     const std::unique_ptr<QSettings> store = m_place->settings().openStore();
@@ -188,10 +200,10 @@ void TestFaultsSettings::writeSettingsFile(const QByteArray &bytes)
     for (const QString &key : file.childKeys())
         store->setValue(key, file.value(key));
     store->sync();
-    QCOMPARE(store->status(), QSettings::NoError);
+    return store->status() == QSettings::NoError;
 #else
-    QVERIFY(QDir().mkpath(QFileInfo(m_place->settings().settingsFile()).absolutePath()));
-    QVERIFY(writeFile(m_place->settings().settingsFile(), bytes));
+    return QDir().mkpath(QFileInfo(m_place->settings().settingsFile()).absolutePath())
+           && writeFile(m_place->settings().settingsFile(), bytes);
 #endif
 }
 
@@ -209,35 +221,39 @@ std::unique_ptr<QSettings> TestFaultsSettings::freshStore(const QString &name) c
 #endif
 }
 
-Values TestFaultsSettings::acceptWithOK(bool &closed, QList<SeenMessage> &seen)
+TestFaultsSettings::Accepted TestFaultsSettings::acceptWithOK()
 {
-    Values shown;
+    Accepted accepted;
     WithSettingsDialog([&](windows::frmOptions &dialog) {
-        shown = ShownValues(dialog);
+        accepted.shown = ShownValues(dialog);
         // The labels always show their up-down control's value.
-        QCOMPARE(dialog.LblVol->text(), QString::number(dialog.VScrollVol->Value()));
-        QCOMPARE(dialog.LblIfreq->text(), QString::number(dialog.VScrollIfreq->Value()));
-        QCOMPARE(dialog.LblUperiod->text(), QString::number(dialog.VScrollUP->Value()));
+        accepted.labelsMatch = dialog.LblVol->text() == QString::number(dialog.VScrollVol->Value())
+                               && dialog.LblIfreq->text() == QString::number(dialog.VScrollIfreq->Value())
+                               && dialog.LblUperiod->text() == QString::number(dialog.VScrollUP->Value());
         dialog.TxtExelocation->setText(m_emulator);
-        seen = PressOK(dialog);
-        closed = !dialog.isVisible();
+        accepted.seen = PressOK(dialog);
+        accepted.closed = !dialog.isVisible();
     });
-    return shown;
+    return accepted;
 }
 
-void TestFaultsSettings::verifyCleanFile(const Values &expected)
+QString TestFaultsSettings::cleanFileFault(const Values &expected) const
 {
     const std::unique_ptr<QSettings> file = freshStore(u"written.ini"_s);
-    QVERIFY(file);
-    QCOMPARE(file->status(), QSettings::NoError);
+    if (!file)
+        return u"the store could not be read afresh"_s;
+    if (file->status() != QSettings::NoError)
+        return u"the store read afresh has status %1"_s.arg(file->status());
     file->beginGroup(u"settings"_s);
     Values stored;
     for (const QString &key : expected.keys())
         stored.insert(key, file->value(key).toString());
     stored.insert(u"1sttime"_s, file->value(u"1sttime"_s).toString());
-    QVERIFY2(stored == Override(expected, {{u"1sttime"_s, u"0"_s}}),
-             qPrintable(Differences(stored, Override(expected, {{u"1sttime"_s, u"0"_s}}))));
-    QVERIFY(QFileInfo::exists(m_emulator + u"/VGB-DOS.CFG"_s));
+    if (const Values wanted = Override(expected, {{u"1sttime"_s, u"0"_s}}); stored != wanted)
+        return Differences(stored, wanted);
+    if (!QFileInfo::exists(m_emulator + u"/VGB-DOS.CFG"_s))
+        return u"no VGB-DOS.CFG was written"_s;
+    return {};
 }
 
 void TestFaultsSettings::badFile_data()
@@ -293,7 +309,7 @@ void TestFaultsSettings::badFile()
     QFETCH(QByteArray, bytes);
     QFETCH(Values, read);
     QFETCH(Values, shown);
-    writeSettingsFile(bytes);
+    QVERIFY(writeSettingsFile(bytes));
 
     // Every key reads as what the file holds for it, or as its default.
     Values readNow;
@@ -304,14 +320,14 @@ void TestFaultsSettings::badFile()
     }
     QVERIFY2(readNow == expectedRead, qPrintable(Differences(readNow, expectedRead)));
 
-    bool closed = false;
-    QList<SeenMessage> seen;
-    const Values screen = acceptWithOK(closed, seen);
+    const Accepted ok = acceptWithOK();
+    QVERIFY(ok.labelsMatch);
     const Values expectedScreen = Override(DefaultScreen(), shown);
-    QVERIFY2(screen == expectedScreen, qPrintable(Differences(screen, expectedScreen)));
-    QCOMPARE(seen.size() ? seen.first().text : QString(), QString());
-    QVERIFY(closed);
-    verifyCleanFile(Override(screen, {{u"VGB folder"_s, m_emulator}}));
+    QVERIFY2(ok.shown == expectedScreen, qPrintable(Differences(ok.shown, expectedScreen)));
+    QCOMPARE(ok.seen.size() ? ok.seen.first().text : QString(), QString());
+    QVERIFY(ok.closed);
+    const QString fault = cleanFileFault(Override(ok.shown, {{u"VGB folder"_s, m_emulator}}));
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 void TestFaultsSettings::mainWindowStartsOnBadFile_data()
@@ -323,7 +339,7 @@ void TestFaultsSettings::mainWindowStartsOnBadFile()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(Values, read);
-    writeSettingsFile(bytes);
+    QVERIFY(writeSettingsFile(bytes));
     const QString startFolder = QDir::currentPath();
     const QString listsStart = QDir::toNativeSeparators(m_place->canonicalPath());
     QVERIFY(QDir::setCurrent(listsStart));
@@ -407,7 +423,7 @@ void TestFaultsSettings::handEditedValuesStayExact()
     QByteArray file = start + "[settings]\n1sttime=0\nBackground=" + line + "\nVGB%20folder="
                       + QFile::encodeName(m_emulator) + "\nVolume=12\n";
     file.replace("\n", newline);
-    writeSettingsFile(file);
+    QVERIFY(writeSettingsFile(file));
     const QByteArray stored = "Background=" + line.trimmed() + '\n';
 
     // The store reads the path as it stands.
@@ -426,12 +442,11 @@ void TestFaultsSettings::handEditedValuesStayExact()
 
     // OK with the picture unchanged: the dialog showed the path read, the emulator is given it,
     // and the line stays as it was.
-    bool closed = false;
-    QList<SeenMessage> seen;
-    const Values shown = acceptWithOK(closed, seen);
-    QVERIFY(closed);
-    QCOMPARE(seen.size(), 0);
-    QCOMPARE(platform::systemName(shown.value(u"Background"_s)), path);
+    const Accepted ok = acceptWithOK();
+    QVERIFY(ok.labelsMatch);
+    QVERIFY(ok.closed);
+    QCOMPARE(ok.seen.size(), 0);
+    QCOMPARE(platform::systemName(ok.shown.value(u"Background"_s)), path);
     QVERIFY2(readFile(m_place->settings().settingsFile()).contains(stored),
              readFile(m_place->settings().settingsFile()).constData());
     QVERIFY(readFile(m_emulator + u"/VGB-DOS.CFG"_s).contains(path));
@@ -468,7 +483,7 @@ void TestFaultsSettings::unreadableFile()
     if (fault == u"mode"_s) {
         if (runningAsRoot())
             QSKIP("root reads every file whatever its mode");
-        writeSettingsFile(previous);
+        QVERIFY(writeSettingsFile(previous));
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0), 0);
     } else if (fault == u"folder"_s) {
         QVERIFY(QDir().mkpath(path));
@@ -522,11 +537,12 @@ void TestFaultsSettings::unreadableFile()
         QCOMPARE(::unlink(QFile::encodeName(path).constData()), 0);
     }
 
-    bool closed = false;
-    const Values next = acceptWithOK(closed, seen);
-    QCOMPARE(seen.size(), 0);
-    QVERIFY(closed);
-    verifyCleanFile(Override(next, {{u"VGB folder"_s, m_emulator}}));
+    const Accepted ok = acceptWithOK();
+    QVERIFY(ok.labelsMatch);
+    QCOMPARE(ok.seen.size(), 0);
+    QVERIFY(ok.closed);
+    const QString written = cleanFileFault(Override(ok.shown, {{u"VGB folder"_s, m_emulator}}));
+    QVERIFY2(written.isEmpty(), qPrintable(written));
 }
 
 void TestFaultsSettings::mainWindowStartsOnFifo()
@@ -553,7 +569,7 @@ void TestFaultsSettings::fifoWhileRunning()
     // The store was read as a file; then a FIFO takes its place. The next read does not wait
     // for a writer that never comes, and no write turns the FIFO back into a file.
     const QString path = m_place->settings().settingsFile();
-    writeSettingsFile("[settings]\nVideoVal=3\n");
+    QVERIFY(writeSettingsFile("[settings]\nVideoVal=3\n"));
     QCOMPARE(ReadSetting(Keys::VideoVal), u"3"_s);
     const QString fifo = m_place->path() + u"/fifo"_s;
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
@@ -588,7 +604,7 @@ void TestFaultsSettings::writeOverUnparsableFile()
     QFETCH(QByteArray, bytes);
     QFETCH(bool, readOnly);
     const QString path = m_place->settings().settingsFile();
-    writeSettingsFile(bytes);
+    QVERIFY(writeSettingsFile(bytes));
     std::optional<ReadOnlyFile> bound;
     if (readOnly && runningAsRoot()) {
         bound.emplace(path);

@@ -76,7 +76,7 @@ private Q_SLOTS:
 
 private:
     QString MakeFolder(const QString &relative);
-    void MakeFile(const QString &relative);
+    [[nodiscard]] bool MakeFile(const QString &relative);
 
     std::optional<TestPlace> m_place;
     QString m_root;
@@ -103,9 +103,9 @@ QString TestListControls::MakeFolder(const QString &relative)
     return path;
 }
 
-void TestListControls::MakeFile(const QString &relative)
+bool TestListControls::MakeFile(const QString &relative)
 {
-    QVERIFY(writeFile(m_root + u'/' + relative, "cartridge"));
+    return writeFile(m_root + u'/' + relative, "cartridge");
 }
 
 void TestListControls::filePattern_data()
@@ -141,15 +141,15 @@ void TestListControls::filePattern()
     QFETCH(bool, listed);
 
     const QString folder = MakeFolder(u"roms"_s);
-    MakeFile(u"roms/control.gb"_s);
+    QVERIFY(MakeFile(u"roms/control.gb"_s));
     const QString path = folder + QDir::separator() + name;
     if (kind == u"file"_s)
-        MakeFile(u"roms/"_s + name);
+        QVERIFY(MakeFile(u"roms/"_s + name));
     else if (kind == u"folder"_s)
         QVERIFY(QDir().mkdir(path));
 #ifdef Q_OS_WIN
     else if (kind == u"hidden"_s) {
-        MakeFile(u"roms/"_s + name);
+        QVERIFY(MakeFile(u"roms/"_s + name));
         QVERIFY(SetFileAttributesW(reinterpret_cast<const wchar_t *>(path.utf16()), FILE_ATTRIBUTE_HIDDEN));
     }
 #endif
@@ -192,7 +192,7 @@ void TestListControls::otherPatterns()
     QFETCH(QString, pattern);
     QFETCH(QStringList, listed);
     for (const char *name : {"a.gb", "ab.gbc", "Game1.GB", "game12.gb", "readme"})
-        MakeFile(QString::fromLatin1(name));
+        QVERIFY(MakeFile(QString::fromLatin1(name)));
     FileList list(pattern, nullptr);
     QCOMPARE(Listed(list), listed);
 }
@@ -208,7 +208,7 @@ void TestListControls::filesSortWithoutCase()
     sorted.removeAll(u"A.gb"_s);
 #endif
     for (const QString &name : std::as_const(names))
-        MakeFile(u"roms/"_s + name);
+        QVERIFY(MakeFile(u"roms/"_s + name));
     FileList list(u"*.gb"_s, nullptr);
     QVERIFY(list.SetPath(folder).ok());
     QCOMPARE(Listed(list), sorted);
@@ -217,9 +217,9 @@ void TestListControls::filesSortWithoutCase()
 void TestListControls::fileSelectionAndRefresh()
 {
     const QString folder = MakeFolder(u"roms"_s);
-    MakeFile(u"roms/a.gb"_s);
-    MakeFile(u"roms/b.gb"_s);
-    MakeFile(u"a.gb"_s);
+    QVERIFY(MakeFile(u"roms/a.gb"_s));
+    QVERIFY(MakeFile(u"roms/b.gb"_s));
+    QVERIFY(MakeFile(u"a.gb"_s));
 
     // The list starts on the process's current folder.
     FileList list(u"*.gb"_s, nullptr);
@@ -237,7 +237,7 @@ void TestListControls::fileSelectionAndRefresh()
     list.SetListIndex(1);
     QCOMPARE(list.FileName(), u"b.gb"_s);
 
-    MakeFile(u"roms/c.gb"_s);
+    QVERIFY(MakeFile(u"roms/c.gb"_s));
     QVERIFY(QFile::remove(folder + Native(u"/a.gb"_s)));
     QCOMPARE(Listed(list), QStringList({u"a.gb"_s, u"b.gb"_s}));
     QVERIFY(list.Refresh().ok());
@@ -259,7 +259,7 @@ void TestListControls::fileListKeys()
         names << u"game%1.gb"_s.arg(i, 2, 10, QChar(u'0'));
     names << u"Mario.gb"_s << u"metroid.gb"_s << u"Tetris.gb"_s;
     for (const QString &name : std::as_const(names))
-        MakeFile(u"roms/"_s + name);
+        QVERIFY(MakeFile(u"roms/"_s + name));
 
     FileList list(u"*.gb"_s, nullptr);
     QVERIFY(list.SetPath(folder).ok());
@@ -310,7 +310,7 @@ void TestListControls::keyAsciiPassedOn()
     QFETCH(QString, text);
     QFETCH(int, keyAscii);
 
-    MakeFile(u"a.gb"_s);
+    QVERIFY(MakeFile(u"a.gb"_s));
     FileList files(u"*.gb"_s, nullptr);
     FolderList folders(nullptr);
     for (QWidget *list : {static_cast<QWidget *>(&files), static_cast<QWidget *>(&folders)}) {
@@ -333,7 +333,7 @@ void TestListControls::folderEntries()
     MakeFolder(u"games/roms/Alpha"_s);
     MakeFolder(u"games/roms/gamma boy"_s);
     MakeFolder(u"games/roms/.git"_s);
-    MakeFile(u"games/roms/tetris.gb"_s);
+    QVERIFY(MakeFile(u"games/roms/tetris.gb"_s));
 #ifndef Q_OS_WIN
     // A link to a folder is listed as a folder, a link to a file is not.
     QVERIFY(QFile::link(m_root + Native(u"/games"_s), open + Native(u"/Linked"_s)));
@@ -399,7 +399,7 @@ void TestListControls::folderThatCannotBeOpened()
 
     const QString target = m_root + Native(u"/target"_s);
     if (fault == u"file"_s) {
-        MakeFile(u"target"_s);
+        QVERIFY(MakeFile(u"target"_s));
     }
 #ifndef Q_OS_WIN
     if (fault == u"denied"_s) {
@@ -410,7 +410,7 @@ void TestListControls::folderThatCannotBeOpened()
     }
 #endif
     MakeFolder(u"shown"_s);
-    MakeFile(u"shown/a.gb"_s);
+    QVERIFY(MakeFile(u"shown/a.gb"_s));
 
     FolderList folders(nullptr);
     FileList files(u"*.gb"_s, nullptr);

@@ -255,10 +255,12 @@ private Q_SLOTS:
     void dropTakesOneLocalFile();
 
 private:
-    void Store(const Stored &values);
+    /// Whether every value was stored.
+    [[nodiscard]] bool Store(const Stored &values);
     /// A drive that is not ready: a letter the machine does not have, or elsewhere a volume
     /// whose folder is not there.
     QString UnpluggedRoot() const;
+    /// Stores the values, then shows the main window; none when a value could not be stored.
     std::unique_ptr<Form1> OpenWindow(const Stored &values);
 
     std::optional<TestPlace> m_place;
@@ -299,15 +301,19 @@ QString TestMainWindow::UnpluggedRoot() const
 #endif
 }
 
-void TestMainWindow::Store(const Stored &values)
+bool TestMainWindow::Store(const Stored &values)
 {
-    for (const auto &[key, value] : values)
-        QVERIFY(WriteSetting(key, value).ok());
+    for (const auto &[key, value] : values) {
+        if (!WriteSetting(key, value).ok())
+            return false;
+    }
+    return true;
 }
 
 std::unique_ptr<Form1> TestMainWindow::OpenWindow(const Stored &values)
 {
-    Store(values);
+    if (!Store(values))
+        return nullptr;
     auto form = std::make_unique<Form1>();
     form->ShowModeless();
     return form;
@@ -316,6 +322,7 @@ std::unique_ptr<Form1> TestMainWindow::OpenWindow(const Stored &values)
 void TestMainWindow::layout()
 {
     const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}});
+    QVERIFY(form);
     QCOMPARE(form->windowTitle(), u"Tarvello"_s);
     QCOMPARE(form->size(), QSize(TwipsToPixels(4680), TwipsToPixels(3495)));
     QCOMPARE(form->minimumSize(), form->maximumSize());
@@ -370,6 +377,7 @@ void TestMainWindow::deepFoldersKeepReadableNames()
         QVERIFY(QDir().mkpath(open + u'/' + sub));
 
     const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, open}});
+    QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     FolderList *list = form->Dir1;
     QCOMPARE(list->Path(), open);
@@ -491,6 +499,7 @@ void TestMainWindow::startupFolder()
     if (lastDir)
         values.append({Keys::LastDir, underRoot(*lastDir)});
     const auto form = OpenWindow(values);
+    QVERIFY(form);
 
     const QString expected = underRoot(opened);
     QCOMPARE(form->StartupDir, underRoot(startupDir));
@@ -514,7 +523,7 @@ void TestMainWindow::startupDriveNotReady()
         seen.append({box->windowTitle(), box->text(), box->standardButtons(), {}, {}});
         box->button(QMessageBox::Ok)->click();
     });
-    Store({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, Native(unplugged.root() + u"/games"_s)}});
+    QVERIFY(Store({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, Native(unplugged.root() + u"/games"_s)}}));
     form.ShowModeless();
 
     QCOMPARE(seen.size(), 1);
@@ -537,6 +546,7 @@ void TestMainWindow::startupOnAnotherDrive()
     QVERIFY(QDir().mkpath(Native(other.folder + u"/games"_s)));
     QVERIFY(writeFile(Native(other.folder + u"/games/zelda.gb"_s), "x"));
     const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, Native(other.folder + u"/games"_s)}});
+    QVERIFY(form);
 
     QCOMPARE(form->Drive1->Drive(), other.text);
     QCOMPARE(form->Dir1->Path(), Native(other.folder + u"/games"_s));
@@ -552,6 +562,7 @@ void TestMainWindow::lastDirFollowsEveryChange()
     if (!other.made())
         QSKIP("No second drive with a writable tmp folder");
     const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, m_start}});
+    QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     FolderList *dir = form->Dir1;
     const auto rowOf = [&](const QString &path) {
@@ -611,6 +622,7 @@ void TestMainWindow::userPicksADriveThatIsNotReady()
     ScopedTestVolume unplugged(UnpluggedRoot());
     QVERIFY(QDir().mkpath(Native(m_start + u"/roms"_s)));
     const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, Native(m_start + u"/roms"_s)}});
+    QVERIFY(form);
     const QString driveBefore = form->Drive1->Drive();
 
     QList<SeenMessage> seen;
@@ -655,6 +667,7 @@ void TestMainWindow::folderThatCannotBeOpened()
     QVERIFY(QDir().mkpath(target));
     QVERIFY(writeFile(Native(m_start + u"/tetris.gb"_s), "x"));
     const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, m_start}});
+    QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     FolderList *dir = form->Dir1;
     int row = -1;
@@ -697,7 +710,7 @@ void TestMainWindow::storeThatCannotBeWrittenAtLoad()
 {
     // Without a startup folder no step of the load is guarded; a store that refuses the
     // write is told, and the window still opens on the folder the lists started on.
-    Store({{Keys::FirstTime, u"0"_s}, {Keys::AlwaysFolder, u"1"_s}, {Keys::StartIn, QString()}});
+    QVERIFY(Store({{Keys::FirstTime, u"0"_s}, {Keys::AlwaysFolder, u"1"_s}, {Keys::StartIn, QString()}}));
     const QString storeFolder = QFileInfo(m_place->settings().settingsFile()).path();
     const QByteArray stored = readFile(m_place->settings().settingsFile());
     SmallVolume volume(storeFolder, 64);
@@ -754,6 +767,7 @@ void TestMainWindow::launch()
     if (cheat)
         values.append({Keys::Cheat, *cheat});
     const auto form = OpenWindow(values);
+    QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 
     QVERIFY(SelectFile(form->File1, u"Super Mario Land.gb"_s));
@@ -792,6 +806,7 @@ void TestMainWindow::launchWithCheatCodes()
                                   {Keys::LastDir, roms},
                                   {Keys::VgbFolder, emulator},
                                   {Keys::Cheat, u"1"_s}});
+    QVERIFY(form);
     QVERIFY(SelectFile(form->File1, u"My Game.gb"_s));
 
     // The GameGenie window gets the cartridge through "Shortname", modal over the main window.
@@ -848,6 +863,7 @@ void TestMainWindow::launchWithNothingSelected()
     StandInProgram vgb(emulator, u"vgb.exe"_s);
     QVERIFY(writeFile(Native(m_start + u"/Tetris.gb"_s), "x"));
     const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::VgbFolder, emulator}});
+    QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 
     QList<SeenMessage> seen;
@@ -901,6 +917,7 @@ void TestMainWindow::deleteRequest()
     for (const QString &name : DeleteRequestNames())
         QVERIFY(writeFile(Native(roms + u'/' + name), "x"));
     const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, roms}});
+    QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     if (!selected.isEmpty())
         QVERIFY(SelectFile(form->File1, selected));
@@ -935,6 +952,7 @@ void TestMainWindow::deleteKeyDeletesNothing()
 {
     QVERIFY(writeFile(Native(m_start + u"/Tetris.gb"_s), "x"));
     const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, m_start}});
+    QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     QVERIFY(SelectFile(form->File1, u"Tetris.gb"_s));
     form->File1->setFocus();
@@ -976,6 +994,7 @@ void TestMainWindow::namesThatAreNotUtf8()
     for (const QByteArray &name : std::as_const(names))
         QVERIFY(MakeFileNamed(romBytes + '/' + name));
     const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, roms}, {Keys::VgbFolder, emulator}});
+    QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     FileList *files = form->File1;
 
@@ -1027,6 +1046,7 @@ void TestMainWindow::folderThatIsNotUtf8Opens()
     QVERIFY(Exists(emulator + "/vgb.exe"));
     const auto form = OpenWindow(
         {{Keys::FirstTime, u"0"_s}, {Keys::LastDir, m_root}, {Keys::VgbFolder, platform::textOfName(emulator)}});
+    QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 
     FolderList *dir = form->Dir1;
@@ -1055,6 +1075,7 @@ void TestMainWindow::folderThatIsNotUtf8Opens()
 
     // The next start opens the same folder again, from the setting the last one wrote.
     const auto again = OpenWindow({});
+    QVERIFY(again);
     QVERIFY(QTest::qWaitForWindowExposed(again.get()));
     QCOMPARE(platform::systemName(again->Dir1->Path()), folder);
     QCOMPARE(again->File1->ListCount(), 1);
@@ -1085,6 +1106,7 @@ void TestMainWindow::randomByteNames()
         names.insert(name);
     }
     const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, roms}, {Keys::VgbFolder, emulator}});
+    QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     FileList *files = form->File1;
     QCOMPARE(files->ListCount(), 200);
@@ -1117,7 +1139,7 @@ void TestMainWindow::oneReadServesBothLists()
     QVERIFY(QDir().mkpath(roms + u"/Sub"_s));
     for (const char *name : {"Alleyway.gb", "Tetris.gb", "readme.txt"})
         QVERIFY(writeFile(roms + u'/' + QLatin1String(name), "x"));
-    Store({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, roms}});
+    QVERIFY(Store({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, roms}}));
 
     // The start opens the folder once, for both lists.
     FolderOpenCount count(roms);
@@ -1153,6 +1175,7 @@ void TestMainWindow::oneReadServesBothLists()
 void TestMainWindow::settingsAndAboutButtons()
 {
     const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}});
+    QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     QStringList shown;
     const auto closeIt = [&](QWidget *window) {
@@ -1232,6 +1255,7 @@ void TestMainWindow::openCartridge()
                                               {Keys::LastDir, m_start},
                                               {Keys::VgbFolder, emulator},
                                               {Keys::Cheat, asked == u"codes"_s ? u"1"_s : u"0"_s}});
+    QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 
     if (asked == u"codes"_s) {
@@ -1290,6 +1314,7 @@ void TestMainWindow::dropTakesOneLocalFile()
     QFETCH(QStringList, urls);
     QFETCH(bool, taken);
     const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, m_start}});
+    QVERIFY(form);
     QList<QUrl> list;
     for (const QString &url : urls)
         list << QUrl(url);
