@@ -33,6 +33,9 @@ using tarvello::windows::FrmCheat;
 using tarvello::windows::TextBox;
 
 namespace {
+/// How the user leaves the GameGenie window without OK.
+enum class WayOut { Cancel, CloseBox, Esc, Enter, KeypadEnter };
+
 
 /// The windows' side of a launch: real message boxes and the real GameGenie window.
 class WindowsUi final : public LaunchUi
@@ -333,34 +336,41 @@ void TestCheatWindow::everyShowingOpensFresh()
 
 void TestCheatWindow::waysOutStartNothing_data()
 {
-    QTest::addColumn<QString>("way");
+    QTest::addColumn<WayOut>("way");
     QTest::addColumn<bool>("keepsWindowOpen");
 
-    QTest::newRow("Cancel") << u"Cancel"_s << false;
-    QTest::newRow("close box") << u"close box"_s << false;
-    QTest::newRow("Esc in a box") << u"Esc"_s << true;
-    QTest::newRow("Enter in a box") << u"Enter"_s << true;
-    QTest::newRow("keypad Enter in a box") << u"keypad Enter"_s << true;
+    QTest::newRow("Cancel") << WayOut::Cancel << false;
+    QTest::newRow("close box") << WayOut::CloseBox << false;
+    QTest::newRow("Esc in a box") << WayOut::Esc << true;
+    QTest::newRow("Enter in a box") << WayOut::Enter << true;
+    QTest::newRow("keypad Enter in a box") << WayOut::KeypadEnter << true;
 }
 
 void TestCheatWindow::waysOutStartNothing()
 {
-    QFETCH(QString, way);
+    QFETCH(WayOut, way);
     QFETCH(bool, keepsWindowOpen);
 
     const bool stillOpen = LaunchWithWindow(u"Mario Land.gb"_s, [&](FrmCheat *window) {
         // A code in the box, so that a wrongly pressed OK would start the emulator.
         Perform(window, u"1+A1"_s);
-        if (way == u"Cancel"_s)
+        switch (way) {
+        case WayOut::Cancel:
             window->CmdGGCancel->click();
-        else if (way == u"close box"_s)
+            break;
+        case WayOut::CloseBox:
             window->close();
-        else if (way == u"Esc"_s)
+            break;
+        case WayOut::Esc:
             QTest::keyClick(window->TxtGG1, Qt::Key_Escape);
-        else if (way == u"Enter"_s)
+            break;
+        case WayOut::Enter:
             QTest::keyClick(window->TxtGG1, Qt::Key_Return);
-        else
+            break;
+        case WayOut::KeypadEnter:
             QTest::keyClick(window->TxtGG1, Qt::Key_Enter, Qt::KeypadModifier);
+            break;
+        }
     });
 
     QCOMPARE(stillOpen, keepsWindowOpen);

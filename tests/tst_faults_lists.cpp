@@ -30,6 +30,9 @@ using namespace tarvello::windows;
 using namespace tarvello::test;
 
 namespace {
+/// What the user does with the cartridge that has gone: Enter, Enter with "Cheat" on, or ".".
+enum class Action { Enter, EnterWithCodes, Delete };
+
 
 #ifndef Q_OS_WIN
 bool HighlightFolder(FolderList *list, const QString &path)
@@ -137,24 +140,24 @@ std::unique_ptr<Form1> TestFaultsLists::OpenWindow(const QString &lastDir)
 void TestFaultsLists::launchOrDeleteAfterTheFileWent_data()
 {
     QTest::addColumn<bool>("wholeFolder"); // the folder goes, or only the cartridge
-    QTest::addColumn<QString>("action");   // "enter", "enter with codes" or "delete"
+    QTest::addColumn<Action>("action");
     QTest::addColumn<QStringList>("messages");
 
     const QStringList none;
     const QStringList noName{QString(Messages::NoFilenameGiven)};
     const QStringList question{u"Are you sure you want to delete Tetris.gb?"_s};
-    QTest::newRow("cartridge deleted, Enter") << false << u"enter"_s << none;
-    QTest::newRow("cartridge deleted, Enter with codes") << false << u"enter with codes"_s << noName;
-    QTest::newRow("cartridge deleted, then \".\"") << false << u"delete"_s << question;
-    QTest::newRow("folder gone, Enter") << true << u"enter"_s << none;
-    QTest::newRow("folder gone, Enter with codes") << true << u"enter with codes"_s << noName;
-    QTest::newRow("folder gone, then \".\"") << true << u"delete"_s << question;
+    QTest::newRow("cartridge deleted, Enter") << false << Action::Enter << none;
+    QTest::newRow("cartridge deleted, Enter with codes") << false << Action::EnterWithCodes << noName;
+    QTest::newRow("cartridge deleted, then \".\"") << false << Action::Delete << question;
+    QTest::newRow("folder gone, Enter") << true << Action::Enter << none;
+    QTest::newRow("folder gone, Enter with codes") << true << Action::EnterWithCodes << noName;
+    QTest::newRow("folder gone, then \".\"") << true << Action::Delete << question;
 }
 
 void TestFaultsLists::launchOrDeleteAfterTheFileWent()
 {
     QFETCH(bool, wholeFolder);
-    QFETCH(QString, action);
+    QFETCH(Action, action);
     QFETCH(QStringList, messages);
 
     const QString roms = Native(m_root + u"/Roms"_s);
@@ -163,7 +166,7 @@ void TestFaultsLists::launchOrDeleteAfterTheFileWent()
     QVERIFY(QDir().mkpath(other));
     for (const QString &file : {Native(roms + u"/Tetris.gb"_s), Native(roms + u"/Zelda.gb"_s), Native(other + u"/Kirby.gb"_s)})
         QVERIFY(writeFile(file, "cartridge"));
-    QVERIFY(WriteSetting(Keys::Cheat, action == u"enter with codes"_s ? u"1"_s : u"0"_s));
+    QVERIFY(WriteSetting(Keys::Cheat, action == Action::EnterWithCodes ? u"1"_s : u"0"_s));
     const auto form = OpenWindow(roms);
     QVERIFY(SelectFile(form->File1, u"Tetris.gb"_s));
 
@@ -174,7 +177,7 @@ void TestFaultsLists::launchOrDeleteAfterTheFileWent()
         QVERIFY(QFile::remove(Native(roms + u"/Tetris.gb"_s)));
 
     QStringList seen;
-    if (action == u"delete"_s) {
+    if (action == Action::Delete) {
         OnNextModal([&](QWidget *window) {
             auto *box = qobject_cast<QMessageBox *>(window);
             seen << box->text();
@@ -185,7 +188,7 @@ void TestFaultsLists::launchOrDeleteAfterTheFileWent()
         QCOMPARE(Listed(*form->File1), wholeFolder ? QStringList() : QStringList{u"Zelda.gb"_s});
     } else {
         QList<SeenMessage> boxes;
-        if (action == u"enter with codes"_s) {
+        if (action == Action::EnterWithCodes) {
             OnNextModal([&](QWidget *window) {
                 auto *cheat = qobject_cast<FrmCheat *>(window);
                 QVERIFY(cheat);
@@ -200,7 +203,7 @@ void TestFaultsLists::launchOrDeleteAfterTheFileWent()
         TypeInto(form->File1, Qt::Key_Return);
         for (const SeenMessage &box : std::as_const(boxes))
             seen << box.text;
-        if (action == u"enter"_s) {
+        if (action == Action::Enter) {
             // The plain launch starts the emulator with nothing after the blank, as it would on
             // any file that is not there, and the emulator says what it makes of that.
             QCOMPARE(m_vgb->waitForStart().arguments, QStringList());

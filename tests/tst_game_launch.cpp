@@ -129,23 +129,23 @@ void TestGameLaunch::plainLaunch_data()
 {
     QTest::addColumn<bool>("folderEndsInSeparator");
     QTest::addColumn<bool>("emulatorFolderEndsInSeparator");
-    QTest::addColumn<QString>("cheat"); // "<missing>" leaves the key unwritten
+    QTest::addColumn<std::optional<QString>>("cheat"); // none leaves the key unwritten
 
-    QTest::newRow("folders as they are") << false << false << u"<missing>"_s;
-    QTest::newRow("file-list folder ends in separator") << true << false << u"0"_s;
-    QTest::newRow("emulator folder ends in separator") << false << true << u"0"_s;
-    QTest::newRow("Cheat empty") << false << false << QString();
-    QTest::newRow("Cheat not exactly 1") << false << false << u" 1"_s;
-    QTest::newRow("Cheat yes") << false << false << u"yes"_s;
+    QTest::newRow("folders as they are") << false << false << std::optional<QString>();
+    QTest::newRow("file-list folder ends in separator") << true << false << std::optional(u"0"_s);
+    QTest::newRow("emulator folder ends in separator") << false << true << std::optional(u"0"_s);
+    QTest::newRow("Cheat empty") << false << false << std::optional(QString());
+    QTest::newRow("Cheat not exactly 1") << false << false << std::optional(u" 1"_s);
+    QTest::newRow("Cheat yes") << false << false << std::optional(u"yes"_s);
 }
 
 void TestGameLaunch::plainLaunch()
 {
     QFETCH(bool, folderEndsInSeparator);
     QFETCH(bool, emulatorFolderEndsInSeparator);
-    QFETCH(QString, cheat);
-    if (cheat != u"<missing>"_s)
-        QVERIFY(WriteSetting(Keys::Cheat, cheat));
+    QFETCH(std::optional<QString>, cheat);
+    if (cheat)
+        QVERIFY(WriteSetting(Keys::Cheat, *cheat));
     const QString separator = QDir::separator();
     const QString exeDir = m_emulatorFolder + (emulatorFolderEndsInSeparator ? separator : QString());
     QVERIFY(WriteSetting(Keys::VgbFolder, exeDir));
@@ -251,24 +251,26 @@ void TestGameLaunch::shortnameExistsOnlyWhileCheatWindowIsShown()
 
 void TestGameLaunch::launchMessages_data()
 {
-    QTest::addColumn<QString>("vgbFolder"); // relative to the test's folder; "<empty>" stores ""
+    QTest::addColumn<std::optional<QString>>("vgbFolder"); // in the test's folder; none stores ""
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("no file selected") << u"no such folder"_s << QString() << QString(Messages::PleaseSelectGame);
+    QTest::newRow("no file selected") << std::optional(u"no such folder"_s) << QString()
+                                      << QString(Messages::PleaseSelectGame);
     QTest::newRow("emulator folder missing")
-        << u"no such folder"_s << u"Mario Land.gb"_s << QString(Messages::LaunchInvalidPath);
+        << std::optional(u"no such folder"_s) << u"Mario Land.gb"_s << QString(Messages::LaunchInvalidPath);
     QTest::newRow("emulator folder empty text")
-        << u"<empty>"_s << u"Mario Land.gb"_s << QString(Messages::LaunchInvalidPath);
-    QTest::newRow("vgb.exe missing") << u"My Roms"_s << u"Mario Land.gb"_s << u"Run-Time Error 53 -File not found"_s;
+        << std::optional<QString>() << u"Mario Land.gb"_s << QString(Messages::LaunchInvalidPath);
+    QTest::newRow("vgb.exe missing") << std::optional(u"My Roms"_s) << u"Mario Land.gb"_s
+                                     << u"Run-Time Error 53 -File not found"_s;
 }
 
 void TestGameLaunch::launchMessages()
 {
-    QFETCH(QString, vgbFolder);
+    QFETCH(std::optional<QString>, vgbFolder);
     QFETCH(QString, fileName);
     QFETCH(QString, message);
-    QVERIFY(WriteSetting(Keys::VgbFolder, vgbFolder == u"<empty>"_s ? QString() : m_place->path() + u'/' + vgbFolder));
+    QVERIFY(WriteSetting(Keys::VgbFolder, vgbFolder ? m_place->path() + u'/' + *vgbFolder : QString()));
     const QString before = QDir::currentPath();
 
     for (const QString &cheat : {u"0"_s, u"1"_s}) {

@@ -44,6 +44,13 @@ namespace {
 // Stored values for a row of a table; a key left out is not stored at all.
 using Stored = QList<std::pair<SettingKey, QString>>;
 
+/// How the user launches the file selected in the file list.
+enum class LaunchBy { Enter, KeypadEnter, DoubleClick, Button };
+/// How a cartridge reaches the window: on the command line, or dropped onto the file list.
+enum class OpenBy { CommandLine, Drop };
+/// The window that opens first when a cartridge is opened.
+enum class Asked { Nothing, Codes, FirstRun };
+
 #ifndef Q_OS_WIN
 // Files and folders named by exact bytes, and the folder's names as the system lists them:
 // none of it goes through the text form that the program under test uses.
@@ -743,17 +750,18 @@ void TestMainWindow::storeThatCannotBeWrittenAtLoad()
 
 void TestMainWindow::launch_data()
 {
-    QTest::addColumn<QString>("how");
+    QTest::addColumn<LaunchBy>("how");
     QTest::addColumn<std::optional<QString>>("cheat");
-    QTest::newRow("Enter") << u"enter"_s << std::optional<QString>();
-    QTest::newRow("double-click") << u"double-click"_s << std::optional<QString>(u"0"_s);
-    QTest::newRow("button") << u"button"_s << std::optional<QString>(u""_s);
-    QTest::newRow("keypad Enter, Cheat not exactly 1") << u"keypad"_s << std::optional<QString>(u"1 "_s);
+    QTest::newRow("Enter") << LaunchBy::Enter << std::optional<QString>();
+    QTest::newRow("double-click") << LaunchBy::DoubleClick << std::optional<QString>(u"0"_s);
+    QTest::newRow("button") << LaunchBy::Button << std::optional<QString>(u""_s);
+    QTest::newRow("keypad Enter, Cheat not exactly 1")
+        << LaunchBy::KeypadEnter << std::optional<QString>(u"1 "_s);
 }
 
 void TestMainWindow::launch()
 {
-    QFETCH(QString, how);
+    QFETCH(LaunchBy, how);
     QFETCH(std::optional<QString>, cheat);
 
     const QString emulator = Native(m_root + u"/VGB DOS"_s);
@@ -772,14 +780,19 @@ void TestMainWindow::launch()
 
     QVERIFY(SelectFile(form->File1, u"Super Mario Land.gb"_s));
     QCOMPARE(form->File1->FileName(), u"Super Mario Land.gb"_s);
-    if (how == u"enter"_s || how == u"keypad"_s) {
+    switch (how) {
+    case LaunchBy::Enter:
+    case LaunchBy::KeypadEnter:
         form->File1->setFocus();
-        QTest::keyClick(form->File1, how == u"enter"_s ? Qt::Key_Return : Qt::Key_Enter,
-                        how == u"enter"_s ? Qt::NoModifier : Qt::KeypadModifier);
-    } else if (how == u"double-click"_s) {
+        QTest::keyClick(form->File1, how == LaunchBy::Enter ? Qt::Key_Return : Qt::Key_Enter,
+                        how == LaunchBy::Enter ? Qt::NoModifier : Qt::KeypadModifier);
+        break;
+    case LaunchBy::DoubleClick:
         DoubleClickRow(form->File1, 1);
-    } else {
+        break;
+    case LaunchBy::Button:
         QTest::mouseClick(form->Command1, Qt::LeftButton);
+        break;
     }
 
     const StartRecord started = vgb.waitForStart();
@@ -849,15 +862,15 @@ void TestMainWindow::launchWithCheatCodes()
 
 void TestMainWindow::launchWithNothingSelected_data()
 {
-    QTest::addColumn<QString>("how");
-    QTest::newRow("Enter") << u"enter"_s;
-    QTest::newRow("double-click on no name") << u"double-click"_s;
-    QTest::newRow("button") << u"button"_s;
+    QTest::addColumn<LaunchBy>("how");
+    QTest::newRow("Enter") << LaunchBy::Enter;
+    QTest::newRow("double-click on no name") << LaunchBy::DoubleClick;
+    QTest::newRow("button") << LaunchBy::Button;
 }
 
 void TestMainWindow::launchWithNothingSelected()
 {
-    QFETCH(QString, how);
+    QFETCH(LaunchBy, how);
     const QString emulator = Native(m_root + u"/vgb"_s);
     QVERIFY(QDir().mkpath(emulator));
     StandInProgram vgb(emulator, u"vgb.exe"_s);
@@ -868,10 +881,10 @@ void TestMainWindow::launchWithNothingSelected()
 
     QList<SeenMessage> seen;
     AnswerNextMessage(seen);
-    if (how == u"enter"_s) {
+    if (how == LaunchBy::Enter) {
         form->File1->setFocus();
         QTest::keyClick(form->File1, Qt::Key_Return);
-    } else if (how == u"double-click"_s) {
+    } else if (how == LaunchBy::DoubleClick) {
         const QPoint belowTheNames(10, form->File1->viewport()->height() - 5);
         QTest::mouseDClick(form->File1->viewport(), Qt::LeftButton, {}, belowTheNames);
     } else {
@@ -1193,35 +1206,35 @@ void TestMainWindow::settingsAndAboutButtons()
 
 void TestMainWindow::openCartridge_data()
 {
-    QTest::addColumn<QString>("how");      // "command line" or "drop" (onto the file list)
+    QTest::addColumn<OpenBy>("how");
     QTest::addColumn<QString>("path");     // under the test's folder
-    QTest::addColumn<QString>("asked");    // the window that opens first: "codes", "first run" or ""
+    QTest::addColumn<Asked>("asked");
     QTest::addColumn<QString>("message");  // the message shown, or "" when the emulator starts
     QTest::addColumn<QString>("listsAt");  // where the lists end, under the test's folder
 
     const QString gone = QString(Messages::NoFilenameGiven);
-    for (const QString &how : {u"command line"_s, u"drop"_s}) {
-        const QByteArray prefix = how.toLatin1() + ": ";
-        QTest::newRow(prefix + "a cartridge") << how << u"Game Boy/Tetris.gb"_s << QString() << QString()
-                                              << u"Game Boy"_s;
-        QTest::newRow(prefix + "codes asked first")
-            << how << u"Game Boy/Tetris.gb"_s << u"codes"_s << QString() << u"Game Boy"_s;
-        QTest::newRow(prefix + "a cartridge that is not there")
-            << how << u"Game Boy/Gone.gb"_s << QString() << gone << u"Game Boy"_s;
-        QTest::newRow(prefix + "a file that is no cartridge")
-            << how << u"Game Boy/notes.txt"_s << QString() << gone << u"Game Boy"_s;
-        QTest::newRow(prefix + "a folder that is not there")
-            << how << u"nowhere/Tetris.gb"_s << QString() << gone << u"start"_s;
+    for (const auto &[how, prefix] :
+         {std::pair{OpenBy::CommandLine, "command line: "}, std::pair{OpenBy::Drop, "drop: "}}) {
+        QTest::newRow(QByteArray(prefix) + "a cartridge")
+            << how << u"Game Boy/Tetris.gb"_s << Asked::Nothing << QString() << u"Game Boy"_s;
+        QTest::newRow(QByteArray(prefix) + "codes asked first")
+            << how << u"Game Boy/Tetris.gb"_s << Asked::Codes << QString() << u"Game Boy"_s;
+        QTest::newRow(QByteArray(prefix) + "a cartridge that is not there")
+            << how << u"Game Boy/Gone.gb"_s << Asked::Nothing << gone << u"Game Boy"_s;
+        QTest::newRow(QByteArray(prefix) + "a file that is no cartridge")
+            << how << u"Game Boy/notes.txt"_s << Asked::Nothing << gone << u"Game Boy"_s;
+        QTest::newRow(QByteArray(prefix) + "a folder that is not there")
+            << how << u"nowhere/Tetris.gb"_s << Asked::Nothing << gone << u"start"_s;
     }
     QTest::newRow("command line: after the first run's setup")
-        << u"command line"_s << u"Game Boy/Tetris.gb"_s << u"first run"_s << QString() << u"Game Boy"_s;
+        << OpenBy::CommandLine << u"Game Boy/Tetris.gb"_s << Asked::FirstRun << QString() << u"Game Boy"_s;
 }
 
 void TestMainWindow::openCartridge()
 {
-    QFETCH(QString, how);
+    QFETCH(OpenBy, how);
     QFETCH(QString, path);
-    QFETCH(QString, asked);
+    QFETCH(Asked, asked);
     QFETCH(QString, message);
     QFETCH(QString, listsAt);
 
@@ -1235,7 +1248,7 @@ void TestMainWindow::openCartridge()
     const QString cartridge = Native(m_root + u'/' + path);
 
     QStringList happened;
-    if (asked == u"first run"_s) {
+    if (asked == Asked::FirstRun) {
         // The load greets and sets up before the window shows, and so before the cartridge.
         OnNextModal([&](QWidget *window) {
             happened << ClassOf(window);
@@ -1249,16 +1262,16 @@ void TestMainWindow::openCartridge()
             QTest::mouseClick(settings->cmdOK, Qt::LeftButton);
         });
     }
-    const auto form = OpenWindow(asked == u"first run"_s
+    const auto form = OpenWindow(asked == Asked::FirstRun
                                      ? Stored{{Keys::LastDir, m_start}}
                                      : Stored{{Keys::FirstTime, u"0"_s},
                                               {Keys::LastDir, m_start},
                                               {Keys::VgbFolder, emulator},
-                                              {Keys::Cheat, asked == u"codes"_s ? u"1"_s : u"0"_s}});
+                                              {Keys::Cheat, asked == Asked::Codes ? u"1"_s : u"0"_s}});
     QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 
-    if (asked == u"codes"_s) {
+    if (asked == Asked::Codes) {
         OnNextModal([&](QWidget *window) {
             happened << ClassOf(window);
             QCOMPARE(ReadSetting(Keys::Shortname), systemShortPath(cartridge));
@@ -1268,7 +1281,7 @@ void TestMainWindow::openCartridge()
     QList<SeenMessage> seen;
     if (!message.isEmpty())
         AnswerNextMessage(seen);
-    if (how == u"drop"_s) {
+    if (how == OpenBy::Drop) {
         // Dropped on the file list, the cartridge reaches the window; the launch follows the drop.
         QVERIFY(DropOn(form->File1->viewport(), {QUrl::fromLocalFile(QDir::fromNativeSeparators(cartridge))}));
         if (message.isEmpty())
@@ -1291,8 +1304,8 @@ void TestMainWindow::openCartridge()
         QTest::qWait(100);
         QVERIFY(!vgb.hasStarted());
     }
-    const QStringList expected = asked == u"codes"_s ? QStringList{u"tarvello::windows::FrmCheat"_s}
-                                 : asked == u"first run"_s
+    const QStringList expected = asked == Asked::Codes ? QStringList{u"tarvello::windows::FrmCheat"_s}
+                                 : asked == Asked::FirstRun
                                      ? QStringList{u"QMessageBox"_s, u"tarvello::windows::frmOptions"_s}
                                      : QStringList();
     QCOMPARE(happened, expected);
