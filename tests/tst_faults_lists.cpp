@@ -133,6 +133,7 @@ std::unique_ptr<Form1> TestFaultsLists::OpenWindow(const QString &lastDir)
     if (!WriteSetting(Keys::LastDir, lastDir))
         return {};
     auto form = std::make_unique<Form1>();
+    CheckListModels(*form);
     form->ShowModeless();
     return form;
 }

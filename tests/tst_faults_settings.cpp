@@ -6,6 +6,7 @@
 #include "core/settings_store.h"
 #include "platform/ini_format.h"
 #include "platform/native_names.h"
+#include "support/list_helpers.h"
 #include "support/modal_answers.h"
 #include "support/settings_dialog_driver.h"
 #include "support/test_support.h"
@@ -346,6 +347,7 @@ void TestFaultsSettings::mainWindowStartsOnBadFile()
 
     // No "1sttime" survives in any of these files: Tarvello greets and sets up, as on a first run.
     windows::Form1 form;
+    CheckListModels(form);
     QStringList shown;
     OnNextModal([&](QWidget *window) {
         auto *box = qobject_cast<QMessageBox *>(window);
@@ -433,6 +435,7 @@ void TestFaultsSettings::handEditedValuesStayExact()
     // A start writes "LastDir"; every other value stays byte for byte.
     {
         windows::Form1 form;
+        CheckListModels(form);
         form.ShowModeless();
         form.close();
     }
@@ -553,6 +556,7 @@ void TestFaultsSettings::mainWindowStartsOnFifo()
     QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
     QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     windows::Form1 form;
+    CheckListModels(form);
     QList<SeenMessage> seen;
     AnswerNextMessage(seen);
     OnNextModal([](QWidget *window) { window->close(); }); // the settings of a first run

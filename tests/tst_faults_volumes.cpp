@@ -109,6 +109,7 @@ std::unique_ptr<StandInVolume> TestFaultsVolumes::Mount(const QString &mode)
 std::unique_ptr<Form1> TestFaultsVolumes::OpenWindow()
 {
     auto form = std::make_unique<Form1>();
+    CheckListModels(*form);
     form->ShowModeless();
     return form;
 }

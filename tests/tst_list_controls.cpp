@@ -159,6 +159,8 @@ void TestListControls::filePattern()
         QVERIFY(QFile::link(folder + Native(u"/nothing-here"_s), path));
 
     FileList list(u"*.gb"_s, nullptr);
+
+    CheckModel(&list);
     QCOMPARE(list.Pattern(), u"*.gb"_s);
     QVERIFY(list.SetPath(folder).ok());
     QCOMPARE(list.Path(), folder);
@@ -194,6 +196,7 @@ void TestListControls::otherPatterns()
     for (const char *name : {"a.gb", "ab.gbc", "Game1.GB", "game12.gb", "readme"})
         QVERIFY(MakeFile(QString::fromLatin1(name)));
     FileList list(pattern, nullptr);
+    CheckModel(&list);
     QCOMPARE(Listed(list), listed);
 }
 
@@ -210,6 +213,7 @@ void TestListControls::filesSortWithoutCase()
     for (const QString &name : std::as_const(names))
         QVERIFY(MakeFile(u"roms/"_s + name));
     FileList list(u"*.gb"_s, nullptr);
+    CheckModel(&list);
     QVERIFY(list.SetPath(folder).ok());
     QCOMPARE(Listed(list), sorted);
 }
@@ -223,6 +227,7 @@ void TestListControls::fileSelectionAndRefresh()
 
     // The list starts on the process's current folder.
     FileList list(u"*.gb"_s, nullptr);
+    CheckModel(&list);
     QCOMPARE(list.Path(), m_root);
     QCOMPARE(Listed(list), QStringList{u"a.gb"_s});
 
@@ -262,6 +267,8 @@ void TestListControls::fileListKeys()
         QVERIFY(MakeFile(u"roms/"_s + name));
 
     FileList list(u"*.gb"_s, nullptr);
+
+    CheckModel(&list);
     QVERIFY(list.SetPath(folder).ok());
     list.show();
     list.setFocus();
@@ -312,7 +319,9 @@ void TestListControls::keyAsciiPassedOn()
 
     QVERIFY(MakeFile(u"a.gb"_s));
     FileList files(u"*.gb"_s, nullptr);
+    CheckModel(&files);
     FolderList folders(nullptr);
+    CheckModel(&folders);
     for (QWidget *list : {static_cast<QWidget *>(&files), static_cast<QWidget *>(&folders)}) {
         QList<int> seen;
         if (auto *fileList = qobject_cast<FileList *>(list))
@@ -341,6 +350,8 @@ void TestListControls::folderEntries()
 #endif
 
     FolderList list(nullptr);
+
+    CheckModel(&list);
     QCOMPARE(list.Path(), m_root);
     QVERIFY(list.SetPath(open).ok());
     QCOMPARE(list.Path(), open);
@@ -363,6 +374,7 @@ void TestListControls::folderPathChanges()
 {
     const QString sub = MakeFolder(u"sub"_s);
     FolderList list(nullptr);
+    CheckModel(&list);
     QSignalSpy changes(&list, &FolderList::Change);
     QString pathSeenInside;
     connect(&list, &FolderList::Change, this, [&] { pathSeenInside = list.Path(); });
@@ -413,7 +425,10 @@ void TestListControls::folderThatCannotBeOpened()
     QVERIFY(MakeFile(u"shown/a.gb"_s));
 
     FolderList folders(nullptr);
+
+    CheckModel(&folders);
     FileList files(u"*.gb"_s, nullptr);
+    CheckModel(&files);
     QVERIFY(folders.SetPath(m_root + Native(u"/shown"_s)).ok());
     QVERIFY(files.SetPath(m_root + Native(u"/shown"_s)).ok());
     const QStringList before = Listed(folders);
@@ -439,6 +454,7 @@ void TestListControls::folderListKeysMoveOnlyTheHighlight()
     for (const QString &name : {u"alpha"_s, u"beta"_s, u"bravo"_s, u"charlie"_s})
         MakeFolder(u"open/"_s + name);
     FolderList list(nullptr);
+    CheckModel(&list);
     QVERIFY(list.SetPath(m_root + Native(u"/open"_s)).ok());
     list.show();
     list.setFocus();
@@ -471,6 +487,7 @@ void TestListControls::doubleClickOpensAFolder()
     MakeFolder(u"open/child"_s);
     MakeFolder(u"open/gone"_s);
     FolderList list(nullptr);
+    CheckModel(&list);
     QVERIFY(list.SetPath(m_root + Native(u"/open"_s)).ok());
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
@@ -536,6 +553,7 @@ void TestListControls::drivesAndTheirCurrentFolders()
 
     DriveList drives(nullptr);
     FolderList folders(nullptr);
+    CheckModel(&folders);
     const QString startDrive = drives.Drive();
     QCOMPARE(startDrive.left(2), m_root.left(2).toLower());
     QCOMPARE(platform::driveOf(m_root), m_root.left(2));
@@ -590,6 +608,7 @@ void TestListControls::driveThatIsNotReady()
 
     DriveList drives(nullptr);
     FolderList folders(nullptr);
+    CheckModel(&folders);
     QVERIFY(folders.SetPath(m_root + Native(u"/here"_s)).ok());
     QCOMPARE(volume.text(), QString(unused).toLower() + u':');
     QVERIFY(drives.findText(volume.text()) >= 0);
@@ -614,6 +633,7 @@ void TestListControls::drivesAndTheirCurrentFolders()
     // Each list starts on the process's drive and folder.
     DriveList drives(nullptr);
     FolderList folders(nullptr);
+    CheckModel(&folders);
     const QString startDrive = drives.Drive();
     QCOMPARE(platform::driveOf(m_root), startDrive.section(u" ["_s, 0, 0));
     QCOMPARE(platform::driveOf(volumeRoot + Native(u"/games"_s)), volumeRoot);
@@ -665,6 +685,7 @@ void TestListControls::driveThatIsNotReady()
 
     DriveList drives(nullptr);
     FolderList folders(nullptr);
+    CheckModel(&folders);
     QVERIFY(folders.SetPath(m_root + Native(u"/here"_s)).ok());
     QVERIFY(drives.findText(volume.text()) >= 0);
 

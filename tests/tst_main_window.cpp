@@ -322,6 +322,7 @@ std::unique_ptr<Form1> TestMainWindow::OpenWindow(const Stored &values)
     if (!Store(values))
         return nullptr;
     auto form = std::make_unique<Form1>();
+    CheckListModels(*form);
     form->ShowModeless();
     return form;
 }
@@ -426,6 +427,7 @@ void TestMainWindow::deepFoldersKeepReadableNames()
 void TestMainWindow::firstRunGreetsAndSetsUpBeforeShowing()
 {
     Form1 form;
+    CheckListModels(form);
     QStringList happened;
     OnNextModal([&](QWidget *window) {
         auto *box = qobject_cast<QMessageBox *>(window);
@@ -522,6 +524,7 @@ void TestMainWindow::startupDriveNotReady()
 {
     ScopedTestVolume unplugged(UnpluggedRoot());
     Form1 form;
+    CheckListModels(form);
     QList<SeenMessage> seen;
     bool shownBeforeWindow = false;
     OnNextModal([&](QWidget *window) {
@@ -732,6 +735,8 @@ void TestMainWindow::storeThatCannotBeWrittenAtLoad()
     }
 
     Form1 form;
+
+    CheckListModels(form);
     QList<SeenMessage> seen;
     AnswerNextMessage(seen);
     form.ShowModeless();
@@ -1159,6 +1164,7 @@ void TestMainWindow::oneReadServesBothLists()
     if (!count.watching())
         QSKIP("inotify is not available here, which counts the reads of a folder");
     const auto form = std::make_unique<Form1>();
+    CheckListModels(*form);
     form->ShowModeless();
     QCOMPARE(count.opens(), 1);
     QCOMPARE(Listed(*form->Dir1).mid(form->Dir1->ListCount() - 1), QStringList{roms + u"/Sub"_s});
