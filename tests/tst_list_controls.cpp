@@ -29,6 +29,21 @@ using namespace tarvello::test;
 
 namespace {
 
+/// What a name in the cartridge folder is: a name is hidden by its attribute on Windows, which
+/// has no links of this kind, and by its leading dot elsewhere.
+enum class Entry {
+    File,
+    Folder,
+#ifdef Q_OS_WIN
+    Hidden,
+#else
+    Link,
+    DanglingLink,
+#endif
+};
+/// Why a folder cannot be opened.
+enum class Fault { Missing, File, Denied };
+
 // A path in the system's own form, as the lists give it ("\" on Windows).
 QString Native(const QString &path)
 {
@@ -111,55 +126,61 @@ bool TestListControls::MakeFile(const QString &relative)
 void TestListControls::filePattern_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("kind");
+    QTest::addColumn<Entry>("kind");
     QTest::addColumn<bool>("listed");
 
-    QTest::newRow("lower case") << u"tetris.gb"_s << u"file"_s << true;
-    QTest::newRow("upper case") << u"TETRIS.GB"_s << u"file"_s << true;
-    QTest::newRow("mixed case") << u"Tetris.Gb"_s << u"file"_s << true;
-    QTest::newRow("blanks in the name") << u"Super Mario Land.gb"_s << u"file"_s << true;
-    QTest::newRow("more dots") << u"zelda.v1.1.gb"_s << u"file"_s << true;
-    QTest::newRow("colour cartridge") << u"x.gbc"_s << u"file"_s << false;
-    QTest::newRow("advance cartridge") << u"x.gba"_s << u"file"_s << false;
-    QTest::newRow("packed cartridge") << u"x.gb.zip"_s << u"file"_s << false;
-    QTest::newRow("no dot") << u"xgb"_s << u"file"_s << false;
-    QTest::newRow("folder") << u"folder.gb"_s << u"folder"_s << false;
+    QTest::newRow("lower case") << u"tetris.gb"_s << Entry::File << true;
+    QTest::newRow("upper case") << u"TETRIS.GB"_s << Entry::File << true;
+    QTest::newRow("mixed case") << u"Tetris.Gb"_s << Entry::File << true;
+    QTest::newRow("blanks in the name") << u"Super Mario Land.gb"_s << Entry::File << true;
+    QTest::newRow("more dots") << u"zelda.v1.1.gb"_s << Entry::File << true;
+    QTest::newRow("colour cartridge") << u"x.gbc"_s << Entry::File << false;
+    QTest::newRow("advance cartridge") << u"x.gba"_s << Entry::File << false;
+    QTest::newRow("packed cartridge") << u"x.gb.zip"_s << Entry::File << false;
+    QTest::newRow("no dot") << u"xgb"_s << Entry::File << false;
+    QTest::newRow("folder") << u"folder.gb"_s << Entry::Folder << false;
 #ifdef Q_OS_WIN
     // Hidden by its attribute; Windows has no links of this kind.
-    QTest::newRow("hidden") << u"secret.gb"_s << u"hidden"_s << false;
+    QTest::newRow("hidden") << u"secret.gb"_s << Entry::Hidden << false;
 #else
-    QTest::newRow("hidden") << u".secret.gb"_s << u"file"_s << false;
-    QTest::newRow("link to a file") << u"link.gb"_s << u"link"_s << true;
-    QTest::newRow("dangling link") << u"dead.gb"_s << u"dangling"_s << false;
+    QTest::newRow("hidden") << u".secret.gb"_s << Entry::File << false;
+    QTest::newRow("link to a file") << u"link.gb"_s << Entry::Link << true;
+    QTest::newRow("dangling link") << u"dead.gb"_s << Entry::DanglingLink << false;
 #endif
 }
 
 void TestListControls::filePattern()
 {
     QFETCH(QString, name);
-    QFETCH(QString, kind);
+    QFETCH(Entry, kind);
     QFETCH(bool, listed);
 
     const QString folder = MakeFolder(u"roms"_s);
     QVERIFY(MakeFile(u"roms/control.gb"_s));
     const QString path = folder + QDir::separator() + name;
-    if (kind == u"file"_s)
+    switch (kind) {
+    case Entry::File:
         QVERIFY(MakeFile(u"roms/"_s + name));
-    else if (kind == u"folder"_s)
+        break;
+    case Entry::Folder:
         QVERIFY(QDir().mkdir(path));
+        break;
 #ifdef Q_OS_WIN
-    else if (kind == u"hidden"_s) {
+    case Entry::Hidden:
         QVERIFY(MakeFile(u"roms/"_s + name));
         QVERIFY(SetFileAttributesW(reinterpret_cast<const wchar_t *>(path.utf16()), FILE_ATTRIBUTE_HIDDEN));
-    }
-#endif
-    else if (kind == u"link"_s)
+        break;
+#else
+    case Entry::Link:
         QVERIFY(QFile::link(folder + Native(u"/control.gb"_s), path));
-    else
+        break;
+    case Entry::DanglingLink:
         QVERIFY(QFile::link(folder + Native(u"/nothing-here"_s), path));
+        break;
+#endif
+    }
 
     FileList list(u"*.gb"_s, nullptr);
-
     CheckModel(&list);
     QCOMPARE(list.Pattern(), u"*.gb"_s);
     QVERIFY(list.SetPath(folder).ok());
@@ -267,7 +288,6 @@ void TestListControls::fileListKeys()
         QVERIFY(MakeFile(u"roms/"_s + name));
 
     FileList list(u"*.gb"_s, nullptr);
-
     CheckModel(&list);
     QVERIFY(list.SetPath(folder).ok());
     list.show();
@@ -350,7 +370,6 @@ void TestListControls::folderEntries()
 #endif
 
     FolderList list(nullptr);
-
     CheckModel(&list);
     QCOMPARE(list.Path(), m_root);
     QVERIFY(list.SetPath(open).ok());
@@ -394,27 +413,27 @@ void TestListControls::folderPathChanges()
 
 void TestListControls::folderThatCannotBeOpened_data()
 {
-    QTest::addColumn<QString>("fault");
+    QTest::addColumn<Fault>("fault");
     QTest::addColumn<int>("number");
-    QTest::newRow("missing") << u"missing"_s << 76;
-    QTest::newRow("a file") << u"file"_s << 76;
+    QTest::newRow("missing") << Fault::Missing << 76;
+    QTest::newRow("a file") << Fault::File << 76;
 #ifndef Q_OS_WIN
     // File modes; Windows' own access rules are not file modes.
-    QTest::newRow("no permission") << u"denied"_s << 70;
+    QTest::newRow("no permission") << Fault::Denied << 70;
 #endif
 }
 
 void TestListControls::folderThatCannotBeOpened()
 {
-    QFETCH(QString, fault);
+    QFETCH(Fault, fault);
     QFETCH(int, number);
 
     const QString target = m_root + Native(u"/target"_s);
-    if (fault == u"file"_s) {
+    if (fault == Fault::File) {
         QVERIFY(MakeFile(u"target"_s));
     }
 #ifndef Q_OS_WIN
-    if (fault == u"denied"_s) {
+    if (fault == Fault::Denied) {
         if (runningAsRoot())
             QSKIP("root reads every folder whatever its mode");
         MakeFolder(u"target"_s);
@@ -425,7 +444,6 @@ void TestListControls::folderThatCannotBeOpened()
     QVERIFY(MakeFile(u"shown/a.gb"_s));
 
     FolderList folders(nullptr);
-
     CheckModel(&folders);
     FileList files(u"*.gb"_s, nullptr);
     CheckModel(&files);

@@ -50,6 +50,8 @@ enum class LaunchBy { Enter, KeypadEnter, DoubleClick, Button };
 enum class OpenBy { CommandLine, Drop };
 /// The window that opens first when a cartridge is opened.
 enum class Asked { Nothing, Codes, FirstRun };
+/// Why a folder of the folder list cannot be opened: it went, or its mode refuses the reading.
+enum class FolderFault { Gone, Denied };
 
 #ifndef Q_OS_WIN
 // Files and folders named by exact bytes, and the folder's names as the system lists them:
@@ -650,28 +652,28 @@ void TestMainWindow::userPicksADriveThatIsNotReady()
 
 void TestMainWindow::folderThatCannotBeOpened_data()
 {
-    QTest::addColumn<QString>("fault");
+    QTest::addColumn<FolderFault>("fault");
     QTest::addColumn<bool>("byDoubleClick");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("gone, Enter") << u"gone"_s << false << u"Run-Time Error 76 -Path not found"_s;
-    QTest::newRow("gone, double-click") << u"gone"_s << true << u"Run-Time Error 76 -Path not found"_s;
+    QTest::newRow("gone, Enter") << FolderFault::Gone << false << u"Run-Time Error 76 -Path not found"_s;
+    QTest::newRow("gone, double-click") << FolderFault::Gone << true << u"Run-Time Error 76 -Path not found"_s;
 #ifndef Q_OS_WIN
     // File modes; Windows' own access rules are not file modes.
     QTest::newRow("no permission, Enter")
-        << u"denied"_s << false << u"Run-Time Error 70 -Permission denied"_s;
+        << FolderFault::Denied << false << u"Run-Time Error 70 -Permission denied"_s;
     QTest::newRow("no permission, double-click")
-        << u"denied"_s << true << u"Run-Time Error 70 -Permission denied"_s;
+        << FolderFault::Denied << true << u"Run-Time Error 70 -Permission denied"_s;
 #endif
 }
 
 void TestMainWindow::folderThatCannotBeOpened()
 {
-    QFETCH(QString, fault);
+    QFETCH(FolderFault, fault);
     QFETCH(bool, byDoubleClick);
     QFETCH(QString, message);
 
-    if (fault == u"denied"_s && runningAsRoot())
+    if (fault == FolderFault::Denied && runningAsRoot())
         QSKIP("root reads every folder whatever its mode");
     const QString target = Native(m_start + u"/target"_s);
     QVERIFY(QDir().mkpath(target));
@@ -686,7 +688,7 @@ void TestMainWindow::folderThatCannotBeOpened()
             row = i;
     }
     QVERIFY(row >= 0);
-    if (fault == u"gone"_s)
+    if (fault == FolderFault::Gone)
         QVERIFY(QDir().rmdir(target));
 #ifndef Q_OS_WIN
     else
@@ -735,7 +737,6 @@ void TestMainWindow::storeThatCannotBeWrittenAtLoad()
     }
 
     Form1 form;
-
     CheckListModels(form);
     QList<SeenMessage> seen;
     AnswerNextMessage(seen);
