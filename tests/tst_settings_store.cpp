@@ -22,6 +22,11 @@ using namespace tarvello;
 using tarvello::test::readFile;
 using tarvello::test::TestPlace;
 
+namespace {
+/// How the program's folder is laid out.
+enum class Layout { BuildTree, Copy, Prefix, ReadOnly };
+} // namespace
+
 class TestSettingsStore : public QObject
 {
     Q_OBJECT
@@ -298,17 +303,17 @@ void TestSettingsStore::redirectedStoreKeepsItsChecks()
 // Where an installed program keeps its defaults; Windows keeps the program's folder.
 void TestSettingsStore::defaultsByPlace_data()
 {
-    QTest::addColumn<QString>("place"); // how the program's folder is laid out
+    QTest::addColumn<Layout>("place");
     QTest::addColumn<bool>("installed");
-    QTest::newRow("a build tree") << u"build"_s << false;
-    QTest::newRow("an unpacked copy with its description") << u"copy"_s << false;
-    QTest::newRow("installed: bin/ beside share/tarvello") << u"prefix"_s << true;
-    QTest::newRow("a folder the user cannot write") << u"read-only"_s << true;
+    QTest::newRow("a build tree") << Layout::BuildTree << false;
+    QTest::newRow("an unpacked copy with its description") << Layout::Copy << false;
+    QTest::newRow("installed: bin/ beside share/tarvello") << Layout::Prefix << true;
+    QTest::newRow("a folder the user cannot write") << Layout::ReadOnly << true;
 }
 
 void TestSettingsStore::defaultsByPlace()
 {
-    QFETCH(QString, place);
+    QFETCH(Layout, place);
     QFETCH(bool, installed);
     const QString root = m_place->path();
     const QString home = root + u"/home/user"_s, data = root + u"/home/user/data"_s;
@@ -316,14 +321,14 @@ void TestSettingsStore::defaultsByPlace()
 
     QString program = root + u"/build/app"_s;
     std::unique_ptr<tarvello::test::SmallVolume> volume;
-    if (place == u"copy"_s) {
+    if (place == Layout::Copy) {
         program = root + u"/Tarvello 1.14"_s;
         QVERIFY(QDir().mkpath(program));
         QVERIFY(tarvello::test::writeFile(program + u"/Tarvello.txt"_s, "description"));
-    } else if (place == u"prefix"_s) {
+    } else if (place == Layout::Prefix) {
         program = root + u"/usr/bin"_s;
         QVERIFY(QDir().mkpath(root + u"/usr/share/tarvello"_s));
-    } else if (place == u"read-only"_s) {
+    } else if (place == Layout::ReadOnly) {
         program = root + u"/opt/tarvello"_s;
         QVERIFY(QDir().mkpath(program));
         if (tarvello::test::runningAsRoot()) {

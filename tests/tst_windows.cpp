@@ -25,6 +25,11 @@ using tarvello::test::TestPlace;
 
 namespace {
 
+/// What keeps a text file from being written.
+enum class WriteFault { ReadOnlyFile, MissingFolder, FolderOfTheName };
+/// Where DOSBox is found: on the search path, or where its installer puts it.
+enum class DosBoxAt { SearchPath, Installed };
+
 // A DOS program: "MZ" and no Windows "PE" header behind it.
 QByteArray dosProgram()
 {
@@ -174,24 +179,26 @@ void TestWindows::joinFolderTakesEitherSeparator()
 
 void TestWindows::refusedWriteGivesItsNumber_data()
 {
-    QTest::addColumn<QString>("fault");
+    QTest::addColumn<WriteFault>("fault");
     QTest::addColumn<QString>("message");
-    QTest::newRow("a read-only file") << u"read-only"_s << u"Run-Time Error 70 -Permission denied"_s;
-    QTest::newRow("a missing folder") << u"missing folder"_s << u"Run-Time Error 76 -Path not found"_s;
-    QTest::newRow("a folder of the name") << u"folder"_s << u"Run-Time Error 75 -Path/File access error"_s;
+    QTest::newRow("a read-only file")
+        << WriteFault::ReadOnlyFile << u"Run-Time Error 70 -Permission denied"_s;
+    QTest::newRow("a missing folder") << WriteFault::MissingFolder << u"Run-Time Error 76 -Path not found"_s;
+    QTest::newRow("a folder of the name")
+        << WriteFault::FolderOfTheName << u"Run-Time Error 75 -Path/File access error"_s;
 }
 
 void TestWindows::refusedWriteGivesItsNumber()
 {
-    QFETCH(QString, fault);
+    QFETCH(WriteFault, fault);
     QFETCH(QString, message);
     const QByteArray old = "OLD CONTENT\r\n";
     QString path = m_place->filePath(u"VGB-DOS.CFG"_s);
-    if (fault == u"read-only"_s) {
+    if (fault == WriteFault::ReadOnlyFile) {
         QVERIFY(test::writeFile(path, old));
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser));
         QVERIFY(!QFileInfo(path).isWritable());
-    } else if (fault == u"missing folder"_s) {
+    } else if (fault == WriteFault::MissingFolder) {
         path = m_place->filePath(u"gone/VGB-DOS.CFG"_s);
     } else {
         QVERIFY(QDir().mkpath(path));
@@ -202,37 +209,38 @@ void TestWindows::refusedWriteGivesItsNumber()
     QVERIFY(!written);
     QCOMPARE(written.error().message(), message);
     // The old file stays as it was, and nothing is left beside it.
-    if (fault == u"read-only"_s)
+    if (fault == WriteFault::ReadOnlyFile)
         QCOMPARE(test::readFile(path), old);
     QCOMPARE(QDir(m_place->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
 void TestWindows::dosProgramStartsInDosBox_data()
 {
-    QTest::addColumn<QString>("where");
+    QTest::addColumn<DosBoxAt>("where");
     QTest::addColumn<QByteArray>("versionText"); // what DOSBox answers to --version
     QTest::addColumn<bool>("twoMarios");         // "Mario Land 2.gb" beside the cartridge
     QTest::addColumn<QString>("refusedFor");     // the version the message names; empty: it starts
     const QByteArray dosBox074 = "DOSBox version 0.74-3, copyright 2002-2019 DOSBox Team.\r\n";
-    QTest::newRow("DOSBox on the search path") << u"path"_s << dosBox074 << false << QString();
-    QTest::newRow("DOSBox where its installer puts it") << u"installed"_s << dosBox074 << false << QString();
+    QTest::newRow("DOSBox on the search path") << DosBoxAt::SearchPath << dosBox074 << false << QString();
+    QTest::newRow("DOSBox where its installer puts it")
+        << DosBoxAt::Installed << dosBox074 << false << QString();
     // Which of two long names that begin alike gets "~1" is the numbering's choice, which
     // Tarvello knows for DOSBox 0.74 only.
-    QTest::newRow("0.74, two long names alike") << u"path"_s << dosBox074 << true << QString();
+    QTest::newRow("0.74, two long names alike") << DosBoxAt::SearchPath << dosBox074 << true << QString();
     QTest::newRow("0.75, two long names alike")
-        << u"path"_s << QByteArray("DOSBox version 0.75, copyright 2002-2024 DOSBox Team.\r\n") << true
-        << u"DOSBox 0.75"_s;
+        << DosBoxAt::SearchPath << QByteArray("DOSBox version 0.75, copyright 2002-2024 DOSBox Team.\r\n")
+        << true << u"DOSBox 0.75"_s;
     QTest::newRow("no version named, two long names alike")
-        << u"installed"_s << QByteArray("DOSBox-X version 2023.10.06 SDL2, 64-bit\r\n") << true
+        << DosBoxAt::Installed << QByteArray("DOSBox-X version 2023.10.06 SDL2, 64-bit\r\n") << true
         << u"this DOSBox, which names no version"_s;
-    QTest::newRow("0.75, one long name") << u"path"_s
-                                         << QByteArray("DOSBox version 0.75, copyright 2002-2024 DOSBox Team.\r\n")
-                                         << false << QString();
+    QTest::newRow("0.75, one long name")
+        << DosBoxAt::SearchPath << QByteArray("DOSBox version 0.75, copyright 2002-2024 DOSBox Team.\r\n")
+        << false << QString();
 }
 
 void TestWindows::dosProgramStartsInDosBox()
 {
-    QFETCH(QString, where);
+    QFETCH(DosBoxAt, where);
     QFETCH(QByteArray, versionText);
     QFETCH(bool, twoMarios);
     QFETCH(QString, refusedFor);
@@ -253,17 +261,20 @@ void TestWindows::dosProgramStartsInDosBox()
     if (twoMarios)
         QVERIFY(test::writeFile(games + u"/Mario Land 2.gb"_s, QByteArray(32768, '\0')));
 
-    const QString dosBox = where == u"path"_s ? m_place->filePath(u"bin/dosbox.exe"_s)
-                                              : m_place->filePath(u"Program Files (x86)/DOSBox-0.74-3/DOSBox.exe"_s);
+    const QString dosBox = where == DosBoxAt::SearchPath
+                               ? m_place->filePath(u"bin/dosbox.exe"_s)
+                               : m_place->filePath(u"Program Files (x86)/DOSBox-0.74-3/DOSBox.exe"_s);
     QVERIFY(placeStandIn(dosBox));
     QVERIFY(test::writeFile(dosBox + u".version"_s, versionText));
     const QString emptyFolder = m_place->filePath(u"empty"_s);
     QVERIFY(QDir().mkpath(emptyFolder));
     const QString systemFolder = qEnvironmentVariable("SystemRoot") + u"\\system32"_s;
-    ScopedVariable path("PATH", where == u"path"_s ? native(m_place->filePath(u"bin"_s)) + u';' + systemFolder
-                                                   : systemFolder);
-    ScopedVariable programFiles86("ProgramFiles(x86)", native(where == u"path"_s ? emptyFolder
-                                                                              : m_place->filePath(u"Program Files (x86)"_s)));
+    ScopedVariable path("PATH", where == DosBoxAt::SearchPath
+                                    ? native(m_place->filePath(u"bin"_s)) + u';' + systemFolder
+                                    : systemFolder);
+    ScopedVariable programFiles86(
+        "ProgramFiles(x86)",
+        native(where == DosBoxAt::SearchPath ? emptyFolder : m_place->filePath(u"Program Files (x86)"_s)));
     ScopedVariable programFiles("ProgramFiles", native(emptyFolder));
 
     QCOMPARE(platform::programKind(native(vgb)), platform::ProgramKind::Dos);
