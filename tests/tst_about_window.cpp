@@ -14,6 +14,11 @@ using namespace Qt::StringLiterals;
 using namespace tarvello::windows;
 using namespace tarvello::test;
 
+namespace {
+/// How the user closes the window.
+enum class Way { OK, Enter, KeypadEnter, Esc };
+} // namespace
+
 class TestAboutWindow : public QObject
 {
     Q_OBJECT
@@ -132,29 +137,35 @@ void TestAboutWindow::showsTitleAndTheBuildsVersion()
 
 void TestAboutWindow::closes_data()
 {
-    QTest::addColumn<QString>("way");
+    QTest::addColumn<Way>("way");
 
-    QTest::newRow("OK") << u"OK"_s;
-    QTest::newRow("Enter") << u"Enter"_s;
-    QTest::newRow("keypad Enter") << u"keypad Enter"_s;
-    QTest::newRow("Esc") << u"Esc"_s;
+    QTest::newRow("OK") << Way::OK;
+    QTest::newRow("Enter") << Way::Enter;
+    QTest::newRow("keypad Enter") << Way::KeypadEnter;
+    QTest::newRow("Esc") << Way::Esc;
 }
 
 void TestAboutWindow::closes()
 {
-    QFETCH(QString, way);
+    QFETCH(Way, way);
 
     frmAbout window;
     const bool stillOpen = ShowAndDo(window, [&] {
         QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
-        if (way == u"OK"_s)
+        switch (way) {
+        case Way::OK:
             QTest::mouseClick(window.cmdOK, Qt::LeftButton);
-        else if (way == u"Enter"_s)
+            break;
+        case Way::Enter:
             QTest::keyClick(target, Qt::Key_Return);
-        else if (way == u"keypad Enter"_s)
+            break;
+        case Way::KeypadEnter:
             QTest::keyClick(target, Qt::Key_Enter, Qt::KeypadModifier);
-        else
+            break;
+        case Way::Esc:
             QTest::keyClick(target, Qt::Key_Escape);
+            break;
+        }
     });
     QVERIFY(!stillOpen);
 }

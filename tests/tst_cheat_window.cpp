@@ -17,7 +17,6 @@
 #include <QHash>
 #include <QScreen>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
@@ -25,6 +24,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;
@@ -33,6 +33,9 @@ using tarvello::windows::FrmCheat;
 using tarvello::windows::TextBox;
 
 namespace {
+/// How the user leaves the GameGenie window without OK.
+enum class WayOut { Cancel, CloseBox, Esc, Enter, KeypadEnter };
+
 
 /// The windows' side of a launch: real message boxes and the real GameGenie window.
 class WindowsUi final : public LaunchUi
@@ -120,12 +123,10 @@ private:
     bool StoredShortnameExists() const;
     QString Cartridge() const { return m_romFolder + QDir::separator() + u"Mario Land.gb"_s; }
 
-    std::unique_ptr<ScopedSettingsLocation> m_settings;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::optional<TestPlace> m_place;
     std::unique_ptr<StandInProgram> m_vgb;
     QString m_emulatorFolder;
     QString m_romFolder;
-    QString m_startFolder;
     WindowsUi m_ui;
 };
 
@@ -136,12 +137,11 @@ void TestCheatWindow::initTestCase()
 
 void TestCheatWindow::init()
 {
-    m_startFolder = QDir::currentPath();
-    m_settings = std::make_unique<ScopedSettingsLocation>();
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_place.emplace();
+    QVERIFY(m_place->isValid());
     // In the system's own form, as the folder list and the settings dialog give them.
-    m_emulatorFolder = QDir::toNativeSeparators(m_dir->path() + u"/VGB emulator"_s);
-    m_romFolder = QDir::toNativeSeparators(m_dir->path() + u"/My Roms"_s);
+    m_emulatorFolder = QDir::toNativeSeparators(m_place->path() + u"/VGB emulator"_s);
+    m_romFolder = QDir::toNativeSeparators(m_place->path() + u"/My Roms"_s);
     QVERIFY(QDir().mkpath(m_emulatorFolder));
     QVERIFY(QDir().mkpath(m_romFolder));
     QVERIFY(writeFile(Cartridge(), "GB"));
@@ -156,10 +156,8 @@ void TestCheatWindow::cleanup()
     QVERIFY(AllModalsAnswered());
     ForgetModalAnswers();
     QCOMPARE(OpenWindows().size(), 0);
-    QDir::setCurrent(m_startFolder);
     m_vgb.reset();
-    m_dir.reset();
-    m_settings.reset();
+    m_place.reset();
 }
 
 bool TestCheatWindow::LaunchWithWindow(const QString &fileName, const std::function<void(FrmCheat *)> &action)
@@ -180,7 +178,7 @@ bool TestCheatWindow::LaunchWithWindow(const QString &fileName, const std::funct
 
 bool TestCheatWindow::StoredShortnameExists() const
 {
-    return m_settings->openStore()->contains(u"settings/Shortname"_s);
+    return m_place->settings().openStore()->contains(u"settings/Shortname"_s);
 }
 
 void TestCheatWindow::typingAndOK_data()
@@ -338,34 +336,41 @@ void TestCheatWindow::everyShowingOpensFresh()
 
 void TestCheatWindow::waysOutStartNothing_data()
 {
-    QTest::addColumn<QString>("way");
+    QTest::addColumn<WayOut>("way");
     QTest::addColumn<bool>("keepsWindowOpen");
 
-    QTest::newRow("Cancel") << u"Cancel"_s << false;
-    QTest::newRow("close box") << u"close box"_s << false;
-    QTest::newRow("Esc in a box") << u"Esc"_s << true;
-    QTest::newRow("Enter in a box") << u"Enter"_s << true;
-    QTest::newRow("keypad Enter in a box") << u"keypad Enter"_s << true;
+    QTest::newRow("Cancel") << WayOut::Cancel << false;
+    QTest::newRow("close box") << WayOut::CloseBox << false;
+    QTest::newRow("Esc in a box") << WayOut::Esc << true;
+    QTest::newRow("Enter in a box") << WayOut::Enter << true;
+    QTest::newRow("keypad Enter in a box") << WayOut::KeypadEnter << true;
 }
 
 void TestCheatWindow::waysOutStartNothing()
 {
-    QFETCH(QString, way);
+    QFETCH(WayOut, way);
     QFETCH(bool, keepsWindowOpen);
 
     const bool stillOpen = LaunchWithWindow(u"Mario Land.gb"_s, [&](FrmCheat *window) {
         // A code in the box, so that a wrongly pressed OK would start the emulator.
         Perform(window, u"1+A1"_s);
-        if (way == u"Cancel"_s)
+        switch (way) {
+        case WayOut::Cancel:
             window->CmdGGCancel->click();
-        else if (way == u"close box"_s)
+            break;
+        case WayOut::CloseBox:
             window->close();
-        else if (way == u"Esc"_s)
+            break;
+        case WayOut::Esc:
             QTest::keyClick(window->TxtGG1, Qt::Key_Escape);
-        else if (way == u"Enter"_s)
+            break;
+        case WayOut::Enter:
             QTest::keyClick(window->TxtGG1, Qt::Key_Return);
-        else
+            break;
+        case WayOut::KeypadEnter:
             QTest::keyClick(window->TxtGG1, Qt::Key_Enter, Qt::KeypadModifier);
+            break;
+        }
     });
 
     QCOMPARE(stillOpen, keepsWindowOpen);

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,7 @@
 using namespace Qt::StringLiterals;
 using namespace tarvello;
 using tarvello::test::readFile;
+using tarvello::test::TestPlace;
 using tarvello::test::writeFile;
 
 namespace {
@@ -323,14 +325,12 @@ private Q_SLOTS:
 
 private:
     QStringList launch(bool cheat, const QStringList &codes = {}, const QString &cartridge = u"Mario Land.gb"_s);
-    void useStandInDosBox(const QByteArray &versionText = kDosBox074);
+    [[nodiscard]] bool useStandInDosBox(const QByteArray &versionText = kDosBox074);
 
     QTemporaryDir m_home;
     QByteArray m_oldHome;
     QByteArray m_oldPath;
-    QString m_startFolder;
-    std::unique_ptr<tarvello::test::ScopedSettingsLocation> m_settings;
-    std::unique_ptr<QTemporaryDir> m_root;
+    std::optional<TestPlace> m_place;
     std::unique_ptr<tarvello::test::StandInProgram> m_standInDosBox;
     QString m_rootDos;
     QString m_emulatorFolder; // holds vgb.exe, the DOS program above
@@ -344,7 +344,6 @@ void TestDosBox::initTestCase()
     m_oldHome = qgetenv("HOME");
     m_oldPath = qgetenv("PATH");
     qputenv("HOME", QFile::encodeName(m_home.path()));
-    m_startFolder = QDir::currentPath();
 }
 
 void TestDosBox::cleanupTestCase()
@@ -354,23 +353,22 @@ void TestDosBox::cleanupTestCase()
 
 void TestDosBox::init()
 {
-    m_settings = std::make_unique<tarvello::test::ScopedSettingsLocation>();
 #ifdef Q_OS_WIN
     // The system's folder for temporary files, on whatever drive it is.
-    m_root = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_root->isValid());
-    m_rootDos = platform::dos::pathOf(m_root->path());
+    m_place.emplace();
+    QVERIFY(m_place->isValid());
+    m_rootDos = platform::dos::pathOf(m_place->path());
     QVERIFY(!m_rootDos.isEmpty());
 #else
     // A root of six letters and digits right under /tmp is its own DOS name.
-    m_root = std::make_unique<QTemporaryDir>(u"/tmp/XXXXXX"_s);
-    QVERIFY(m_root->isValid());
-    m_rootDos = u"C:\\TMP\\"_s + QDir(m_root->path()).dirName().toUpper();
-    QCOMPARE(platform::dos::pathOf(m_root->path()), m_rootDos);
+    m_place.emplace(u"/tmp/XXXXXX"_s);
+    QVERIFY(m_place->isValid());
+    m_rootDos = u"C:\\TMP\\"_s + QDir(m_place->path()).dirName().toUpper();
+    QCOMPARE(platform::dos::pathOf(m_place->path()), m_rootDos);
 #endif
 
-    m_emulatorFolder = m_root->path() + u"/VGB emulator"_s;
-    m_romFolder = m_root->path() + u"/My Roms"_s;
+    m_emulatorFolder = m_place->path() + u"/VGB emulator"_s;
+    m_romFolder = m_place->path() + u"/My Roms"_s;
     QVERIFY(QDir().mkpath(m_emulatorFolder));
     QVERIFY(QDir().mkpath(m_romFolder));
     QVERIFY(writeFile(m_emulatorFolder + u"/vgb.exe"_s, dosExe(kTailToFile)));
@@ -382,11 +380,8 @@ void TestDosBox::init()
 void TestDosBox::cleanup()
 {
     qputenv("PATH", m_oldPath);
-    QDir::setCurrent(m_startFolder);
     m_standInDosBox.reset();
-    tarvello::test::removeTree(m_root->path());
-    m_root.reset();
-    m_settings.reset();
+    m_place.reset();
 }
 
 // Loads the cartridge of "My Roms", pressing OK in the GameGenie window with the codes given;
@@ -403,15 +398,17 @@ QStringList TestDosBox::launch(bool cheat, const QStringList &codes, const QStri
 }
 
 // A "dosbox" that only records how it was started, first on the PATH. Asked for its version, it
-// prints the text and notes the question in "dosbox.asked".
-void TestDosBox::useStandInDosBox(const QByteArray &versionText)
+// prints the text and notes the question in "dosbox.asked". False when its folder cannot be made.
+bool TestDosBox::useStandInDosBox(const QByteArray &versionText)
 {
-    const QString folder = m_root->path() + u"/stand-in"_s;
-    QVERIFY(QDir().mkpath(folder));
+    const QString folder = m_place->path() + u"/stand-in"_s;
+    if (!QDir().mkpath(folder))
+        return false;
     const QByteArray prelude = "if [ \"$1\" = --version ]; then echo asked >> '" + QFile::encodeName(folder) +
                                "/dosbox.asked'; printf '%s\\n' '" + versionText + "'; exit 0; fi\n";
     m_standInDosBox = std::make_unique<tarvello::test::StandInProgram>(folder, u"dosbox"_s, prelude);
     qputenv("PATH", QFile::encodeName(folder) + ':' + m_oldPath);
+    return true;
 }
 
 #ifndef Q_OS_WIN
@@ -419,7 +416,7 @@ void TestDosBox::namesThatAreNotUtf8()
 {
     // A Latin-1 name beside a real name with the replacement character that a lossy reading of
     // it gives: each has a DOS name of its own bytes, which DOS cannot be given.
-    useStandInDosBox();
+    QVERIFY(useStandInDosBox());
     const QByteArray folder = QFile::encodeName(m_romFolder);
     const QByteArray latin1 = folder + "/Pok\xe9mon.gb";
     const QByteArray replacement = folder + "/Pok\xef\xbf\xbdmon.gb";
@@ -496,7 +493,7 @@ void TestDosBox::shortNamesAreDosBoxsOwn()
 {
     QVERIFY2(dosBoxInstalled(), "dosbox is not installed; scripts/test.sh installs it");
     // Colliding long names, each file of its own size so that DOSBox's listing tells them apart.
-    const QString folder = m_root->path() + u"/Colliding Names"_s;
+    const QString folder = m_place->path() + u"/Colliding Names"_s;
     QVERIFY(QDir().mkpath(folder));
     QStringList hostNames{u"Mario Land.gb"_s,
                           u"Mario Land 2.gb"_s,
@@ -538,7 +535,7 @@ void TestDosBox::shortNamesAreDosBoxsOwn()
     // DOSBox's search can give one name to several entries (which of them depends on the
     // listing order); it lists the name once for each, all with the size of the one it opens.
     const QMap<QByteArray, QList<qint64>> listed =
-        filesOfDirListing(readFile(m_root->path() + u"/DIR.TXT"_s));
+        filesOfDirListing(readFile(m_place->path() + u"/DIR.TXT"_s));
     QCOMPARE(listed.keys(), expected.keys());
     for (auto given = expected.cbegin(); given != expected.cend(); ++given) {
         const QList<qint64> shown = listed.value(given.key());
@@ -613,7 +610,7 @@ void TestDosBox::dosNamesInALargeFolder()
     // Enough entries that the folder is read in several parts while their names are given: an
     // entry lost, repeated or moved where one part meets the next changes the names after it.
     // Names DOSBox gives twice turn up in most listing orders (not in every one).
-    const QString folder = m_root->path() + u"/Large"_s;
+    const QString folder = m_place->path() + u"/Large"_s;
     QVERIFY(QDir().mkpath(folder));
     for (int family = 0; family < 40; ++family) {
         for (int i = 1; i <= 300; ++i)
@@ -716,8 +713,8 @@ void TestDosBox::dosPrograms()
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
     QFETCH(bool, dos);
-    const QString path = m_root->path() + u"/kind/"_s + name;
-    QVERIFY(QDir().mkpath(m_root->path() + u"/kind"_s));
+    const QString path = m_place->path() + u"/kind/"_s + name;
+    QVERIFY(QDir().mkpath(m_place->path() + u"/kind"_s));
     if (content == "<folder>")
         QVERIFY(QDir().mkpath(path));
     else if (content != "<none>")
@@ -744,7 +741,7 @@ void TestDosBox::dosBoxIsStartedWithTheArgumentsApart()
     QFETCH(bool, cheat);
     QFETCH(QStringList, codes);
     QFETCH(QString, tail);
-    useStandInDosBox();
+    QVERIFY(useStandInDosBox());
 
     QCOMPARE(launch(cheat, codes), QStringList());
     const tarvello::test::StartRecord record = m_standInDosBox->waitForStart();
@@ -790,7 +787,7 @@ void TestDosBox::launchThroughDosBox()
 void TestDosBox::comFileRunsInDosBox()
 {
     QVERIFY2(dosBoxInstalled(), "dosbox is not installed; scripts/test.sh installs it");
-    const QString program = m_root->path() + u"/TAIL.COM"_s;
+    const QString program = m_place->path() + u"/TAIL.COM"_s;
     QVERIFY(writeFile(program, kTailToFile));
     QVERIFY(platform::changeDirectory(m_romFolder));
     QVERIFY(platform::startProgram({program, {u"-x"_s, m_cartridgeDos}}));
@@ -828,7 +825,7 @@ void TestDosBox::whatDosCannotBeGiven()
     QFETCH(QString, cartridge);
     QFETCH(QStringList, codes);
     QFETCH(QString, problem);
-    useStandInDosBox();
+    QVERIFY(useStandInDosBox());
     QVERIFY(QDir().mkpath(QFileInfo(m_romFolder + u'/' + cartridge).path()));
     QVERIFY(writeFile(m_romFolder + u'/' + cartridge, "GB"));
 
@@ -847,8 +844,8 @@ void TestDosBox::whatDosCannotBeGiven()
 
 void TestDosBox::emulatorFolderDosCannotReach()
 {
-    useStandInDosBox();
-    const QString folder = m_root->path() + u"/emu;1"_s;
+    QVERIFY(useStandInDosBox());
+    const QString folder = m_place->path() + u"/emu;1"_s;
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(writeFile(folder + u"/vgb.exe"_s, dosExe(kTailToFile)));
     QVERIFY(WriteSetting(Keys::VgbFolder, folder));
@@ -860,7 +857,7 @@ void TestDosBox::emulatorFolderDosCannotReach()
 
 void TestDosBox::nameDosBoxGivesTwice()
 {
-    useStandInDosBox();
+    QVERIFY(useStandInDosBox());
     // In each family, "GAMEJZ~1" sorts between "GAMEJA~9" and "GAMEJ~10", where DOSBox's search
     // may stop short and give "GAMEJ~10" again: in practically every listing order some name is.
     for (int family = 0; family < 12; ++family) {
@@ -932,7 +929,7 @@ void TestDosBox::otherDosBoxVersions()
     QFETCH(QStringList, others);
     QFETCH(QString, cartridge);
     QFETCH(QString, version);
-    useStandInDosBox(versionText);
+    QVERIFY(useStandInDosBox(versionText));
     for (const QString &other : others + QStringList{cartridge})
         QVERIFY(writeFile(m_romFolder + u'/' + other, "GB"));
 
@@ -958,14 +955,14 @@ void TestDosBox::otherDosBoxVersions()
 
 void TestDosBox::versionAskedOncePerProgram()
 {
-    useStandInDosBox();
-    const QString asked = m_root->path() + u"/stand-in/dosbox.asked"_s;
+    QVERIFY(useStandInDosBox());
+    const QString asked = m_place->path() + u"/stand-in/dosbox.asked"_s;
     for (int i = 0; i < 3; ++i)
         QCOMPARE(launch(false), QStringList());
     QCOMPARE(readFile(asked), QByteArray("asked\n"));
     // Another DOSBox in its place is asked again.
     m_standInDosBox.reset();
-    useStandInDosBox("DOSBox version 0.75, copyright 2002-2024 DOSBox Team.");
+    QVERIFY(useStandInDosBox("DOSBox version 0.75, copyright 2002-2024 DOSBox Team."));
     QVERIFY(writeFile(m_romFolder + u"/Mario Land 2.gb"_s, "GB"));
     QCOMPARE(launch(false).value(0).left(25), u"Run-Time Error 75 -The DO"_s);
     QCOMPARE(readFile(asked), QByteArray("asked\nasked\n"));
@@ -973,7 +970,7 @@ void TestDosBox::versionAskedOncePerProgram()
 
 void TestDosBox::missingDosBox()
 {
-    const QString emptyFolder = m_root->path() + u"/no programs"_s;
+    const QString emptyFolder = m_place->path() + u"/no programs"_s;
     QVERIFY(QDir().mkpath(emptyFolder));
     qputenv("PATH", QFile::encodeName(emptyFolder));
 
@@ -982,7 +979,7 @@ void TestDosBox::missingDosBox()
                  QStringList{u"Run-Time Error 53 -File not found: dosbox, which runs the DOS program vgb.exe"_s});
     }
     // A folder missing altogether is still the folder's own message.
-    QVERIFY(WriteSetting(Keys::VgbFolder, m_root->path() + u"/gone"_s));
+    QVERIFY(WriteSetting(Keys::VgbFolder, m_place->path() + u"/gone"_s));
     QCOMPARE(launch(false), QStringList{QString(Messages::LaunchInvalidPath)});
 }
 
@@ -990,26 +987,26 @@ void TestDosBox::backgroundLineInDosMode()
 {
     QVERIFY2(dosBoxInstalled(), "dosbox is not installed; scripts/test.sh installs it");
     const QByteArray picture = "GIF89a, a picture of some length";
-    QVERIFY(writeFile(m_root->path() + u"/Back Ground.gif"_s, picture));
+    QVERIFY(writeFile(m_place->path() + u"/Back Ground.gif"_s, picture));
     EmulatorOptions options;
-    options.background = m_root->path() + u"/Back Ground.gif"_s;
+    options.background = m_place->path() + u"/Back Ground.gif"_s;
     QVERIFY(WriteEmulatorConfig(m_emulatorFolder, options));
     const QString config = m_emulatorFolder + u"/VGB-DOS.CFG"_s;
     const QString dosPicture = m_rootDos + u"\\BACKGR~1.GIF"_s;
     QVERIFY(readFile(config).endsWith("\r\n-verbose 0\r\n-background " + dosPicture.toLatin1() + "\r\n"));
     // DOSBox opens the picture by that path.
     QVERIFY(runDosBox({u"copy "_s + dosPicture + u' ' + m_rootDos + u"\\COPY.GIF"_s}));
-    QCOMPARE(readFile(m_root->path() + u"/COPY.GIF"_s), picture);
+    QCOMPARE(readFile(m_place->path() + u"/COPY.GIF"_s), picture);
 
     // A picture that has gone gives the line alone, as for a native emulator.
-    options.background = m_root->path() + u"/Gone Away.gif"_s;
+    options.background = m_place->path() + u"/Gone Away.gif"_s;
     QVERIFY(WriteEmulatorConfig(m_emulatorFolder, options));
     QVERIFY(readFile(config).endsWith("\r\n-background \r\n"));
 
     // One that DOS could not open is refused, and the previous file stays as it was.
     const QByteArray previous = readFile(config);
-    QVERIFY(writeFile(m_root->path() + u"/semi;colon.gif"_s, picture));
-    options.background = m_root->path() + u"/semi;colon.gif"_s;
+    QVERIFY(writeFile(m_place->path() + u"/semi;colon.gif"_s, picture));
+    options.background = m_place->path() + u"/semi;colon.gif"_s;
     const platform::Outcome refused = WriteEmulatorConfig(m_emulatorFolder, options);
     QVERIFY(!refused.ok());
     QCOMPARE(refused.error().number, 75);

@@ -25,6 +25,9 @@ using namespace tarvello::test;
 
 namespace {
 
+/// What keeps VGB-DOS.CFG from being written.
+enum class WriteFault { MissingFolder, FolderIsAFile, ReadOnlyFile, NoDrive, ReadOnlyFolder, DiskFull };
+
 const QByteArray kPrevious = "-video 3\r\n-sound 0\r\n-joystick 0\r\n(kept by the user)\r\n";
 
 #ifdef Q_OS_WIN
@@ -93,8 +96,7 @@ private Q_SLOTS:
 #endif
 
 private:
-    std::unique_ptr<ScopedSettingsLocation> m_settings;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::optional<TestPlace> m_place;
 };
 
 void TestFaultsConfig::initTestCase()
@@ -104,9 +106,8 @@ void TestFaultsConfig::initTestCase()
 
 void TestFaultsConfig::init()
 {
-    m_settings = std::make_unique<ScopedSettingsLocation>();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    m_place.emplace();
+    QVERIFY(m_place->isValid());
 }
 
 void TestFaultsConfig::cleanup()
@@ -114,43 +115,42 @@ void TestFaultsConfig::cleanup()
     QVERIFY(AllModalsAnswered());
     ForgetModalAnswers();
     QCOMPARE(OpenWindows().size(), 0);
-    m_dir.reset();
-    m_settings.reset();
+    m_place.reset();
 }
 
 void TestFaultsConfig::refusedWrite_data()
 {
-    QTest::addColumn<QString>("fault");
+    QTest::addColumn<WriteFault>("fault");
     QTest::addColumn<int>("number");
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("tabAfter"); // the tab in front once the message is closed
 
     const QString invalidPath = Messages::SettingsInvalidPath;
-    QTest::newRow("missing folder") << u"missing"_s << 76 << invalidPath << 2;
-    QTest::newRow("the emulator folder is a file") << u"file"_s << 76 << invalidPath << 2;
-    QTest::newRow("read-only file") << u"read-only file"_s << 70 << u"Run-Time Error 70 -Permission denied"_s
-                                    << 0;
+    QTest::newRow("missing folder") << WriteFault::MissingFolder << 76 << invalidPath << 2;
+    QTest::newRow("the emulator folder is a file") << WriteFault::FolderIsAFile << 76 << invalidPath << 2;
+    QTest::newRow("read-only file")
+        << WriteFault::ReadOnlyFile << 70 << u"Run-Time Error 70 -Permission denied"_s << 0;
 #ifdef Q_OS_WIN
     // A drive letter that the machine does not have is a folder that is not there.
-    QTest::newRow("a drive that does not exist") << u"no drive"_s << 76 << invalidPath << 2;
+    QTest::newRow("a drive that does not exist") << WriteFault::NoDrive << 76 << invalidPath << 2;
 #else
     // Made on a small volume of root's own; Windows has no such volume to make.
     QTest::newRow("read-only folder")
-        << u"read-only folder"_s << 70 << u"Run-Time Error 70 -Permission denied"_s << 0;
-    QTest::newRow("disk full") << u"full"_s << 61 << u"Run-Time Error 61 -Disk full"_s << 0;
+        << WriteFault::ReadOnlyFolder << 70 << u"Run-Time Error 70 -Permission denied"_s << 0;
+    QTest::newRow("disk full") << WriteFault::DiskFull << 61 << u"Run-Time Error 61 -Disk full"_s << 0;
 #endif
 }
 
 void TestFaultsConfig::refusedWrite()
 {
-    QFETCH(QString, fault);
+    QFETCH(WriteFault, fault);
     QFETCH(int, number);
     QFETCH(QString, message);
     QFETCH(int, tabAfter);
 
     // The emulator folder as the user set it up earlier, with the file a previous OK wrote.
     // In the system's own form, as the settings dialog gives them.
-    const QString emulator = QDir::toNativeSeparators(m_dir->path() + u"/VGB"_s);
+    const QString emulator = QDir::toNativeSeparators(m_place->path() + u"/VGB"_s);
     const QString config = emulator + QDir::separator() + u"VGB-DOS.CFG"_s;
     const QString program = emulator + QDir::separator() + u"vgb.exe"_s;
     QVERIFY(QDir().mkpath(emulator));
@@ -158,7 +158,7 @@ void TestFaultsConfig::refusedWrite()
 #ifndef Q_OS_WIN
     // Root ignores file modes; it makes these faults on a small volume or a bound file instead.
     std::optional<SmallVolume> volume;
-    if (runningAsRoot() && (fault == u"read-only folder"_s || fault == u"full"_s)) {
+    if (runningAsRoot() && (fault == WriteFault::ReadOnlyFolder || fault == WriteFault::DiskFull)) {
         volume.emplace(emulator, 64);
         if (!volume->mounted())
             QSKIP(qPrintable(volume->why()));
@@ -169,22 +169,22 @@ void TestFaultsConfig::refusedWrite()
     QVERIFY(writeFile(program, "MZ, the emulator's own program"));
 
     QString folderText = emulator;
-    if (fault == u"missing"_s) {
-        folderText = m_dir->path() + u"/VGB-DOS v.88"_s;
-    } else if (fault == u"file"_s) {
+    if (fault == WriteFault::MissingFolder) {
+        folderText = m_place->path() + u"/VGB-DOS v.88"_s;
+    } else if (fault == WriteFault::FolderIsAFile) {
         folderText = program; // the program picked where its folder was asked for
     }
 #ifdef Q_OS_WIN
-    if (fault == u"no drive"_s)
+    if (fault == WriteFault::NoDrive)
         folderText = missingDriveRoot() + u"VGB"_s;
-    if (fault == u"read-only file"_s)
+    if (fault == WriteFault::ReadOnlyFile)
         QVERIFY(setMode(config, 0444));
 #else
-    if (fault == u"read-only folder"_s) {
+    if (fault == WriteFault::ReadOnlyFolder) {
         // A read-only volume lets nothing be written; a user's read-only folder would still let
         // its writable file be rewritten in place, so here the file is read-only too.
         QVERIFY(volume ? volume->remountReadOnly() : setMode(emulator, 0555) && setMode(config, 0444));
-    } else if (fault == u"read-only file"_s) {
+    } else if (fault == WriteFault::ReadOnlyFile) {
         if (runningAsRoot()) {
             readOnlyConfig.emplace(config);
             if (!readOnlyConfig->made())
@@ -192,7 +192,7 @@ void TestFaultsConfig::refusedWrite()
         } else {
             QVERIFY(setMode(config, 0444));
         }
-    } else if (fault == u"full"_s) {
+    } else if (fault == WriteFault::DiskFull) {
         if (!volume)
             QSKIP("a full disk can only be made by root, on a small volume of its own");
         QVERIFY(volume->fill());
@@ -239,12 +239,12 @@ void TestFaultsConfig::refusedWrite()
     QCOMPARE(readFile(config), kPrevious);
     QCOMPARE(readFile(program), QByteArray("MZ, the emulator's own program"));
     QCOMPARE(hiddenEntries(emulator), QStringList());
-    QCOMPARE(hiddenEntries(m_dir->path()), QStringList());
+    QCOMPARE(hiddenEntries(m_place->path()), QStringList());
     QStringList files{u"VGB-DOS.CFG"_s, u"vgb.exe"_s};
-    if (fault == u"full"_s)
+    if (fault == WriteFault::DiskFull)
         files.insert(1, u"filler"_s);
     QCOMPARE(QDir(emulator).entryList(QDir::Files, QDir::Name), files);
-    if (fault == u"missing"_s)
+    if (fault == WriteFault::MissingFolder)
         QVERIFY(!QFileInfo::exists(folderText));
 }
 
@@ -274,8 +274,8 @@ void TestFaultsConfig::notTheUsersFile()
 {
     QFETCH(QString, kind);
     QFETCH(QString, message);
-    const QString emulator = m_dir->path() + u"/VGB"_s;
-    const QString elsewhere = m_dir->path() + u"/elsewhere"_s; // where the links point
+    const QString emulator = m_place->path() + u"/VGB"_s;
+    const QString elsewhere = m_place->path() + u"/elsewhere"_s; // where the links point
     const QString config = emulator + u"/VGB-DOS.CFG"_s;
     const QString target = elsewhere + u"/passwd"_s;
     QVERIFY(QDir().mkpath(emulator));
@@ -316,7 +316,7 @@ void TestFaultsConfig::notTheUsersFile()
     if (message.isEmpty()) {
         QCOMPARE(seen.size(), 0);
         QVERIFY(!stillOpen);
-        QCOMPARE(readFile(target), PlainWrite(m_dir->path() + u"/plain"_s));
+        QCOMPARE(readFile(target), PlainWrite(m_place->path() + u"/plain"_s));
         return;
     }
     QCOMPARE(seen.size(), 1);
@@ -339,11 +339,11 @@ void TestFaultsConfig::writtenInPlace()
     // A folder where no new file can be made, so no temporary file for a safe replace: the
     // file itself, where it may be written, is rewritten where it is.
     QFETCH(bool, fileWritable);
-    const QString emulator = m_dir->path() + u"/VGB"_s;
+    const QString emulator = m_place->path() + u"/VGB"_s;
     const QString config = emulator + u"/VGB-DOS.CFG"_s;
     QVERIFY(QDir().mkpath(emulator));
     QVERIFY(writeFile(config, kPrevious));
-    const QByteArray expected = PlainWrite(m_dir->path() + u"/plain"_s);
+    const QByteArray expected = PlainWrite(m_place->path() + u"/plain"_s);
     struct stat before
     {
     };

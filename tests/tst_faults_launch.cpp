@@ -9,11 +9,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
 #include <memory>
+#include <optional>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -24,6 +24,9 @@ using namespace tarvello;
 using namespace tarvello::test;
 
 namespace {
+
+/// What stands where the emulator program should be.
+enum class Fault { Folder, RandomBytes, EmptyFile, NoExecuteBit, MissingInterpreter };
 
 // The system's own text for a program it cannot run.
 QString SystemSaysCannotRun()
@@ -70,21 +73,18 @@ private Q_SLOTS:
     void programThatCannotRun();
 
 private:
-    std::unique_ptr<ScopedSettingsLocation> m_settings;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_startFolder;
+    std::optional<TestPlace> m_place;
     QString m_emulator;
     QString m_roms;
 };
 
 void TestFaultsLaunch::init()
 {
-    m_startFolder = QDir::currentPath();
-    m_settings = std::make_unique<ScopedSettingsLocation>();
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_place.emplace();
+    QVERIFY(m_place->isValid());
     // In the system's own form, as the folder list and the settings dialog give them.
-    m_emulator = QDir::toNativeSeparators(m_dir->path() + u"/VGB"_s);
-    m_roms = QDir::toNativeSeparators(m_dir->path() + u"/Roms"_s);
+    m_emulator = QDir::toNativeSeparators(m_place->path() + u"/VGB"_s);
+    m_roms = QDir::toNativeSeparators(m_place->path() + u"/Roms"_s);
     QVERIFY(QDir().mkpath(m_emulator));
     QVERIFY(QDir().mkpath(m_roms));
     QVERIFY(writeFile(m_roms + u"/Tetris.gb"_s, "GB"));
@@ -93,51 +93,56 @@ void TestFaultsLaunch::init()
 
 void TestFaultsLaunch::cleanup()
 {
-    QDir::setCurrent(m_startFolder);
-    m_dir.reset();
-    m_settings.reset();
+    m_place.reset();
 }
 
 void TestFaultsLaunch::programThatCannotRun_data()
 {
-    QTest::addColumn<QString>("fault");
+    QTest::addColumn<Fault>("fault");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("a folder") << u"folder"_s << u"Run-Time Error 75 -Path/File access error"_s;
+    QTest::newRow("a folder") << Fault::Folder << u"Run-Time Error 75 -Path/File access error"_s;
     // The program file is there, so the system's "not found" would mislead: it cannot run it.
     const QString cannotRun = u"Run-Time Error 75 -"_s + SystemSaysCannotRun();
-    QTest::newRow("random bytes") << u"random"_s << cannotRun;
-    QTest::newRow("empty file") << u"empty"_s << cannotRun;
+    QTest::newRow("random bytes") << Fault::RandomBytes << cannotRun;
+    QTest::newRow("empty file") << Fault::EmptyFile << cannotRun;
 #ifndef Q_OS_WIN
     // Windows has no execute bit and no "#!" line.
-    QTest::newRow("not executable") << u"no x bit"_s << u"Run-Time Error 70 -Permission denied"_s;
-    QTest::newRow("script with a missing interpreter") << u"interpreter"_s << cannotRun;
+    QTest::newRow("not executable") << Fault::NoExecuteBit << u"Run-Time Error 70 -Permission denied"_s;
+    QTest::newRow("script with a missing interpreter") << Fault::MissingInterpreter << cannotRun;
 #endif
 }
 
 void TestFaultsLaunch::programThatCannotRun()
 {
-    QFETCH(QString, fault);
+    QFETCH(Fault, fault);
     QFETCH(QString, message);
     const QString program = m_emulator + QDir::separator() + u"vgb.exe"_s;
     const QString cartridge = systemShortPath(m_roms + u"/Tetris.gb"_s);
 
-    if (fault == u"no x bit"_s) {
+    switch (fault) {
+    case Fault::NoExecuteBit:
         QVERIFY(writeFile(program, "#!/bin/sh\nexit 0\n"));
         QVERIFY(makeExecutable(program, false));
-    } else if (fault == u"folder"_s) {
+        break;
+    case Fault::Folder:
         QVERIFY(QDir().mkpath(program));
-    } else if (fault == u"random"_s) {
+        break;
+    case Fault::RandomBytes: {
         QByteArray bytes = randomBytes(88, 4096);
         bytes[0] = 'M'; // neither "#!" nor an ELF header
         QVERIFY(writeFile(program, bytes));
         QVERIFY(makeExecutable(program, true));
-    } else if (fault == u"empty"_s) {
+        break;
+    }
+    case Fault::EmptyFile:
         QVERIFY(writeFile(program, QByteArray()));
         QVERIFY(makeExecutable(program, true));
-    } else {
+        break;
+    case Fault::MissingInterpreter:
         QVERIFY(writeFile(program, "#!/no/such/interpreter\nexit 0\n"));
         QVERIFY(makeExecutable(program, true));
+        break;
     }
 
     // Both roads to a start: at once, and from the GameGenie window.
@@ -147,7 +152,7 @@ void TestFaultsLaunch::programThatCannotRun()
     }
 
     // The user puts a working emulator in its place, and Tarvello starts it.
-    if (fault == u"folder"_s)
+    if (fault == Fault::Folder)
         QVERIFY(QDir(program).removeRecursively());
     else
         QVERIFY(QFile::remove(program));

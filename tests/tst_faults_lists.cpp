@@ -14,10 +14,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
@@ -30,6 +30,9 @@ using namespace tarvello::windows;
 using namespace tarvello::test;
 
 namespace {
+/// What the user does with the cartridge that has gone: Enter, Enter with "Cheat" on, or ".".
+enum class Action { Enter, EnterWithCodes, Delete };
+
 
 #ifndef Q_OS_WIN
 bool HighlightFolder(FolderList *list, const QString &path)
@@ -89,27 +92,23 @@ private Q_SLOTS:
 private:
     std::unique_ptr<Form1> OpenWindow(const QString &lastDir);
 
-    std::unique_ptr<ScopedSettingsLocation> m_settings;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::optional<TestPlace> m_place;
     std::unique_ptr<StandInProgram> m_vgb;
     QString m_root;
     QString m_start;
     QString m_emulator;
-    QString m_processFolder;
 };
 
 void TestFaultsLists::initTestCase()
 {
     ApplyProgramLook();
-    m_processFolder = QDir::currentPath();
 }
 
 void TestFaultsLists::init()
 {
-    m_settings = std::make_unique<ScopedSettingsLocation>();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_root = Native(QDir(m_dir->path()).canonicalPath());
+    m_place.emplace();
+    QVERIFY(m_place->isValid());
+    m_root = Native(m_place->canonicalPath());
     m_start = Native(m_root + u"/start"_s);
     m_emulator = Native(m_root + u"/VGB"_s);
     QVERIFY(QDir().mkpath(m_start));
@@ -124,11 +123,9 @@ void TestFaultsLists::cleanup()
 {
     QVERIFY(AllModalsAnswered());
     ForgetModalAnswers();
-    QDir::setCurrent(m_processFolder);
     QCOMPARE(OpenWindows().size(), 0);
     m_vgb.reset();
-    m_dir.reset();
-    m_settings.reset();
+    m_place.reset();
 }
 
 std::unique_ptr<Form1> TestFaultsLists::OpenWindow(const QString &lastDir)
@@ -136,6 +133,7 @@ std::unique_ptr<Form1> TestFaultsLists::OpenWindow(const QString &lastDir)
     if (!WriteSetting(Keys::LastDir, lastDir))
         return {};
     auto form = std::make_unique<Form1>();
+    CheckListModels(*form);
     form->ShowModeless();
     return form;
 }
@@ -143,24 +141,24 @@ std::unique_ptr<Form1> TestFaultsLists::OpenWindow(const QString &lastDir)
 void TestFaultsLists::launchOrDeleteAfterTheFileWent_data()
 {
     QTest::addColumn<bool>("wholeFolder"); // the folder goes, or only the cartridge
-    QTest::addColumn<QString>("action");   // "enter", "enter with codes" or "delete"
+    QTest::addColumn<Action>("action");
     QTest::addColumn<QStringList>("messages");
 
     const QStringList none;
     const QStringList noName{QString(Messages::NoFilenameGiven)};
     const QStringList question{u"Are you sure you want to delete Tetris.gb?"_s};
-    QTest::newRow("cartridge deleted, Enter") << false << u"enter"_s << none;
-    QTest::newRow("cartridge deleted, Enter with codes") << false << u"enter with codes"_s << noName;
-    QTest::newRow("cartridge deleted, then \".\"") << false << u"delete"_s << question;
-    QTest::newRow("folder gone, Enter") << true << u"enter"_s << none;
-    QTest::newRow("folder gone, Enter with codes") << true << u"enter with codes"_s << noName;
-    QTest::newRow("folder gone, then \".\"") << true << u"delete"_s << question;
+    QTest::newRow("cartridge deleted, Enter") << false << Action::Enter << none;
+    QTest::newRow("cartridge deleted, Enter with codes") << false << Action::EnterWithCodes << noName;
+    QTest::newRow("cartridge deleted, then \".\"") << false << Action::Delete << question;
+    QTest::newRow("folder gone, Enter") << true << Action::Enter << none;
+    QTest::newRow("folder gone, Enter with codes") << true << Action::EnterWithCodes << noName;
+    QTest::newRow("folder gone, then \".\"") << true << Action::Delete << question;
 }
 
 void TestFaultsLists::launchOrDeleteAfterTheFileWent()
 {
     QFETCH(bool, wholeFolder);
-    QFETCH(QString, action);
+    QFETCH(Action, action);
     QFETCH(QStringList, messages);
 
     const QString roms = Native(m_root + u"/Roms"_s);
@@ -169,7 +167,7 @@ void TestFaultsLists::launchOrDeleteAfterTheFileWent()
     QVERIFY(QDir().mkpath(other));
     for (const QString &file : {Native(roms + u"/Tetris.gb"_s), Native(roms + u"/Zelda.gb"_s), Native(other + u"/Kirby.gb"_s)})
         QVERIFY(writeFile(file, "cartridge"));
-    QVERIFY(WriteSetting(Keys::Cheat, action == u"enter with codes"_s ? u"1"_s : u"0"_s));
+    QVERIFY(WriteSetting(Keys::Cheat, action == Action::EnterWithCodes ? u"1"_s : u"0"_s));
     const auto form = OpenWindow(roms);
     QVERIFY(SelectFile(form->File1, u"Tetris.gb"_s));
 
@@ -180,7 +178,7 @@ void TestFaultsLists::launchOrDeleteAfterTheFileWent()
         QVERIFY(QFile::remove(Native(roms + u"/Tetris.gb"_s)));
 
     QStringList seen;
-    if (action == u"delete"_s) {
+    if (action == Action::Delete) {
         OnNextModal([&](QWidget *window) {
             auto *box = qobject_cast<QMessageBox *>(window);
             seen << box->text();
@@ -191,7 +189,7 @@ void TestFaultsLists::launchOrDeleteAfterTheFileWent()
         QCOMPARE(Listed(*form->File1), wholeFolder ? QStringList() : QStringList{u"Zelda.gb"_s});
     } else {
         QList<SeenMessage> boxes;
-        if (action == u"enter with codes"_s) {
+        if (action == Action::EnterWithCodes) {
             OnNextModal([&](QWidget *window) {
                 auto *cheat = qobject_cast<FrmCheat *>(window);
                 QVERIFY(cheat);
@@ -206,7 +204,7 @@ void TestFaultsLists::launchOrDeleteAfterTheFileWent()
         TypeInto(form->File1, Qt::Key_Return);
         for (const SeenMessage &box : std::as_const(boxes))
             seen << box.text;
-        if (action == u"enter"_s) {
+        if (action == Action::Enter) {
             // The plain launch starts the emulator with nothing after the blank, as it would on
             // any file that is not there, and the emulator says what it makes of that.
             QCOMPARE(m_vgb->waitForStart().arguments, QStringList());

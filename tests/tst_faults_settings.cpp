@@ -6,6 +6,7 @@
 #include "core/settings_store.h"
 #include "platform/ini_format.h"
 #include "platform/native_names.h"
+#include "support/list_helpers.h"
 #include "support/modal_answers.h"
 #include "support/settings_dialog_driver.h"
 #include "support/test_support.h"
@@ -141,16 +142,26 @@ private Q_SLOTS:
 private:
     /// Puts the values of the settings file's text where the store keeps them: the file itself,
     /// or on Windows the same values, as a hand edit would make them, in the registry key.
-    void writeSettingsFile(const QByteArray &bytes);
+    [[nodiscard]] bool writeSettingsFile(const QByteArray &bytes);
     /// The store as a new run of the program reads it from the disk (or the registry).
     std::unique_ptr<QSettings> freshStore(const QString &name) const;
+    /// What one OK in the settings dialog met.
+    struct Accepted
+    {
+        Values shown;
+        QList<SeenMessage> seen;
+        bool closed = false;
+        /// Whether each label showed its up-down control's value.
+        bool labelsMatch = false;
+    };
     /// Opens the dialog, records what it shows, points it at the test's emulator folder and
     /// presses OK, which must write VGB-DOS.CFG, close the dialog and show no message.
-    Values acceptWithOK(bool &closed, QList<SeenMessage> &seen);
-    void verifyCleanFile(const Values &expected);
+    Accepted acceptWithOK();
+    /// How the store, read afresh, differs from the expected values with "1sttime" = "0", or
+    /// what else is wrong with it; empty when it holds them and VGB-DOS.CFG was written.
+    QString cleanFileFault(const Values &expected) const;
 
-    std::unique_ptr<ScopedSettingsLocation> m_settings;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::optional<TestPlace> m_place;
     QString m_emulator;
 };
 
@@ -161,12 +172,11 @@ void TestFaultsSettings::initTestCase()
 
 void TestFaultsSettings::init()
 {
-    // The old location goes first, also after a test that failed before its cleanup was done,
-    // so that it cannot put back its environment over the new one.
-    m_settings.reset();
-    m_settings = std::make_unique<ScopedSettingsLocation>();
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_emulator = QDir::toNativeSeparators(m_dir->path() + u"/VGB"_s);
+    // emplace() ends the old place first, also after a test that failed before its cleanup was
+    // done, so that it cannot put back its environment over the new one.
+    m_place.emplace();
+    QVERIFY(m_place->isValid());
+    m_emulator = QDir::toNativeSeparators(m_place->path() + u"/VGB"_s);
     QVERIFY(QDir().mkpath(m_emulator));
 }
 
@@ -175,27 +185,26 @@ void TestFaultsSettings::cleanup()
     QVERIFY(AllModalsAnswered());
     ForgetModalAnswers();
     QCOMPARE(OpenWindows().size(), 0);
-    removeTree(m_dir->path());
-    m_dir.reset();
-    m_settings.reset();
+    m_place.reset();
 }
 
-void TestFaultsSettings::writeSettingsFile(const QByteArray &bytes)
+bool TestFaultsSettings::writeSettingsFile(const QByteArray &bytes)
 {
 #ifdef Q_OS_WIN
-    const QString text = m_dir->path() + u"/hand-edited.ini"_s;
-    QVERIFY(writeFile(text, bytes));
+    const QString text = m_place->path() + u"/hand-edited.ini"_s;
+    if (!writeFile(text, bytes))
+        return false;
     QSettings file(text, QSettings::IniFormat);
     file.beginGroup(u"settings"_s);
-    const std::unique_ptr<QSettings> store = m_settings->openStore();
+    const std::unique_ptr<QSettings> store = m_place->settings().openStore();
     store->beginGroup(u"settings"_s);
     for (const QString &key : file.childKeys())
         store->setValue(key, file.value(key));
     store->sync();
-    QCOMPARE(store->status(), QSettings::NoError);
+    return store->status() == QSettings::NoError;
 #else
-    QVERIFY(QDir().mkpath(QFileInfo(m_settings->settingsFile()).absolutePath()));
-    QVERIFY(writeFile(m_settings->settingsFile(), bytes));
+    return QDir().mkpath(QFileInfo(m_place->settings().settingsFile()).absolutePath())
+           && writeFile(m_place->settings().settingsFile(), bytes);
 #endif
 }
 
@@ -203,45 +212,49 @@ std::unique_ptr<QSettings> TestFaultsSettings::freshStore(const QString &name) c
 {
 #ifdef Q_OS_WIN
     Q_UNUSED(name);
-    return m_settings->openStore();
+    return m_place->settings().openStore();
 #else
     // A copy under a new name is parsed from the disk, not from what this process remembers.
-    const QString copy = m_dir->path() + u'/' + name;
-    if (!QFile::copy(m_settings->settingsFile(), copy))
+    const QString copy = m_place->path() + u'/' + name;
+    if (!QFile::copy(m_place->settings().settingsFile(), copy))
         return nullptr;
     return std::make_unique<QSettings>(copy, QSettings::IniFormat);
 #endif
 }
 
-Values TestFaultsSettings::acceptWithOK(bool &closed, QList<SeenMessage> &seen)
+TestFaultsSettings::Accepted TestFaultsSettings::acceptWithOK()
 {
-    Values shown;
+    Accepted accepted;
     WithSettingsDialog([&](windows::frmOptions &dialog) {
-        shown = ShownValues(dialog);
+        accepted.shown = ShownValues(dialog);
         // The labels always show their up-down control's value.
-        QCOMPARE(dialog.LblVol->text(), QString::number(dialog.VScrollVol->Value()));
-        QCOMPARE(dialog.LblIfreq->text(), QString::number(dialog.VScrollIfreq->Value()));
-        QCOMPARE(dialog.LblUperiod->text(), QString::number(dialog.VScrollUP->Value()));
+        accepted.labelsMatch = dialog.LblVol->text() == QString::number(dialog.VScrollVol->Value())
+                               && dialog.LblIfreq->text() == QString::number(dialog.VScrollIfreq->Value())
+                               && dialog.LblUperiod->text() == QString::number(dialog.VScrollUP->Value());
         dialog.TxtExelocation->setText(m_emulator);
-        seen = PressOK(dialog);
-        closed = !dialog.isVisible();
+        accepted.seen = PressOK(dialog);
+        accepted.closed = !dialog.isVisible();
     });
-    return shown;
+    return accepted;
 }
 
-void TestFaultsSettings::verifyCleanFile(const Values &expected)
+QString TestFaultsSettings::cleanFileFault(const Values &expected) const
 {
     const std::unique_ptr<QSettings> file = freshStore(u"written.ini"_s);
-    QVERIFY(file);
-    QCOMPARE(file->status(), QSettings::NoError);
+    if (!file)
+        return u"the store could not be read afresh"_s;
+    if (file->status() != QSettings::NoError)
+        return u"the store read afresh has status %1"_s.arg(file->status());
     file->beginGroup(u"settings"_s);
     Values stored;
     for (const QString &key : expected.keys())
         stored.insert(key, file->value(key).toString());
     stored.insert(u"1sttime"_s, file->value(u"1sttime"_s).toString());
-    QVERIFY2(stored == Override(expected, {{u"1sttime"_s, u"0"_s}}),
-             qPrintable(Differences(stored, Override(expected, {{u"1sttime"_s, u"0"_s}}))));
-    QVERIFY(QFileInfo::exists(m_emulator + u"/VGB-DOS.CFG"_s));
+    if (const Values wanted = Override(expected, {{u"1sttime"_s, u"0"_s}}); stored != wanted)
+        return Differences(stored, wanted);
+    if (!QFileInfo::exists(m_emulator + u"/VGB-DOS.CFG"_s))
+        return u"no VGB-DOS.CFG was written"_s;
+    return {};
 }
 
 void TestFaultsSettings::badFile_data()
@@ -297,7 +310,7 @@ void TestFaultsSettings::badFile()
     QFETCH(QByteArray, bytes);
     QFETCH(Values, read);
     QFETCH(Values, shown);
-    writeSettingsFile(bytes);
+    QVERIFY(writeSettingsFile(bytes));
 
     // Every key reads as what the file holds for it, or as its default.
     Values readNow;
@@ -308,14 +321,14 @@ void TestFaultsSettings::badFile()
     }
     QVERIFY2(readNow == expectedRead, qPrintable(Differences(readNow, expectedRead)));
 
-    bool closed = false;
-    QList<SeenMessage> seen;
-    const Values screen = acceptWithOK(closed, seen);
+    const Accepted ok = acceptWithOK();
+    QVERIFY(ok.labelsMatch);
     const Values expectedScreen = Override(DefaultScreen(), shown);
-    QVERIFY2(screen == expectedScreen, qPrintable(Differences(screen, expectedScreen)));
-    QCOMPARE(seen.size() ? seen.first().text : QString(), QString());
-    QVERIFY(closed);
-    verifyCleanFile(Override(screen, {{u"VGB folder"_s, m_emulator}}));
+    QVERIFY2(ok.shown == expectedScreen, qPrintable(Differences(ok.shown, expectedScreen)));
+    QCOMPARE(ok.seen.size() ? ok.seen.first().text : QString(), QString());
+    QVERIFY(ok.closed);
+    const QString fault = cleanFileFault(Override(ok.shown, {{u"VGB folder"_s, m_emulator}}));
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 void TestFaultsSettings::mainWindowStartsOnBadFile_data()
@@ -327,13 +340,14 @@ void TestFaultsSettings::mainWindowStartsOnBadFile()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(Values, read);
-    writeSettingsFile(bytes);
+    QVERIFY(writeSettingsFile(bytes));
     const QString startFolder = QDir::currentPath();
-    const QString listsStart = QDir::toNativeSeparators(QDir(m_dir->path()).canonicalPath());
+    const QString listsStart = QDir::toNativeSeparators(m_place->canonicalPath());
     QVERIFY(QDir::setCurrent(listsStart));
 
     // No "1sttime" survives in any of these files: Tarvello greets and sets up, as on a first run.
     windows::Form1 form;
+    CheckListModels(form);
     QStringList shown;
     OnNextModal([&](QWidget *window) {
         auto *box = qobject_cast<QMessageBox *>(window);
@@ -402,16 +416,16 @@ void TestFaultsSettings::handEditedValuesStayExact()
     QFETCH(QByteArray, path);
     QFETCH(QByteArray, start);
     QFETCH(QByteArray, newline);
-    const QByteArray root = QFile::encodeName(m_dir->path());
+    const QByteArray root = QFile::encodeName(m_place->path());
     line.replace('@', root);
     path.replace('@', root);
-    QVERIFY(QDir().mkpath(m_dir->path() + u"/pics"_s));
+    QVERIFY(QDir().mkpath(m_place->path() + u"/pics"_s));
     QVERIFY(writeFile(platform::textOfName(path), "GIF89a"));
     QVERIFY(QFileInfo::exists(m_emulator));
     QByteArray file = start + "[settings]\n1sttime=0\nBackground=" + line + "\nVGB%20folder="
                       + QFile::encodeName(m_emulator) + "\nVolume=12\n";
     file.replace("\n", newline);
-    writeSettingsFile(file);
+    QVERIFY(writeSettingsFile(file));
     const QByteArray stored = "Background=" + line.trimmed() + '\n';
 
     // The store reads the path as it stands.
@@ -421,24 +435,26 @@ void TestFaultsSettings::handEditedValuesStayExact()
     // A start writes "LastDir"; every other value stays byte for byte.
     {
         windows::Form1 form;
+        CheckListModels(form);
         form.ShowModeless();
         form.close();
     }
-    QVERIFY2(readFile(m_settings->settingsFile()).contains(stored), readFile(m_settings->settingsFile()).constData());
-    QVERIFY(readFile(m_settings->settingsFile()).contains("\nVolume=12\n"));
+    QVERIFY2(readFile(m_place->settings().settingsFile()).contains(stored),
+             readFile(m_place->settings().settingsFile()).constData());
+    QVERIFY(readFile(m_place->settings().settingsFile()).contains("\nVolume=12\n"));
 
     // OK with the picture unchanged: the dialog showed the path read, the emulator is given it,
     // and the line stays as it was.
-    bool closed = false;
-    QList<SeenMessage> seen;
-    const Values shown = acceptWithOK(closed, seen);
-    QVERIFY(closed);
-    QCOMPARE(seen.size(), 0);
-    QCOMPARE(platform::systemName(shown.value(u"Background"_s)), path);
-    QVERIFY2(readFile(m_settings->settingsFile()).contains(stored), readFile(m_settings->settingsFile()).constData());
+    const Accepted ok = acceptWithOK();
+    QVERIFY(ok.labelsMatch);
+    QVERIFY(ok.closed);
+    QCOMPARE(ok.seen.size(), 0);
+    QCOMPARE(platform::systemName(ok.shown.value(u"Background"_s)), path);
+    QVERIFY2(readFile(m_place->settings().settingsFile()).contains(stored),
+             readFile(m_place->settings().settingsFile()).constData());
     QVERIFY(readFile(m_emulator + u"/VGB-DOS.CFG"_s).contains(path));
     // The file parsed afresh, as the next start reads it, gives the same path.
-    QFile written(m_settings->settingsFile());
+    QFile written(m_place->settings().settingsFile());
     QVERIFY(written.open(QIODevice::ReadOnly));
     QSettings::SettingsMap map;
     QVERIFY(platform::ini::readFile(written, map));
@@ -465,19 +481,19 @@ void TestFaultsSettings::unreadableFile()
 {
     QFETCH(QString, fault);
     QFETCH(QString, message);
-    const QString path = m_settings->settingsFile();
+    const QString path = m_place->settings().settingsFile();
     const QByteArray previous = "[settings]\n1sttime=0\nVideoVal=3\nVGB folder=/somewhere/else\n";
     if (fault == u"mode"_s) {
         if (runningAsRoot())
             QSKIP("root reads every file whatever its mode");
-        writeSettingsFile(previous);
+        QVERIFY(writeSettingsFile(previous));
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0), 0);
     } else if (fault == u"folder"_s) {
         QVERIFY(QDir().mkpath(path));
         QVERIFY(writeFile(path + u"/inside"_s, previous));
     } else {
         QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
-        const QString why = makeNonRegularFile(fault, path, m_dir->path());
+        const QString why = makeNonRegularFile(fault, path, m_place->path());
         if (!why.isEmpty())
             QSKIP(qPrintable(why));
     }
@@ -524,21 +540,23 @@ void TestFaultsSettings::unreadableFile()
         QCOMPARE(::unlink(QFile::encodeName(path).constData()), 0);
     }
 
-    bool closed = false;
-    const Values next = acceptWithOK(closed, seen);
-    QCOMPARE(seen.size(), 0);
-    QVERIFY(closed);
-    verifyCleanFile(Override(next, {{u"VGB folder"_s, m_emulator}}));
+    const Accepted ok = acceptWithOK();
+    QVERIFY(ok.labelsMatch);
+    QCOMPARE(ok.seen.size(), 0);
+    QVERIFY(ok.closed);
+    const QString written = cleanFileFault(Override(ok.shown, {{u"VGB folder"_s, m_emulator}}));
+    QVERIFY2(written.isEmpty(), qPrintable(written));
 }
 
 void TestFaultsSettings::mainWindowStartsOnFifo()
 {
     // The start reads the store and stores "LastDir": with a FIFO in its place the window still
     // comes up, greeting as on a first run (the load itself tells no failure).
-    const QString path = m_settings->settingsFile();
+    const QString path = m_place->settings().settingsFile();
     QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
     QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     windows::Form1 form;
+    CheckListModels(form);
     QList<SeenMessage> seen;
     AnswerNextMessage(seen);
     OnNextModal([](QWidget *window) { window->close(); }); // the settings of a first run
@@ -554,15 +572,15 @@ void TestFaultsSettings::fifoWhileRunning()
 {
     // The store was read as a file; then a FIFO takes its place. The next read does not wait
     // for a writer that never comes, and no write turns the FIFO back into a file.
-    const QString path = m_settings->settingsFile();
-    writeSettingsFile("[settings]\nVideoVal=3\n");
+    const QString path = m_place->settings().settingsFile();
+    QVERIFY(writeSettingsFile("[settings]\nVideoVal=3\n"));
     QCOMPARE(ReadSetting(Keys::VideoVal), u"3"_s);
-    const QString fifo = m_dir->path() + u"/fifo"_s;
+    const QString fifo = m_place->path() + u"/fifo"_s;
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QCOMPARE(::rename(QFile::encodeName(fifo).constData(), QFile::encodeName(path).constData()), 0);
 
     QCOMPARE(ReadSetting(Keys::VideoVal), DefaultOf(Keys::VideoVal));
-    const platform::Outcome written = WriteSetting(Keys::LastDir, m_dir->path());
+    const platform::Outcome written = WriteSetting(Keys::LastDir, m_place->path());
     QCOMPARE(written.ok() ? QString() : written.error().message(), u"Run-Time Error 75 -Path/File access error"_s);
     const platform::Outcome removed = RemoveSetting(Keys::Shortname);
     QCOMPARE(removed.ok() ? QString() : removed.error().message(), u"Run-Time Error 75 -Path/File access error"_s);
@@ -589,8 +607,8 @@ void TestFaultsSettings::writeOverUnparsableFile()
     // succeeds; a read-only one is kept as it was and the write says why it failed.
     QFETCH(QByteArray, bytes);
     QFETCH(bool, readOnly);
-    const QString path = m_settings->settingsFile();
-    writeSettingsFile(bytes);
+    const QString path = m_place->settings().settingsFile();
+    QVERIFY(writeSettingsFile(bytes));
     std::optional<ReadOnlyFile> bound;
     if (readOnly && runningAsRoot()) {
         bound.emplace(path);

@@ -63,25 +63,21 @@ private:
     /// Picks the drive in the drive list as the user does, after opening the list.
     void PickDrive(Form1 &form, const QString &drive);
 
-    std::unique_ptr<ScopedSettingsLocation> m_settings;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::optional<TestPlace> m_place;
     QString m_start;
     QString m_mountPoint;
-    QString m_processFolder;
 };
 
 void TestFaultsVolumes::initTestCase()
 {
     windows::ApplyProgramLook();
-    m_processFolder = QDir::currentPath();
 }
 
 void TestFaultsVolumes::init()
 {
-    m_settings = std::make_unique<ScopedSettingsLocation>();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    const QString root = QDir(m_dir->path()).canonicalPath();
+    m_place.emplace();
+    QVERIFY(m_place->isValid());
+    const QString root = m_place->canonicalPath();
     m_start = root + u"/start"_s;
     m_mountPoint = root + u"/remote"_s;
     QVERIFY(QDir().mkpath(m_start));
@@ -95,10 +91,8 @@ void TestFaultsVolumes::cleanup()
 {
     QVERIFY(AllModalsAnswered());
     ForgetModalAnswers();
-    QDir::setCurrent(m_processFolder);
     QCOMPARE(OpenWindows().size(), 0);
-    m_dir.reset();
-    m_settings.reset();
+    m_place.reset();
 }
 
 std::unique_ptr<StandInVolume> TestFaultsVolumes::Mount(const QString &mode)
@@ -115,6 +109,7 @@ std::unique_ptr<StandInVolume> TestFaultsVolumes::Mount(const QString &mode)
 std::unique_ptr<Form1> TestFaultsVolumes::OpenWindow()
 {
     auto form = std::make_unique<Form1>();
+    CheckListModels(*form);
     form->ShowModeless();
     return form;
 }
@@ -152,7 +147,7 @@ void TestFaultsVolumes::whichMountsAreDrives()
     QFETCH(bool, listed);
     if (!g_whyNoMounts.isEmpty())
         QSKIP(qPrintable(g_whyNoMounts));
-    const QString point = QDir(m_dir->path()).canonicalPath() + u'/' + name;
+    const QString point = m_place->canonicalPath() + u'/' + name;
     const QByteArray at = QFile::encodeName(point);
     int mounted = -1;
     if (kind == u"file"_s) {

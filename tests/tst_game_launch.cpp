@@ -10,15 +10,16 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;
 using tarvello::test::RecordingUi;
 using tarvello::test::StandInProgram;
+using tarvello::test::TestPlace;
 using tarvello::test::StartRecord;
 using tarvello::test::systemPaths;
 using tarvello::test::systemShortPath;
@@ -47,22 +48,19 @@ private Q_SLOTS:
 private:
     bool storedShortnameExists() const;
 
-    std::unique_ptr<tarvello::test::ScopedSettingsLocation> m_settings;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::optional<TestPlace> m_place;
     std::unique_ptr<StandInProgram> m_vgb;
     QString m_emulatorFolder;
     QString m_romFolder;
-    QString m_startFolder;
 };
 
 void TestGameLaunch::init()
 {
-    m_startFolder = QDir::currentPath();
-    m_settings = std::make_unique<tarvello::test::ScopedSettingsLocation>();
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_place.emplace();
+    QVERIFY(m_place->isValid());
     // In the system's own form, as the folder list and the settings dialog give them.
-    m_emulatorFolder = QDir::toNativeSeparators(m_dir->path() + u"/VGB emulator"_s);
-    m_romFolder = QDir::toNativeSeparators(m_dir->path() + u"/My Roms"_s);
+    m_emulatorFolder = QDir::toNativeSeparators(m_place->path() + u"/VGB emulator"_s);
+    m_romFolder = QDir::toNativeSeparators(m_place->path() + u"/My Roms"_s);
     QVERIFY(QDir().mkpath(m_emulatorFolder));
     QVERIFY(QDir().mkpath(m_romFolder));
     QVERIFY(tarvello::test::writeFile(m_romFolder + u"/Mario Land.gb"_s, "GB"));
@@ -72,15 +70,13 @@ void TestGameLaunch::init()
 
 void TestGameLaunch::cleanup()
 {
-    QDir::setCurrent(m_startFolder);
     m_vgb.reset();
-    m_dir.reset();
-    m_settings.reset();
+    m_place.reset();
 }
 
 bool TestGameLaunch::storedShortnameExists() const
 {
-    return m_settings->openStore()->contains(u"settings/Shortname"_s);
+    return m_place->settings().openStore()->contains(u"settings/Shortname"_s);
 }
 
 void TestGameLaunch::commandTexts_data()
@@ -133,23 +129,23 @@ void TestGameLaunch::plainLaunch_data()
 {
     QTest::addColumn<bool>("folderEndsInSeparator");
     QTest::addColumn<bool>("emulatorFolderEndsInSeparator");
-    QTest::addColumn<QString>("cheat"); // "<missing>" leaves the key unwritten
+    QTest::addColumn<std::optional<QString>>("cheat"); // none leaves the key unwritten
 
-    QTest::newRow("folders as they are") << false << false << u"<missing>"_s;
-    QTest::newRow("file-list folder ends in separator") << true << false << u"0"_s;
-    QTest::newRow("emulator folder ends in separator") << false << true << u"0"_s;
-    QTest::newRow("Cheat empty") << false << false << QString();
-    QTest::newRow("Cheat not exactly 1") << false << false << u" 1"_s;
-    QTest::newRow("Cheat yes") << false << false << u"yes"_s;
+    QTest::newRow("folders as they are") << false << false << std::optional<QString>();
+    QTest::newRow("file-list folder ends in separator") << true << false << std::optional(u"0"_s);
+    QTest::newRow("emulator folder ends in separator") << false << true << std::optional(u"0"_s);
+    QTest::newRow("Cheat empty") << false << false << std::optional(QString());
+    QTest::newRow("Cheat not exactly 1") << false << false << std::optional(u" 1"_s);
+    QTest::newRow("Cheat yes") << false << false << std::optional(u"yes"_s);
 }
 
 void TestGameLaunch::plainLaunch()
 {
     QFETCH(bool, folderEndsInSeparator);
     QFETCH(bool, emulatorFolderEndsInSeparator);
-    QFETCH(QString, cheat);
-    if (cheat != u"<missing>"_s)
-        QVERIFY(WriteSetting(Keys::Cheat, cheat));
+    QFETCH(std::optional<QString>, cheat);
+    if (cheat)
+        QVERIFY(WriteSetting(Keys::Cheat, *cheat));
     const QString separator = QDir::separator();
     const QString exeDir = m_emulatorFolder + (emulatorFolderEndsInSeparator ? separator : QString());
     QVERIFY(WriteSetting(Keys::VgbFolder, exeDir));
@@ -255,24 +251,26 @@ void TestGameLaunch::shortnameExistsOnlyWhileCheatWindowIsShown()
 
 void TestGameLaunch::launchMessages_data()
 {
-    QTest::addColumn<QString>("vgbFolder"); // relative to the test's folder; "<empty>" stores ""
+    QTest::addColumn<std::optional<QString>>("vgbFolder"); // in the test's folder; none stores ""
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("no file selected") << u"no such folder"_s << QString() << QString(Messages::PleaseSelectGame);
+    QTest::newRow("no file selected") << std::optional(u"no such folder"_s) << QString()
+                                      << QString(Messages::PleaseSelectGame);
     QTest::newRow("emulator folder missing")
-        << u"no such folder"_s << u"Mario Land.gb"_s << QString(Messages::LaunchInvalidPath);
+        << std::optional(u"no such folder"_s) << u"Mario Land.gb"_s << QString(Messages::LaunchInvalidPath);
     QTest::newRow("emulator folder empty text")
-        << u"<empty>"_s << u"Mario Land.gb"_s << QString(Messages::LaunchInvalidPath);
-    QTest::newRow("vgb.exe missing") << u"My Roms"_s << u"Mario Land.gb"_s << u"Run-Time Error 53 -File not found"_s;
+        << std::optional<QString>() << u"Mario Land.gb"_s << QString(Messages::LaunchInvalidPath);
+    QTest::newRow("vgb.exe missing") << std::optional(u"My Roms"_s) << u"Mario Land.gb"_s
+                                     << u"Run-Time Error 53 -File not found"_s;
 }
 
 void TestGameLaunch::launchMessages()
 {
-    QFETCH(QString, vgbFolder);
+    QFETCH(std::optional<QString>, vgbFolder);
     QFETCH(QString, fileName);
     QFETCH(QString, message);
-    QVERIFY(WriteSetting(Keys::VgbFolder, vgbFolder == u"<empty>"_s ? QString() : m_dir->path() + u'/' + vgbFolder));
+    QVERIFY(WriteSetting(Keys::VgbFolder, vgbFolder ? m_place->path() + u'/' + *vgbFolder : QString()));
     const QString before = QDir::currentPath();
 
     for (const QString &cheat : {u"0"_s, u"1"_s}) {

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;
@@ -38,8 +39,7 @@ private:
     /// when the action left it open, and says whether it was open.
     static bool RunHelp(const std::function<void(frmHelp &)> &action);
 
-    std::unique_ptr<ScopedSettingsLocation> m_settings;
-    std::unique_ptr<QTemporaryDir> m_bin;
+    std::optional<TestPlace> m_place;
     std::unique_ptr<StandInProgram> m_viewer;
     QByteArray m_oldPath;
     QByteArray m_oldSystemRoot;
@@ -74,16 +74,16 @@ void TestHelpWindow::initTestCase()
 
 void TestHelpWindow::init()
 {
-    m_settings = std::make_unique<ScopedSettingsLocation>();
+    m_place.emplace();
+    QVERIFY(m_place->isValid());
     // The viewer is replaced by a stand-in that records the file it was asked to show: the
     // desktop's (xdg-open, on the search path), or Notepad in the Windows folder.
-    m_bin = std::make_unique<QTemporaryDir>();
 #ifdef Q_OS_WIN
-    m_viewer = std::make_unique<StandInProgram>(m_bin->path() + u"/system32"_s, u"notepad.exe"_s);
-    qputenv("SystemRoot", QDir::toNativeSeparators(m_bin->path()).toLocal8Bit());
+    m_viewer = std::make_unique<StandInProgram>(m_place->path() + u"/system32"_s, u"notepad.exe"_s);
+    qputenv("SystemRoot", QDir::toNativeSeparators(m_place->path()).toLocal8Bit());
 #else
-    m_viewer = std::make_unique<StandInProgram>(m_bin->path(), u"xdg-open"_s);
-    qputenv("PATH", QFile::encodeName(m_bin->path()) + ":/usr/bin:/bin");
+    m_viewer = std::make_unique<StandInProgram>(m_place->path(), u"xdg-open"_s);
+    qputenv("PATH", QFile::encodeName(m_place->path()) + ":/usr/bin:/bin");
 #endif
 }
 
@@ -97,8 +97,7 @@ void TestHelpWindow::cleanup()
     ForgetModalAnswers();
     QCOMPARE(OpenWindows().size(), 0);
     m_viewer.reset();
-    m_bin.reset();
-    m_settings.reset();
+    m_place.reset();
 }
 
 bool TestHelpWindow::RunHelp(const std::function<void(frmHelp &)> &action)

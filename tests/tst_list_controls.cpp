@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
@@ -26,6 +28,21 @@ using namespace tarvello::windows;
 using namespace tarvello::test;
 
 namespace {
+
+/// What a name in the cartridge folder is: a name is hidden by its attribute on Windows, which
+/// has no links of this kind, and by its leading dot elsewhere.
+enum class Entry {
+    File,
+    Folder,
+#ifdef Q_OS_WIN
+    Hidden,
+#else
+    Link,
+    DanglingLink,
+#endif
+};
+/// Why a folder cannot be opened.
+enum class Fault { Missing, File, Denied };
 
 // A path in the system's own form, as the lists give it ("\" on Windows).
 QString Native(const QString &path)
@@ -74,28 +91,24 @@ private Q_SLOTS:
 
 private:
     QString MakeFolder(const QString &relative);
-    void MakeFile(const QString &relative);
+    [[nodiscard]] bool MakeFile(const QString &relative);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::optional<TestPlace> m_place;
     QString m_root;
-    QString m_startFolder;
 };
 
 void TestListControls::init()
 {
-    m_startFolder = QDir::currentPath();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_root = Native(QDir(m_dir->path()).canonicalPath());
-    QVERIFY(QDir::setCurrent(m_root));
+    m_place.emplace();
+    QVERIFY(m_place->isValid());
+    m_root = Native(m_place->canonicalPath());
 }
 
 void TestListControls::cleanup()
 {
     QVERIFY(AllModalsAnswered());
     ForgetModalAnswers();
-    QDir::setCurrent(m_startFolder);
-    m_dir.reset();
+    m_place.reset();
 }
 
 QString TestListControls::MakeFolder(const QString &relative)
@@ -105,62 +118,70 @@ QString TestListControls::MakeFolder(const QString &relative)
     return path;
 }
 
-void TestListControls::MakeFile(const QString &relative)
+bool TestListControls::MakeFile(const QString &relative)
 {
-    QVERIFY(writeFile(m_root + u'/' + relative, "cartridge"));
+    return writeFile(m_root + u'/' + relative, "cartridge");
 }
 
 void TestListControls::filePattern_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("kind");
+    QTest::addColumn<Entry>("kind");
     QTest::addColumn<bool>("listed");
 
-    QTest::newRow("lower case") << u"tetris.gb"_s << u"file"_s << true;
-    QTest::newRow("upper case") << u"TETRIS.GB"_s << u"file"_s << true;
-    QTest::newRow("mixed case") << u"Tetris.Gb"_s << u"file"_s << true;
-    QTest::newRow("blanks in the name") << u"Super Mario Land.gb"_s << u"file"_s << true;
-    QTest::newRow("more dots") << u"zelda.v1.1.gb"_s << u"file"_s << true;
-    QTest::newRow("colour cartridge") << u"x.gbc"_s << u"file"_s << false;
-    QTest::newRow("advance cartridge") << u"x.gba"_s << u"file"_s << false;
-    QTest::newRow("packed cartridge") << u"x.gb.zip"_s << u"file"_s << false;
-    QTest::newRow("no dot") << u"xgb"_s << u"file"_s << false;
-    QTest::newRow("folder") << u"folder.gb"_s << u"folder"_s << false;
+    QTest::newRow("lower case") << u"tetris.gb"_s << Entry::File << true;
+    QTest::newRow("upper case") << u"TETRIS.GB"_s << Entry::File << true;
+    QTest::newRow("mixed case") << u"Tetris.Gb"_s << Entry::File << true;
+    QTest::newRow("blanks in the name") << u"Super Mario Land.gb"_s << Entry::File << true;
+    QTest::newRow("more dots") << u"zelda.v1.1.gb"_s << Entry::File << true;
+    QTest::newRow("colour cartridge") << u"x.gbc"_s << Entry::File << false;
+    QTest::newRow("advance cartridge") << u"x.gba"_s << Entry::File << false;
+    QTest::newRow("packed cartridge") << u"x.gb.zip"_s << Entry::File << false;
+    QTest::newRow("no dot") << u"xgb"_s << Entry::File << false;
+    QTest::newRow("folder") << u"folder.gb"_s << Entry::Folder << false;
 #ifdef Q_OS_WIN
     // Hidden by its attribute; Windows has no links of this kind.
-    QTest::newRow("hidden") << u"secret.gb"_s << u"hidden"_s << false;
+    QTest::newRow("hidden") << u"secret.gb"_s << Entry::Hidden << false;
 #else
-    QTest::newRow("hidden") << u".secret.gb"_s << u"file"_s << false;
-    QTest::newRow("link to a file") << u"link.gb"_s << u"link"_s << true;
-    QTest::newRow("dangling link") << u"dead.gb"_s << u"dangling"_s << false;
+    QTest::newRow("hidden") << u".secret.gb"_s << Entry::File << false;
+    QTest::newRow("link to a file") << u"link.gb"_s << Entry::Link << true;
+    QTest::newRow("dangling link") << u"dead.gb"_s << Entry::DanglingLink << false;
 #endif
 }
 
 void TestListControls::filePattern()
 {
     QFETCH(QString, name);
-    QFETCH(QString, kind);
+    QFETCH(Entry, kind);
     QFETCH(bool, listed);
 
     const QString folder = MakeFolder(u"roms"_s);
-    MakeFile(u"roms/control.gb"_s);
+    QVERIFY(MakeFile(u"roms/control.gb"_s));
     const QString path = folder + QDir::separator() + name;
-    if (kind == u"file"_s)
-        MakeFile(u"roms/"_s + name);
-    else if (kind == u"folder"_s)
+    switch (kind) {
+    case Entry::File:
+        QVERIFY(MakeFile(u"roms/"_s + name));
+        break;
+    case Entry::Folder:
         QVERIFY(QDir().mkdir(path));
+        break;
 #ifdef Q_OS_WIN
-    else if (kind == u"hidden"_s) {
-        MakeFile(u"roms/"_s + name);
+    case Entry::Hidden:
+        QVERIFY(MakeFile(u"roms/"_s + name));
         QVERIFY(SetFileAttributesW(reinterpret_cast<const wchar_t *>(path.utf16()), FILE_ATTRIBUTE_HIDDEN));
-    }
-#endif
-    else if (kind == u"link"_s)
+        break;
+#else
+    case Entry::Link:
         QVERIFY(QFile::link(folder + Native(u"/control.gb"_s), path));
-    else
+        break;
+    case Entry::DanglingLink:
         QVERIFY(QFile::link(folder + Native(u"/nothing-here"_s), path));
+        break;
+#endif
+    }
 
     FileList list(u"*.gb"_s, nullptr);
+    CheckModel(&list);
     QCOMPARE(list.Pattern(), u"*.gb"_s);
     QVERIFY(list.SetPath(folder).ok());
     QCOMPARE(list.Path(), folder);
@@ -194,8 +215,9 @@ void TestListControls::otherPatterns()
     QFETCH(QString, pattern);
     QFETCH(QStringList, listed);
     for (const char *name : {"a.gb", "ab.gbc", "Game1.GB", "game12.gb", "readme"})
-        MakeFile(QString::fromLatin1(name));
+        QVERIFY(MakeFile(QString::fromLatin1(name)));
     FileList list(pattern, nullptr);
+    CheckModel(&list);
     QCOMPARE(Listed(list), listed);
 }
 
@@ -210,8 +232,9 @@ void TestListControls::filesSortWithoutCase()
     sorted.removeAll(u"A.gb"_s);
 #endif
     for (const QString &name : std::as_const(names))
-        MakeFile(u"roms/"_s + name);
+        QVERIFY(MakeFile(u"roms/"_s + name));
     FileList list(u"*.gb"_s, nullptr);
+    CheckModel(&list);
     QVERIFY(list.SetPath(folder).ok());
     QCOMPARE(Listed(list), sorted);
 }
@@ -219,12 +242,13 @@ void TestListControls::filesSortWithoutCase()
 void TestListControls::fileSelectionAndRefresh()
 {
     const QString folder = MakeFolder(u"roms"_s);
-    MakeFile(u"roms/a.gb"_s);
-    MakeFile(u"roms/b.gb"_s);
-    MakeFile(u"a.gb"_s);
+    QVERIFY(MakeFile(u"roms/a.gb"_s));
+    QVERIFY(MakeFile(u"roms/b.gb"_s));
+    QVERIFY(MakeFile(u"a.gb"_s));
 
     // The list starts on the process's current folder.
     FileList list(u"*.gb"_s, nullptr);
+    CheckModel(&list);
     QCOMPARE(list.Path(), m_root);
     QCOMPARE(Listed(list), QStringList{u"a.gb"_s});
 
@@ -239,7 +263,7 @@ void TestListControls::fileSelectionAndRefresh()
     list.SetListIndex(1);
     QCOMPARE(list.FileName(), u"b.gb"_s);
 
-    MakeFile(u"roms/c.gb"_s);
+    QVERIFY(MakeFile(u"roms/c.gb"_s));
     QVERIFY(QFile::remove(folder + Native(u"/a.gb"_s)));
     QCOMPARE(Listed(list), QStringList({u"a.gb"_s, u"b.gb"_s}));
     QVERIFY(list.Refresh().ok());
@@ -261,9 +285,10 @@ void TestListControls::fileListKeys()
         names << u"game%1.gb"_s.arg(i, 2, 10, QChar(u'0'));
     names << u"Mario.gb"_s << u"metroid.gb"_s << u"Tetris.gb"_s;
     for (const QString &name : std::as_const(names))
-        MakeFile(u"roms/"_s + name);
+        QVERIFY(MakeFile(u"roms/"_s + name));
 
     FileList list(u"*.gb"_s, nullptr);
+    CheckModel(&list);
     QVERIFY(list.SetPath(folder).ok());
     list.show();
     list.setFocus();
@@ -312,9 +337,11 @@ void TestListControls::keyAsciiPassedOn()
     QFETCH(QString, text);
     QFETCH(int, keyAscii);
 
-    MakeFile(u"a.gb"_s);
+    QVERIFY(MakeFile(u"a.gb"_s));
     FileList files(u"*.gb"_s, nullptr);
+    CheckModel(&files);
     FolderList folders(nullptr);
+    CheckModel(&folders);
     for (QWidget *list : {static_cast<QWidget *>(&files), static_cast<QWidget *>(&folders)}) {
         QList<int> seen;
         if (auto *fileList = qobject_cast<FileList *>(list))
@@ -335,7 +362,7 @@ void TestListControls::folderEntries()
     MakeFolder(u"games/roms/Alpha"_s);
     MakeFolder(u"games/roms/gamma boy"_s);
     MakeFolder(u"games/roms/.git"_s);
-    MakeFile(u"games/roms/tetris.gb"_s);
+    QVERIFY(MakeFile(u"games/roms/tetris.gb"_s));
 #ifndef Q_OS_WIN
     // A link to a folder is listed as a folder, a link to a file is not.
     QVERIFY(QFile::link(m_root + Native(u"/games"_s), open + Native(u"/Linked"_s)));
@@ -343,6 +370,7 @@ void TestListControls::folderEntries()
 #endif
 
     FolderList list(nullptr);
+    CheckModel(&list);
     QCOMPARE(list.Path(), m_root);
     QVERIFY(list.SetPath(open).ok());
     QCOMPARE(list.Path(), open);
@@ -365,6 +393,7 @@ void TestListControls::folderPathChanges()
 {
     const QString sub = MakeFolder(u"sub"_s);
     FolderList list(nullptr);
+    CheckModel(&list);
     QSignalSpy changes(&list, &FolderList::Change);
     QString pathSeenInside;
     connect(&list, &FolderList::Change, this, [&] { pathSeenInside = list.Path(); });
@@ -384,27 +413,27 @@ void TestListControls::folderPathChanges()
 
 void TestListControls::folderThatCannotBeOpened_data()
 {
-    QTest::addColumn<QString>("fault");
+    QTest::addColumn<Fault>("fault");
     QTest::addColumn<int>("number");
-    QTest::newRow("missing") << u"missing"_s << 76;
-    QTest::newRow("a file") << u"file"_s << 76;
+    QTest::newRow("missing") << Fault::Missing << 76;
+    QTest::newRow("a file") << Fault::File << 76;
 #ifndef Q_OS_WIN
     // File modes; Windows' own access rules are not file modes.
-    QTest::newRow("no permission") << u"denied"_s << 70;
+    QTest::newRow("no permission") << Fault::Denied << 70;
 #endif
 }
 
 void TestListControls::folderThatCannotBeOpened()
 {
-    QFETCH(QString, fault);
+    QFETCH(Fault, fault);
     QFETCH(int, number);
 
     const QString target = m_root + Native(u"/target"_s);
-    if (fault == u"file"_s) {
-        MakeFile(u"target"_s);
+    if (fault == Fault::File) {
+        QVERIFY(MakeFile(u"target"_s));
     }
 #ifndef Q_OS_WIN
-    if (fault == u"denied"_s) {
+    if (fault == Fault::Denied) {
         if (runningAsRoot())
             QSKIP("root reads every folder whatever its mode");
         MakeFolder(u"target"_s);
@@ -412,10 +441,12 @@ void TestListControls::folderThatCannotBeOpened()
     }
 #endif
     MakeFolder(u"shown"_s);
-    MakeFile(u"shown/a.gb"_s);
+    QVERIFY(MakeFile(u"shown/a.gb"_s));
 
     FolderList folders(nullptr);
+    CheckModel(&folders);
     FileList files(u"*.gb"_s, nullptr);
+    CheckModel(&files);
     QVERIFY(folders.SetPath(m_root + Native(u"/shown"_s)).ok());
     QVERIFY(files.SetPath(m_root + Native(u"/shown"_s)).ok());
     const QStringList before = Listed(folders);
@@ -441,6 +472,7 @@ void TestListControls::folderListKeysMoveOnlyTheHighlight()
     for (const QString &name : {u"alpha"_s, u"beta"_s, u"bravo"_s, u"charlie"_s})
         MakeFolder(u"open/"_s + name);
     FolderList list(nullptr);
+    CheckModel(&list);
     QVERIFY(list.SetPath(m_root + Native(u"/open"_s)).ok());
     list.show();
     list.setFocus();
@@ -473,6 +505,7 @@ void TestListControls::doubleClickOpensAFolder()
     MakeFolder(u"open/child"_s);
     MakeFolder(u"open/gone"_s);
     FolderList list(nullptr);
+    CheckModel(&list);
     QVERIFY(list.SetPath(m_root + Native(u"/open"_s)).ok());
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
@@ -538,6 +571,7 @@ void TestListControls::drivesAndTheirCurrentFolders()
 
     DriveList drives(nullptr);
     FolderList folders(nullptr);
+    CheckModel(&folders);
     const QString startDrive = drives.Drive();
     QCOMPARE(startDrive.left(2), m_root.left(2).toLower());
     QCOMPARE(platform::driveOf(m_root), m_root.left(2));
@@ -592,6 +626,7 @@ void TestListControls::driveThatIsNotReady()
 
     DriveList drives(nullptr);
     FolderList folders(nullptr);
+    CheckModel(&folders);
     QVERIFY(folders.SetPath(m_root + Native(u"/here"_s)).ok());
     QCOMPARE(volume.text(), QString(unused).toLower() + u':');
     QVERIFY(drives.findText(volume.text()) >= 0);
@@ -616,6 +651,7 @@ void TestListControls::drivesAndTheirCurrentFolders()
     // Each list starts on the process's drive and folder.
     DriveList drives(nullptr);
     FolderList folders(nullptr);
+    CheckModel(&folders);
     const QString startDrive = drives.Drive();
     QCOMPARE(platform::driveOf(m_root), startDrive.section(u" ["_s, 0, 0));
     QCOMPARE(platform::driveOf(volumeRoot + Native(u"/games"_s)), volumeRoot);
@@ -667,6 +703,7 @@ void TestListControls::driveThatIsNotReady()
 
     DriveList drives(nullptr);
     FolderList folders(nullptr);
+    CheckModel(&folders);
     QVERIFY(folders.SetPath(m_root + Native(u"/here"_s)).ok());
     QVERIFY(drives.findText(volume.text()) >= 0);
 

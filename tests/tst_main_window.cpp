@@ -44,6 +44,15 @@ namespace {
 // Stored values for a row of a table; a key left out is not stored at all.
 using Stored = QList<std::pair<SettingKey, QString>>;
 
+/// How the user launches the file selected in the file list.
+enum class LaunchBy { Enter, KeypadEnter, DoubleClick, Button };
+/// How a cartridge reaches the window: on the command line, or dropped onto the file list.
+enum class OpenBy { CommandLine, Drop };
+/// The window that opens first when a cartridge is opened.
+enum class Asked { Nothing, Codes, FirstRun };
+/// Why a folder of the folder list cannot be opened: it went, or its mode refuses the reading.
+enum class FolderFault { Gone, Denied };
+
 #ifndef Q_OS_WIN
 // Files and folders named by exact bytes, and the folder's names as the system lists them:
 // none of it goes through the text form that the program under test uses.
@@ -255,31 +264,29 @@ private Q_SLOTS:
     void dropTakesOneLocalFile();
 
 private:
-    void Store(const Stored &values);
+    /// Whether every value was stored.
+    [[nodiscard]] bool Store(const Stored &values);
     /// A drive that is not ready: a letter the machine does not have, or elsewhere a volume
     /// whose folder is not there.
     QString UnpluggedRoot() const;
+    /// Stores the values, then shows the main window; none when a value could not be stored.
     std::unique_ptr<Form1> OpenWindow(const Stored &values);
 
-    std::unique_ptr<ScopedSettingsLocation> m_settings;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::optional<TestPlace> m_place;
     QString m_root;
     QString m_start;
-    QString m_processFolder;
 };
 
 void TestMainWindow::initTestCase()
 {
     ApplyProgramLook();
-    m_processFolder = QDir::currentPath();
 }
 
 void TestMainWindow::init()
 {
-    m_settings = std::make_unique<ScopedSettingsLocation>();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_root = Native(QDir(m_dir->path()).canonicalPath());
+    m_place.emplace();
+    QVERIFY(m_place->isValid());
+    m_root = Native(m_place->canonicalPath());
     m_start = Native(m_root + u"/start"_s);
     QVERIFY(QDir().mkpath(m_start));
     // The lists start on the process's current folder; every test starts from its own.
@@ -290,11 +297,8 @@ void TestMainWindow::cleanup()
 {
     QVERIFY(AllModalsAnswered());
     ForgetModalAnswers();
-    QDir::setCurrent(m_processFolder);
     QCOMPARE(OpenWindows().size(), 0);
-    removeTree(m_root);
-    m_dir.reset();
-    m_settings.reset();
+    m_place.reset();
 }
 
 QString TestMainWindow::UnpluggedRoot() const
@@ -306,16 +310,21 @@ QString TestMainWindow::UnpluggedRoot() const
 #endif
 }
 
-void TestMainWindow::Store(const Stored &values)
+bool TestMainWindow::Store(const Stored &values)
 {
-    for (const auto &[key, value] : values)
-        QVERIFY(WriteSetting(key, value).ok());
+    for (const auto &[key, value] : values) {
+        if (!WriteSetting(key, value).ok())
+            return false;
+    }
+    return true;
 }
 
 std::unique_ptr<Form1> TestMainWindow::OpenWindow(const Stored &values)
 {
-    Store(values);
+    if (!Store(values))
+        return nullptr;
     auto form = std::make_unique<Form1>();
+    CheckListModels(*form);
     form->ShowModeless();
     return form;
 }
@@ -323,6 +332,7 @@ std::unique_ptr<Form1> TestMainWindow::OpenWindow(const Stored &values)
 void TestMainWindow::layout()
 {
     const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}});
+    QVERIFY(form);
     QCOMPARE(form->windowTitle(), u"Tarvello"_s);
     QCOMPARE(form->size(), QSize(TwipsToPixels(4680), TwipsToPixels(3495)));
     QCOMPARE(form->minimumSize(), form->maximumSize());
@@ -377,6 +387,7 @@ void TestMainWindow::deepFoldersKeepReadableNames()
         QVERIFY(QDir().mkpath(open + u'/' + sub));
 
     const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, open}});
+    QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     FolderList *list = form->Dir1;
     QCOMPARE(list->Path(), open);
@@ -418,6 +429,7 @@ void TestMainWindow::deepFoldersKeepReadableNames()
 void TestMainWindow::firstRunGreetsAndSetsUpBeforeShowing()
 {
     Form1 form;
+    CheckListModels(form);
     QStringList happened;
     OnNextModal([&](QWidget *window) {
         auto *box = qobject_cast<QMessageBox *>(window);
@@ -498,6 +510,7 @@ void TestMainWindow::startupFolder()
     if (lastDir)
         values.append({Keys::LastDir, underRoot(*lastDir)});
     const auto form = OpenWindow(values);
+    QVERIFY(form);
 
     const QString expected = underRoot(opened);
     QCOMPARE(form->StartupDir, underRoot(startupDir));
@@ -513,6 +526,7 @@ void TestMainWindow::startupDriveNotReady()
 {
     ScopedTestVolume unplugged(UnpluggedRoot());
     Form1 form;
+    CheckListModels(form);
     QList<SeenMessage> seen;
     bool shownBeforeWindow = false;
     OnNextModal([&](QWidget *window) {
@@ -521,7 +535,7 @@ void TestMainWindow::startupDriveNotReady()
         seen.append({box->windowTitle(), box->text(), box->standardButtons(), {}, {}});
         box->button(QMessageBox::Ok)->click();
     });
-    Store({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, Native(unplugged.root() + u"/games"_s)}});
+    QVERIFY(Store({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, Native(unplugged.root() + u"/games"_s)}}));
     form.ShowModeless();
 
     QCOMPARE(seen.size(), 1);
@@ -544,6 +558,7 @@ void TestMainWindow::startupOnAnotherDrive()
     QVERIFY(QDir().mkpath(Native(other.folder + u"/games"_s)));
     QVERIFY(writeFile(Native(other.folder + u"/games/zelda.gb"_s), "x"));
     const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, Native(other.folder + u"/games"_s)}});
+    QVERIFY(form);
 
     QCOMPARE(form->Drive1->Drive(), other.text);
     QCOMPARE(form->Dir1->Path(), Native(other.folder + u"/games"_s));
@@ -559,6 +574,7 @@ void TestMainWindow::lastDirFollowsEveryChange()
     if (!other.made())
         QSKIP("No second drive with a writable tmp folder");
     const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, m_start}});
+    QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     FolderList *dir = form->Dir1;
     const auto rowOf = [&](const QString &path) {
@@ -618,6 +634,7 @@ void TestMainWindow::userPicksADriveThatIsNotReady()
     ScopedTestVolume unplugged(UnpluggedRoot());
     QVERIFY(QDir().mkpath(Native(m_start + u"/roms"_s)));
     const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, Native(m_start + u"/roms"_s)}});
+    QVERIFY(form);
     const QString driveBefore = form->Drive1->Drive();
 
     QList<SeenMessage> seen;
@@ -635,33 +652,34 @@ void TestMainWindow::userPicksADriveThatIsNotReady()
 
 void TestMainWindow::folderThatCannotBeOpened_data()
 {
-    QTest::addColumn<QString>("fault");
+    QTest::addColumn<FolderFault>("fault");
     QTest::addColumn<bool>("byDoubleClick");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("gone, Enter") << u"gone"_s << false << u"Run-Time Error 76 -Path not found"_s;
-    QTest::newRow("gone, double-click") << u"gone"_s << true << u"Run-Time Error 76 -Path not found"_s;
+    QTest::newRow("gone, Enter") << FolderFault::Gone << false << u"Run-Time Error 76 -Path not found"_s;
+    QTest::newRow("gone, double-click") << FolderFault::Gone << true << u"Run-Time Error 76 -Path not found"_s;
 #ifndef Q_OS_WIN
     // File modes; Windows' own access rules are not file modes.
     QTest::newRow("no permission, Enter")
-        << u"denied"_s << false << u"Run-Time Error 70 -Permission denied"_s;
+        << FolderFault::Denied << false << u"Run-Time Error 70 -Permission denied"_s;
     QTest::newRow("no permission, double-click")
-        << u"denied"_s << true << u"Run-Time Error 70 -Permission denied"_s;
+        << FolderFault::Denied << true << u"Run-Time Error 70 -Permission denied"_s;
 #endif
 }
 
 void TestMainWindow::folderThatCannotBeOpened()
 {
-    QFETCH(QString, fault);
+    QFETCH(FolderFault, fault);
     QFETCH(bool, byDoubleClick);
     QFETCH(QString, message);
 
-    if (fault == u"denied"_s && runningAsRoot())
+    if (fault == FolderFault::Denied && runningAsRoot())
         QSKIP("root reads every folder whatever its mode");
     const QString target = Native(m_start + u"/target"_s);
     QVERIFY(QDir().mkpath(target));
     QVERIFY(writeFile(Native(m_start + u"/tetris.gb"_s), "x"));
     const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, m_start}});
+    QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     FolderList *dir = form->Dir1;
     int row = -1;
@@ -670,7 +688,7 @@ void TestMainWindow::folderThatCannotBeOpened()
             row = i;
     }
     QVERIFY(row >= 0);
-    if (fault == u"gone"_s)
+    if (fault == FolderFault::Gone)
         QVERIFY(QDir().rmdir(target));
 #ifndef Q_OS_WIN
     else
@@ -704,26 +722,27 @@ void TestMainWindow::storeThatCannotBeWrittenAtLoad()
 {
     // Without a startup folder no step of the load is guarded; a store that refuses the
     // write is told, and the window still opens on the folder the lists started on.
-    Store({{Keys::FirstTime, u"0"_s}, {Keys::AlwaysFolder, u"1"_s}, {Keys::StartIn, QString()}});
-    const QString storeFolder = QFileInfo(m_settings->settingsFile()).path();
-    const QByteArray stored = readFile(m_settings->settingsFile());
+    QVERIFY(Store({{Keys::FirstTime, u"0"_s}, {Keys::AlwaysFolder, u"1"_s}, {Keys::StartIn, QString()}}));
+    const QString storeFolder = QFileInfo(m_place->settings().settingsFile()).path();
+    const QByteArray stored = readFile(m_place->settings().settingsFile());
     SmallVolume volume(storeFolder, 64);
     if (runningAsRoot()) {
         if (!volume.mounted())
             QSKIP(qPrintable(volume.why()));
-        QVERIFY(writeFile(m_settings->settingsFile(), stored));
+        QVERIFY(writeFile(m_place->settings().settingsFile(), stored));
         QVERIFY(volume.remountReadOnly());
     } else {
-        QCOMPARE(::chmod(QFile::encodeName(m_settings->settingsFile()).constData(), 0444), 0);
+        QCOMPARE(::chmod(QFile::encodeName(m_place->settings().settingsFile()).constData(), 0444), 0);
         QCOMPARE(::chmod(QFile::encodeName(storeFolder).constData(), 0555), 0);
     }
 
     Form1 form;
+    CheckListModels(form);
     QList<SeenMessage> seen;
     AnswerNextMessage(seen);
     form.ShowModeless();
     ::chmod(QFile::encodeName(storeFolder).constData(), 0755);
-    ::chmod(QFile::encodeName(m_settings->settingsFile()).constData(), 0644);
+    ::chmod(QFile::encodeName(m_place->settings().settingsFile()).constData(), 0644);
 
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].text, u"Run-Time Error 70 -Permission denied"_s);
@@ -737,17 +756,18 @@ void TestMainWindow::storeThatCannotBeWrittenAtLoad()
 
 void TestMainWindow::launch_data()
 {
-    QTest::addColumn<QString>("how");
+    QTest::addColumn<LaunchBy>("how");
     QTest::addColumn<std::optional<QString>>("cheat");
-    QTest::newRow("Enter") << u"enter"_s << std::optional<QString>();
-    QTest::newRow("double-click") << u"double-click"_s << std::optional<QString>(u"0"_s);
-    QTest::newRow("button") << u"button"_s << std::optional<QString>(u""_s);
-    QTest::newRow("keypad Enter, Cheat not exactly 1") << u"keypad"_s << std::optional<QString>(u"1 "_s);
+    QTest::newRow("Enter") << LaunchBy::Enter << std::optional<QString>();
+    QTest::newRow("double-click") << LaunchBy::DoubleClick << std::optional<QString>(u"0"_s);
+    QTest::newRow("button") << LaunchBy::Button << std::optional<QString>(u""_s);
+    QTest::newRow("keypad Enter, Cheat not exactly 1")
+        << LaunchBy::KeypadEnter << std::optional<QString>(u"1 "_s);
 }
 
 void TestMainWindow::launch()
 {
-    QFETCH(QString, how);
+    QFETCH(LaunchBy, how);
     QFETCH(std::optional<QString>, cheat);
 
     const QString emulator = Native(m_root + u"/VGB DOS"_s);
@@ -761,18 +781,24 @@ void TestMainWindow::launch()
     if (cheat)
         values.append({Keys::Cheat, *cheat});
     const auto form = OpenWindow(values);
+    QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 
     QVERIFY(SelectFile(form->File1, u"Super Mario Land.gb"_s));
     QCOMPARE(form->File1->FileName(), u"Super Mario Land.gb"_s);
-    if (how == u"enter"_s || how == u"keypad"_s) {
+    switch (how) {
+    case LaunchBy::Enter:
+    case LaunchBy::KeypadEnter:
         form->File1->setFocus();
-        QTest::keyClick(form->File1, how == u"enter"_s ? Qt::Key_Return : Qt::Key_Enter,
-                        how == u"enter"_s ? Qt::NoModifier : Qt::KeypadModifier);
-    } else if (how == u"double-click"_s) {
+        QTest::keyClick(form->File1, how == LaunchBy::Enter ? Qt::Key_Return : Qt::Key_Enter,
+                        how == LaunchBy::Enter ? Qt::NoModifier : Qt::KeypadModifier);
+        break;
+    case LaunchBy::DoubleClick:
         DoubleClickRow(form->File1, 1);
-    } else {
+        break;
+    case LaunchBy::Button:
         QTest::mouseClick(form->Command1, Qt::LeftButton);
+        break;
     }
 
     const StartRecord started = vgb.waitForStart();
@@ -799,6 +825,7 @@ void TestMainWindow::launchWithCheatCodes()
                                   {Keys::LastDir, roms},
                                   {Keys::VgbFolder, emulator},
                                   {Keys::Cheat, u"1"_s}});
+    QVERIFY(form);
     QVERIFY(SelectFile(form->File1, u"My Game.gb"_s));
 
     // The GameGenie window gets the cartridge through "Shortname", modal over the main window.
@@ -824,7 +851,7 @@ void TestMainWindow::launchWithCheatCodes()
                                              systemShortPath(Native(roms + u"/My Game.gb"_s))}));
     QCOMPARE(started.workingFolder, QDir::fromNativeSeparators(emulator));
     // Removed once the window closed.
-    QVERIFY(!m_settings->openStore()->contains(u"settings/Shortname"_s));
+    QVERIFY(!m_place->settings().openStore()->contains(u"settings/Shortname"_s));
 
     // Cancel and the close box start nothing, and leave no "Shortname" behind either.
     vgb.forgetStart();
@@ -835,34 +862,35 @@ void TestMainWindow::launchWithCheatCodes()
     OnNextModal([](QWidget *window) { window->close(); });
     DoubleClickRow(form->File1, 0);
     QVERIFY(!vgb.hasStarted());
-    QVERIFY(!m_settings->openStore()->contains(u"settings/Shortname"_s));
+    QVERIFY(!m_place->settings().openStore()->contains(u"settings/Shortname"_s));
     form->close();
 }
 
 void TestMainWindow::launchWithNothingSelected_data()
 {
-    QTest::addColumn<QString>("how");
-    QTest::newRow("Enter") << u"enter"_s;
-    QTest::newRow("double-click on no name") << u"double-click"_s;
-    QTest::newRow("button") << u"button"_s;
+    QTest::addColumn<LaunchBy>("how");
+    QTest::newRow("Enter") << LaunchBy::Enter;
+    QTest::newRow("double-click on no name") << LaunchBy::DoubleClick;
+    QTest::newRow("button") << LaunchBy::Button;
 }
 
 void TestMainWindow::launchWithNothingSelected()
 {
-    QFETCH(QString, how);
+    QFETCH(LaunchBy, how);
     const QString emulator = Native(m_root + u"/vgb"_s);
     QVERIFY(QDir().mkpath(emulator));
     StandInProgram vgb(emulator, u"vgb.exe"_s);
     QVERIFY(writeFile(Native(m_start + u"/Tetris.gb"_s), "x"));
     const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::VgbFolder, emulator}});
+    QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 
     QList<SeenMessage> seen;
     AnswerNextMessage(seen);
-    if (how == u"enter"_s) {
+    if (how == LaunchBy::Enter) {
         form->File1->setFocus();
         QTest::keyClick(form->File1, Qt::Key_Return);
-    } else if (how == u"double-click"_s) {
+    } else if (how == LaunchBy::DoubleClick) {
         const QPoint belowTheNames(10, form->File1->viewport()->height() - 5);
         QTest::mouseDClick(form->File1->viewport(), Qt::LeftButton, {}, belowTheNames);
     } else {
@@ -908,6 +936,7 @@ void TestMainWindow::deleteRequest()
     for (const QString &name : DeleteRequestNames())
         QVERIFY(writeFile(Native(roms + u'/' + name), "x"));
     const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, roms}});
+    QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     if (!selected.isEmpty())
         QVERIFY(SelectFile(form->File1, selected));
@@ -942,6 +971,7 @@ void TestMainWindow::deleteKeyDeletesNothing()
 {
     QVERIFY(writeFile(Native(m_start + u"/Tetris.gb"_s), "x"));
     const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, m_start}});
+    QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     QVERIFY(SelectFile(form->File1, u"Tetris.gb"_s));
     form->File1->setFocus();
@@ -983,6 +1013,7 @@ void TestMainWindow::namesThatAreNotUtf8()
     for (const QByteArray &name : std::as_const(names))
         QVERIFY(MakeFileNamed(romBytes + '/' + name));
     const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, roms}, {Keys::VgbFolder, emulator}});
+    QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     FileList *files = form->File1;
 
@@ -1034,6 +1065,7 @@ void TestMainWindow::folderThatIsNotUtf8Opens()
     QVERIFY(Exists(emulator + "/vgb.exe"));
     const auto form = OpenWindow(
         {{Keys::FirstTime, u"0"_s}, {Keys::LastDir, m_root}, {Keys::VgbFolder, platform::textOfName(emulator)}});
+    QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 
     FolderList *dir = form->Dir1;
@@ -1049,7 +1081,7 @@ void TestMainWindow::folderThatIsNotUtf8Opens()
     QCOMPARE(platform::systemName(dir->Path()), folder);
     QCOMPARE(platform::systemName(form->File1->Path()), folder);
     QCOMPARE(platform::systemName(ReadSetting(Keys::LastDir)), folder);
-    QVERIFY(readFile(m_settings->settingsFile()).contains("\nLastDir=" + folder + '\n'));
+    QVERIFY(readFile(m_place->settings().settingsFile()).contains("\nLastDir=" + folder + '\n'));
     QCOMPARE(Listed(*form->File1).size(), 1);
     QCOMPARE(ShownText(*form->File1, 0), u"Tetris © 1989.gb"_s);
 
@@ -1062,6 +1094,7 @@ void TestMainWindow::folderThatIsNotUtf8Opens()
 
     // The next start opens the same folder again, from the setting the last one wrote.
     const auto again = OpenWindow({});
+    QVERIFY(again);
     QVERIFY(QTest::qWaitForWindowExposed(again.get()));
     QCOMPARE(platform::systemName(again->Dir1->Path()), folder);
     QCOMPARE(again->File1->ListCount(), 1);
@@ -1092,6 +1125,7 @@ void TestMainWindow::randomByteNames()
         names.insert(name);
     }
     const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, roms}, {Keys::VgbFolder, emulator}});
+    QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     FileList *files = form->File1;
     QCOMPARE(files->ListCount(), 200);
@@ -1124,13 +1158,14 @@ void TestMainWindow::oneReadServesBothLists()
     QVERIFY(QDir().mkpath(roms + u"/Sub"_s));
     for (const char *name : {"Alleyway.gb", "Tetris.gb", "readme.txt"})
         QVERIFY(writeFile(roms + u'/' + QLatin1String(name), "x"));
-    Store({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, roms}});
+    QVERIFY(Store({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, roms}}));
 
     // The start opens the folder once, for both lists.
     FolderOpenCount count(roms);
     if (!count.watching())
         QSKIP("inotify is not available here, which counts the reads of a folder");
     const auto form = std::make_unique<Form1>();
+    CheckListModels(*form);
     form->ShowModeless();
     QCOMPARE(count.opens(), 1);
     QCOMPARE(Listed(*form->Dir1).mid(form->Dir1->ListCount() - 1), QStringList{roms + u"/Sub"_s});
@@ -1160,6 +1195,7 @@ void TestMainWindow::oneReadServesBothLists()
 void TestMainWindow::settingsAndAboutButtons()
 {
     const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}});
+    QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     QStringList shown;
     const auto closeIt = [&](QWidget *window) {
@@ -1177,35 +1213,35 @@ void TestMainWindow::settingsAndAboutButtons()
 
 void TestMainWindow::openCartridge_data()
 {
-    QTest::addColumn<QString>("how");      // "command line" or "drop" (onto the file list)
+    QTest::addColumn<OpenBy>("how");
     QTest::addColumn<QString>("path");     // under the test's folder
-    QTest::addColumn<QString>("asked");    // the window that opens first: "codes", "first run" or ""
+    QTest::addColumn<Asked>("asked");
     QTest::addColumn<QString>("message");  // the message shown, or "" when the emulator starts
     QTest::addColumn<QString>("listsAt");  // where the lists end, under the test's folder
 
     const QString gone = QString(Messages::NoFilenameGiven);
-    for (const QString &how : {u"command line"_s, u"drop"_s}) {
-        const QByteArray prefix = how.toLatin1() + ": ";
-        QTest::newRow(prefix + "a cartridge") << how << u"Game Boy/Tetris.gb"_s << QString() << QString()
-                                              << u"Game Boy"_s;
-        QTest::newRow(prefix + "codes asked first")
-            << how << u"Game Boy/Tetris.gb"_s << u"codes"_s << QString() << u"Game Boy"_s;
-        QTest::newRow(prefix + "a cartridge that is not there")
-            << how << u"Game Boy/Gone.gb"_s << QString() << gone << u"Game Boy"_s;
-        QTest::newRow(prefix + "a file that is no cartridge")
-            << how << u"Game Boy/notes.txt"_s << QString() << gone << u"Game Boy"_s;
-        QTest::newRow(prefix + "a folder that is not there")
-            << how << u"nowhere/Tetris.gb"_s << QString() << gone << u"start"_s;
+    for (const auto &[how, prefix] :
+         {std::pair{OpenBy::CommandLine, "command line: "}, std::pair{OpenBy::Drop, "drop: "}}) {
+        QTest::newRow(QByteArray(prefix) + "a cartridge")
+            << how << u"Game Boy/Tetris.gb"_s << Asked::Nothing << QString() << u"Game Boy"_s;
+        QTest::newRow(QByteArray(prefix) + "codes asked first")
+            << how << u"Game Boy/Tetris.gb"_s << Asked::Codes << QString() << u"Game Boy"_s;
+        QTest::newRow(QByteArray(prefix) + "a cartridge that is not there")
+            << how << u"Game Boy/Gone.gb"_s << Asked::Nothing << gone << u"Game Boy"_s;
+        QTest::newRow(QByteArray(prefix) + "a file that is no cartridge")
+            << how << u"Game Boy/notes.txt"_s << Asked::Nothing << gone << u"Game Boy"_s;
+        QTest::newRow(QByteArray(prefix) + "a folder that is not there")
+            << how << u"nowhere/Tetris.gb"_s << Asked::Nothing << gone << u"start"_s;
     }
     QTest::newRow("command line: after the first run's setup")
-        << u"command line"_s << u"Game Boy/Tetris.gb"_s << u"first run"_s << QString() << u"Game Boy"_s;
+        << OpenBy::CommandLine << u"Game Boy/Tetris.gb"_s << Asked::FirstRun << QString() << u"Game Boy"_s;
 }
 
 void TestMainWindow::openCartridge()
 {
-    QFETCH(QString, how);
+    QFETCH(OpenBy, how);
     QFETCH(QString, path);
-    QFETCH(QString, asked);
+    QFETCH(Asked, asked);
     QFETCH(QString, message);
     QFETCH(QString, listsAt);
 
@@ -1219,7 +1255,7 @@ void TestMainWindow::openCartridge()
     const QString cartridge = Native(m_root + u'/' + path);
 
     QStringList happened;
-    if (asked == u"first run"_s) {
+    if (asked == Asked::FirstRun) {
         // The load greets and sets up before the window shows, and so before the cartridge.
         OnNextModal([&](QWidget *window) {
             happened << ClassOf(window);
@@ -1233,15 +1269,16 @@ void TestMainWindow::openCartridge()
             QTest::mouseClick(settings->cmdOK, Qt::LeftButton);
         });
     }
-    const auto form = OpenWindow(asked == u"first run"_s
+    const auto form = OpenWindow(asked == Asked::FirstRun
                                      ? Stored{{Keys::LastDir, m_start}}
                                      : Stored{{Keys::FirstTime, u"0"_s},
                                               {Keys::LastDir, m_start},
                                               {Keys::VgbFolder, emulator},
-                                              {Keys::Cheat, asked == u"codes"_s ? u"1"_s : u"0"_s}});
+                                              {Keys::Cheat, asked == Asked::Codes ? u"1"_s : u"0"_s}});
+    QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 
-    if (asked == u"codes"_s) {
+    if (asked == Asked::Codes) {
         OnNextModal([&](QWidget *window) {
             happened << ClassOf(window);
             QCOMPARE(ReadSetting(Keys::Shortname), systemShortPath(cartridge));
@@ -1251,7 +1288,7 @@ void TestMainWindow::openCartridge()
     QList<SeenMessage> seen;
     if (!message.isEmpty())
         AnswerNextMessage(seen);
-    if (how == u"drop"_s) {
+    if (how == OpenBy::Drop) {
         // Dropped on the file list, the cartridge reaches the window; the launch follows the drop.
         QVERIFY(DropOn(form->File1->viewport(), {QUrl::fromLocalFile(QDir::fromNativeSeparators(cartridge))}));
         if (message.isEmpty())
@@ -1274,8 +1311,8 @@ void TestMainWindow::openCartridge()
         QTest::qWait(100);
         QVERIFY(!vgb.hasStarted());
     }
-    const QStringList expected = asked == u"codes"_s ? QStringList{u"tarvello::windows::FrmCheat"_s}
-                                 : asked == u"first run"_s
+    const QStringList expected = asked == Asked::Codes ? QStringList{u"tarvello::windows::FrmCheat"_s}
+                                 : asked == Asked::FirstRun
                                      ? QStringList{u"QMessageBox"_s, u"tarvello::windows::frmOptions"_s}
                                      : QStringList();
     QCOMPARE(happened, expected);
@@ -1297,6 +1334,7 @@ void TestMainWindow::dropTakesOneLocalFile()
     QFETCH(QStringList, urls);
     QFETCH(bool, taken);
     const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, m_start}});
+    QVERIFY(form);
     QList<QUrl> list;
     for (const QString &url : urls)
         list << QUrl(url);

@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -170,10 +171,8 @@ private:
     void AddWindowRows();
     std::unique_ptr<Form> Open(const QString &name);
 
-    std::unique_ptr<ScopedSettingsLocation> m_settings;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::optional<TestPlace> m_place;
     RecordingUi m_ui;
-    QString m_processFolder;
 };
 
 void TestScreens::initTestCase()
@@ -183,22 +182,19 @@ void TestScreens::initTestCase()
     QVERIFY(screen != nullptr);
     QCOMPARE(screen->devicePixelRatio(), AskedScale.toDouble());
     ApplyProgramLook();
-    m_settings = std::make_unique<ScopedSettingsLocation>();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    m_place.emplace();
+    QVERIFY(m_place->isValid());
     // A folder with subfolders for the folder list, and no first-run greeting.
     for (const QString &sub : {u"games/gb/roms"_s, u"games/gb/saves"_s})
-        QVERIFY(QDir(m_dir->path()).mkpath(sub));
-    m_processFolder = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_dir->path() + u"/games/gb"_s));
+        QVERIFY(QDir(m_place->path()).mkpath(sub));
+    QVERIFY(QDir::setCurrent(m_place->path() + u"/games/gb"_s));
     QVERIFY(WriteSetting(Keys::FirstTime, u"0"_s).ok());
     QVERIFY(WriteSetting(Keys::LastDir, QDir::currentPath()).ok());
 }
 
 void TestScreens::cleanup()
 {
-    QDir::setCurrent(m_processFolder);
-    QVERIFY(QDir::setCurrent(m_dir->path() + u"/games/gb"_s));
+    QVERIFY(QDir::setCurrent(m_place->path() + u"/games/gb"_s));
 }
 
 void TestScreens::AddWindowRows()

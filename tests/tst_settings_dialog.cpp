@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;
@@ -111,9 +112,8 @@ private:
     /// dialog the action left open is closed with its close box. Returns whether it was open.
     bool RunDialog(const std::function<void(frmOptions &)> &action);
 
-    std::unique_ptr<ScopedSettingsLocation> m_settings;
-    std::unique_ptr<QTemporaryDir> m_emulator;
-    QString EmulatorFolder() const { return m_emulator->path(); }
+    std::optional<TestPlace> m_place;
+    QString EmulatorFolder() const { return m_place->path(); }
     QString ConfigFile() const { return EmulatorFolder() + u"/VGB-DOS.CFG"_s; }
 };
 
@@ -124,9 +124,8 @@ void TestSettingsDialog::initTestCase()
 
 void TestSettingsDialog::init()
 {
-    m_settings = std::make_unique<ScopedSettingsLocation>();
-    m_emulator = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_emulator->isValid());
+    m_place.emplace();
+    QVERIFY(m_place->isValid());
 }
 
 void TestSettingsDialog::cleanup()
@@ -134,8 +133,7 @@ void TestSettingsDialog::cleanup()
     QVERIFY(AllModalsAnswered());
     ForgetModalAnswers();
     QCOMPARE(OpenWindows().size(), 0);
-    m_emulator.reset();
-    m_settings.reset();
+    m_place.reset();
 }
 
 bool TestSettingsDialog::RunDialog(const std::function<void(frmOptions &)> &action)
@@ -155,7 +153,7 @@ void TestSettingsDialog::firstRunOffersNoWayOutButOK()
     });
     QVERIFY(leftOpen);
     // The close box stored nothing: the next start greets the user again.
-    QVERIFY(StoredValues(*m_settings).empty());
+    QVERIFY(StoredValues(m_place->settings()).empty());
     QCOMPARE(ReadSetting(Keys::FirstTime), u"1"_s);
     QVERIFY(!QFile::exists(ConfigFile()));
 
@@ -183,7 +181,7 @@ void TestSettingsDialog::okWithEveryDefault()
     expected[u"Start in"_s] = ProgramFolder(); // shown from "LastDir", which has never been stored
     expected[u"Always folder"_s] = u"0"_s;
     expected[u"1sttime"_s] = u"0"_s;
-    QCOMPARE(StoredValues(*m_settings), expected);
+    QCOMPARE(StoredValues(m_place->settings()), expected);
 
     RunDialog([](frmOptions &dialog) {
         QVERIFY(dialog.cmdCancel->isEnabled());
@@ -243,7 +241,7 @@ void TestSettingsDialog::roundTripOfEveryKey()
 
     Values expected = values;
     expected[u"1sttime"_s] = u"0"_s;
-    QCOMPARE(StoredValues(*m_settings), expected);
+    QCOMPARE(StoredValues(m_place->settings()), expected);
     // The short form goes only into VGB-DOS.CFG: the system's own 8.3 names on Windows, the path
     // itself elsewhere.
     QVERIFY(!systemShortPath(background).isEmpty());
@@ -348,7 +346,7 @@ void TestSettingsDialog::handEditedValuesShowDefaults()
         QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
     });
     // The next OK writes a clean value back.
-    const Values written = StoredValues(*m_settings);
+    const Values written = StoredValues(m_place->settings());
     QVERIFY2(written.count(key), qPrintable(key));
     QCOMPARE(written.at(key), fallback);
     QVERIFY(QFile::exists(ConfigFile()));
@@ -416,7 +414,7 @@ void TestSettingsDialog::eachKeyReachesItsControlAndBack()
     expected[u"Always folder"_s] = u"0"_s;
     expected[u"1sttime"_s] = u"0"_s;
     expected[key] = stored;
-    QCOMPARE(StoredValues(*m_settings), expected);
+    QCOMPARE(StoredValues(m_place->settings()), expected);
 }
 
 void TestSettingsDialog::onlyTheShownPageTakesInput()
@@ -612,7 +610,7 @@ void TestSettingsDialog::missingEmulatorFolderAtOK()
     QCOMPARE(seen[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 
     // What OK stored before the writer failed stays stored; the first-run state does not move.
-    const Values stored = StoredValues(*m_settings);
+    const Values stored = StoredValues(m_place->settings());
     for (const QString &name : DialogKeys)
         QVERIFY2(stored.count(name), qPrintable(name));
     QCOMPARE(stored.at(u"VGB folder"_s), missing);
@@ -644,7 +642,7 @@ void TestSettingsDialog::otherConfigFailureKeepsTheTab()
 void TestSettingsDialog::settingsThatCannotBeStored()
 {
     // A folder where the settings file should be: no value can be written.
-    QVERIFY(QDir().mkpath(m_settings->settingsFile()));
+    QVERIFY(QDir().mkpath(m_place->settings().settingsFile()));
     QList<SeenMessage> seen;
     RunDialog([&](frmOptions &dialog) {
         dialog.TxtExelocation->setText(EmulatorFolder());

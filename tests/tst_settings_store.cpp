@@ -15,10 +15,17 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;
 using tarvello::test::readFile;
+using tarvello::test::TestPlace;
+
+namespace {
+/// How the program's folder is laid out.
+enum class Layout { BuildTree, Copy, Prefix, ReadOnly };
+} // namespace
 
 class TestSettingsStore : public QObject
 {
@@ -60,15 +67,13 @@ private:
     void SetUserFolders(const QString &home, const QString &data);
     QByteArray m_oldHome, m_oldData;
     bool m_hadData = false;
-    std::unique_ptr<QTemporaryDir> m_places;
-
-    std::unique_ptr<tarvello::test::ScopedSettingsLocation> m_location;
+    std::optional<TestPlace> m_place;
 };
 
 void TestSettingsStore::init()
 {
-    m_location = std::make_unique<tarvello::test::ScopedSettingsLocation>();
-    m_places = std::make_unique<QTemporaryDir>();
+    m_place.emplace();
+    QVERIFY(m_place->isValid());
     m_oldHome = qgetenv("HOME");
     m_hadData = qEnvironmentVariableIsSet("XDG_DATA_HOME");
     m_oldData = qgetenv("XDG_DATA_HOME");
@@ -81,8 +86,7 @@ void TestSettingsStore::cleanup()
         qputenv("XDG_DATA_HOME", m_oldData);
     else
         qunsetenv("XDG_DATA_HOME");
-    m_places.reset();
-    m_location.reset();
+    m_place.reset();
 }
 
 void TestSettingsStore::SetUserFolders(const QString &home, const QString &data)
@@ -150,13 +154,13 @@ void TestSettingsStore::writeReachesTheFileAtOnce()
     QVERIFY(WriteSetting(Keys::Cheat, u"1"_s));
     // The store is where the user is told it is, with the section and the key as spelled: a
     // file, or the registry key with a key "settings" in it.
-    QCOMPARE(SettingsLocation(), m_location->location());
-    if (!m_location->settingsFile().isEmpty()) {
-        const QByteArray text = readFile(m_location->settingsFile());
+    QCOMPARE(SettingsLocation(), m_place->settings().location());
+    if (!m_place->settings().settingsFile().isEmpty()) {
+        const QByteArray text = readFile(m_place->settings().settingsFile());
         QVERIFY2(text.contains("[settings]"), text.constData());
         QVERIFY2(text.contains("Cheat=1"), text.constData());
     }
-    QCOMPARE(m_location->openStore()->value(u"settings/Cheat"_s).toString(), u"1"_s);
+    QCOMPARE(m_place->settings().openStore()->value(u"settings/Cheat"_s).toString(), u"1"_s);
 }
 
 void TestSettingsStore::valuesSurviveANewStore_data()
@@ -183,7 +187,7 @@ void TestSettingsStore::valuesSurviveANewStore()
     QFETCH(QString, value);
     QVERIFY(WriteSetting(Keys::StartIn, value));
     // A second store on the same file or key, as a new run of the program would make.
-    const std::unique_ptr<QSettings> fresh = m_location->openStore();
+    const std::unique_ptr<QSettings> fresh = m_place->settings().openStore();
     fresh->beginGroup(u"settings"_s);
     QVERIFY(fresh->contains(u"Start in"_s));
     QCOMPARE(fresh->value(u"Start in"_s).toString(), value);
@@ -212,15 +216,15 @@ void TestSettingsStore::whatQtWroteReadsTheSame()
         qt.endGroup();
         qt.sync();
     }
-    QVERIFY(QDir().mkpath(QFileInfo(m_location->settingsFile()).absolutePath()));
-    QVERIFY(tarvello::test::writeFile(m_location->settingsFile(), readFile(qtFile)));
+    QVERIFY(QDir().mkpath(QFileInfo(m_place->settings().settingsFile()).absolutePath()));
+    QVERIFY(tarvello::test::writeFile(m_place->settings().settingsFile(), readFile(qtFile)));
     QCOMPARE(ReadSetting(Keys::StartIn), value);
     QCOMPARE(ReadSetting(Keys::Background), value);
 
     // Another value changes: the file is written anew, and Qt still reads what it wrote.
     QVERIFY(WriteSetting(Keys::Cheat, u"1"_s));
     const QString copy = dir.path() + u"/again.ini"_s;
-    QVERIFY(QFile::copy(m_location->settingsFile(), copy));
+    QVERIFY(QFile::copy(m_place->settings().settingsFile(), copy));
     QSettings again(copy, QSettings::IniFormat);
     QCOMPARE(again.value(u"settings/Start in"_s).toString(), value);
     QCOMPARE(again.value(u"settings/Background"_s).toString(), value);
@@ -235,9 +239,9 @@ void TestSettingsStore::removeRestoresTheDefault()
     QCOMPARE(ReadSetting(Keys::Shortname), u"/roms/a.gb"_s);
     QVERIFY(RemoveSetting(Keys::Shortname));
     QCOMPARE(ReadSetting(Keys::Shortname), QString());
-    QVERIFY(!m_location->openStore()->contains(u"settings/Shortname"_s));
-    if (!m_location->settingsFile().isEmpty())
-        QVERIFY(!readFile(m_location->settingsFile()).contains("Shortname"));
+    QVERIFY(!m_place->settings().openStore()->contains(u"settings/Shortname"_s));
+    if (!m_place->settings().settingsFile().isEmpty())
+        QVERIFY(!readFile(m_place->settings().settingsFile()).contains("Shortname"));
     // Removing a key that is not there is no failure.
     QVERIFY(RemoveSetting(Keys::Shortname));
 }
@@ -250,19 +254,19 @@ void TestSettingsStore::realStoreIsTheSystemsOwnKey()
     // the empty key that asking makes is removed again.
     const QString key = u"Software\\VB and VBA Program Settings\\Tarvello"_s;
     const bool existed = tarvello::test::registryKeyExists(key);
-    m_location.reset();
+    m_place.reset();
     const QString real = SettingsLocation();
-    m_location = std::make_unique<tarvello::test::ScopedSettingsLocation>();
+    m_place.emplace();
     if (!existed)
         tarvello::test::removeRegistryKey(key);
     QCOMPARE(real, u"\\HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\Tarvello"_s);
-    QCOMPARE(SettingsLocation(), m_location->location());
+    QCOMPARE(SettingsLocation(), m_place->settings().location());
 }
 #else
 void TestSettingsStore::failedWriteIsReported()
 {
     // A folder where the settings file should be cannot be written, even by root.
-    QVERIFY(QDir().mkpath(m_location->settingsFile()));
+    QVERIFY(QDir().mkpath(m_place->settings().settingsFile()));
     const platform::Outcome outcome = WriteSetting(Keys::Cheat, u"1"_s);
     QVERIFY(!outcome.ok());
     QCOMPARE(outcome.error().number, 75);
@@ -282,7 +286,7 @@ void TestSettingsStore::redirectedStoreKeepsItsChecks()
 
     QVERIFY(WriteSetting(Keys::Cheat, u"1"_s).ok());
     QVERIFY(readFile(file).contains("Cheat=1"));
-    QVERIFY(!QFileInfo::exists(m_location->settingsFile()));
+    QVERIFY(!QFileInfo::exists(m_place->settings().settingsFile()));
     QCOMPARE(platform::UserSettings(u"Tarvello"_s).location(), file);
 
     QVERIFY(QFile::remove(file));
@@ -299,32 +303,32 @@ void TestSettingsStore::redirectedStoreKeepsItsChecks()
 // Where an installed program keeps its defaults; Windows keeps the program's folder.
 void TestSettingsStore::defaultsByPlace_data()
 {
-    QTest::addColumn<QString>("place"); // how the program's folder is laid out
+    QTest::addColumn<Layout>("place");
     QTest::addColumn<bool>("installed");
-    QTest::newRow("a build tree") << u"build"_s << false;
-    QTest::newRow("an unpacked copy with its description") << u"copy"_s << false;
-    QTest::newRow("installed: bin/ beside share/tarvello") << u"prefix"_s << true;
-    QTest::newRow("a folder the user cannot write") << u"read-only"_s << true;
+    QTest::newRow("a build tree") << Layout::BuildTree << false;
+    QTest::newRow("an unpacked copy with its description") << Layout::Copy << false;
+    QTest::newRow("installed: bin/ beside share/tarvello") << Layout::Prefix << true;
+    QTest::newRow("a folder the user cannot write") << Layout::ReadOnly << true;
 }
 
 void TestSettingsStore::defaultsByPlace()
 {
-    QFETCH(QString, place);
+    QFETCH(Layout, place);
     QFETCH(bool, installed);
-    const QString root = m_places->path();
+    const QString root = m_place->path();
     const QString home = root + u"/home/user"_s, data = root + u"/home/user/data"_s;
     SetUserFolders(home, data);
 
     QString program = root + u"/build/app"_s;
     std::unique_ptr<tarvello::test::SmallVolume> volume;
-    if (place == u"copy"_s) {
+    if (place == Layout::Copy) {
         program = root + u"/Tarvello 1.14"_s;
         QVERIFY(QDir().mkpath(program));
         QVERIFY(tarvello::test::writeFile(program + u"/Tarvello.txt"_s, "description"));
-    } else if (place == u"prefix"_s) {
+    } else if (place == Layout::Prefix) {
         program = root + u"/usr/bin"_s;
         QVERIFY(QDir().mkpath(root + u"/usr/share/tarvello"_s));
-    } else if (place == u"read-only"_s) {
+    } else if (place == Layout::ReadOnly) {
         program = root + u"/opt/tarvello"_s;
         QVERIFY(QDir().mkpath(program));
         if (tarvello::test::runningAsRoot()) {
@@ -352,7 +356,7 @@ void TestSettingsStore::defaultsByPlace()
 
 void TestSettingsStore::userDataFolderFollowsTheEnvironment()
 {
-    const QString root = m_places->path();
+    const QString root = m_place->path();
     SetUserFolders(root + u"/home"_s, root + u"/xdg data"_s);
     QCOMPARE(UserDataFolder(), root + u"/xdg data/tarvello"_s);
     QCOMPARE(HomeFolder(), root + u"/home"_s);
@@ -362,7 +366,7 @@ void TestSettingsStore::userDataFolderFollowsTheEnvironment()
 
 void TestSettingsStore::userDataFolderMadeAtFirstUse()
 {
-    const QString root = m_places->path();
+    const QString root = m_place->path();
     const QString installed = root + u"/usr/bin"_s, copy = root + u"/copy"_s;
     QVERIFY(QDir().mkpath(installed));
     QVERIFY(QDir().mkpath(root + u"/usr/share/tarvello"_s));
@@ -409,7 +413,7 @@ void TestSettingsStore::descriptionLookup()
     QFETCH(bool, shared);
     QFETCH(bool, inShared);
     QFETCH(QString, found);
-    const QString root = m_places->path();
+    const QString root = m_place->path();
     QVERIFY(QDir().mkpath(root + u"/bin"_s));
     if (beside)
         QVERIFY(tarvello::test::writeFile(root + u"/bin/Tarvello.txt"_s, "beside"));

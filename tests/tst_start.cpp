@@ -254,8 +254,8 @@ void TestStart::cartridgeOnTheCommandLine()
 {
     QFETCH(bool, installed);
     using namespace tarvello;
-    const tarvello::test::ScopedSettingsLocation settings;
-    const QTemporaryDir root;
+    const tarvello::test::TestPlace root;
+    QVERIFY(root.isValid());
     const QString home = root.path() + u"/home"_s;
     const QString data = root.path() + u"/data"_s;
     const QString roms = home + u"/My Roms"_s;
@@ -285,7 +285,7 @@ void TestStart::cartridgeOnTheCommandLine()
     environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     environment.insert(u"HOME"_s, home);
     environment.insert(u"XDG_DATA_HOME"_s, data);
-    environment.insert(u"XDG_CONFIG_HOME"_s, settings.configFolder());
+    environment.insert(u"XDG_CONFIG_HOME"_s, root.settings().configFolder());
     QProcess tarvello;
     tarvello.setProcessEnvironment(environment);
     tarvello.setWorkingDirectory(roms);

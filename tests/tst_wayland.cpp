@@ -21,6 +21,7 @@
 #include <QWindow>
 
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;
@@ -44,7 +45,7 @@ private Q_SLOTS:
     void windowsKeepTheirSizeAndTheirOwnTitleBar();
 
 private:
-    std::unique_ptr<ScopedSettingsLocation> m_settings;
+    std::optional<TestPlace> m_place;
     RecordingUi m_ui;
 };
 
@@ -54,7 +55,8 @@ void TestWayland::initTestCase()
         QSKIP(qgetenv(NoCompositor).constData());
     QCOMPARE(QGuiApplication::platformName(), u"wayland"_s);
     ApplyProgramLook();
-    m_settings = std::make_unique<ScopedSettingsLocation>();
+    m_place.emplace();
+    QVERIFY(m_place->isValid());
     QVERIFY(WriteSetting(Keys::FirstTime, u"0"_s).ok());
 }
 

@@ -16,10 +16,19 @@
 #include <QTest>
 #include <QThread>
 
+#include <memory>
+#include <optional>
+
 using namespace Qt::StringLiterals;
 using namespace tarvello;
+using tarvello::test::TestPlace;
 
 namespace {
+
+/// What keeps a text file from being written.
+enum class WriteFault { ReadOnlyFile, MissingFolder, FolderOfTheName };
+/// Where DOSBox is found: on the search path, or where its installer puts it.
+enum class DosBoxAt { SearchPath, Installed };
 
 // A DOS program: "MZ" and no Windows "PE" header behind it.
 QByteArray dosProgram()
@@ -106,9 +115,8 @@ private:
     QString otherDriveFolder() const;
 
     QString m_standIn;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::optional<TestPlace> m_place;
     std::unique_ptr<QTemporaryDir> m_otherDrive;
-    QString m_oldFolder;
 };
 
 void TestWindows::initTestCase()
@@ -120,18 +128,16 @@ void TestWindows::initTestCase()
 
 void TestWindows::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_oldFolder = QDir::currentPath();
+    m_place.emplace();
+    QVERIFY(m_place->isValid());
 }
 
 void TestWindows::cleanup()
 {
-    QDir::setCurrent(m_oldFolder);
     // A file made read-only must be writable again for the folder to go.
-    for (const QString &name : QDir(m_dir->path()).entryList(QDir::Files))
-        QFile::setPermissions(m_dir->filePath(name), QFile::ReadOwner | QFile::WriteOwner);
-    m_dir.reset();
+    for (const QString &name : QDir(m_place->path()).entryList(QDir::Files))
+        QFile::setPermissions(m_place->filePath(name), QFile::ReadOwner | QFile::WriteOwner);
+    m_place.reset();
     m_otherDrive.reset();
 }
 
@@ -143,7 +149,7 @@ bool TestWindows::placeStandIn(const QString &path) const
 
 QString TestWindows::otherDriveFolder() const
 {
-    const QString tempDrive = QStorageInfo(m_dir->path()).rootPath();
+    const QString tempDrive = QStorageInfo(m_place->path()).rootPath();
     for (const QFileInfo &drive : QDir::drives()) {
         const QString tmp = drive.absoluteFilePath() + u"tmp"_s;
         if (drive.absoluteFilePath().compare(tempDrive, Qt::CaseInsensitive) != 0 && QFileInfo(tmp).isDir()
@@ -173,65 +179,68 @@ void TestWindows::joinFolderTakesEitherSeparator()
 
 void TestWindows::refusedWriteGivesItsNumber_data()
 {
-    QTest::addColumn<QString>("fault");
+    QTest::addColumn<WriteFault>("fault");
     QTest::addColumn<QString>("message");
-    QTest::newRow("a read-only file") << u"read-only"_s << u"Run-Time Error 70 -Permission denied"_s;
-    QTest::newRow("a missing folder") << u"missing folder"_s << u"Run-Time Error 76 -Path not found"_s;
-    QTest::newRow("a folder of the name") << u"folder"_s << u"Run-Time Error 75 -Path/File access error"_s;
+    QTest::newRow("a read-only file")
+        << WriteFault::ReadOnlyFile << u"Run-Time Error 70 -Permission denied"_s;
+    QTest::newRow("a missing folder") << WriteFault::MissingFolder << u"Run-Time Error 76 -Path not found"_s;
+    QTest::newRow("a folder of the name")
+        << WriteFault::FolderOfTheName << u"Run-Time Error 75 -Path/File access error"_s;
 }
 
 void TestWindows::refusedWriteGivesItsNumber()
 {
-    QFETCH(QString, fault);
+    QFETCH(WriteFault, fault);
     QFETCH(QString, message);
     const QByteArray old = "OLD CONTENT\r\n";
-    QString path = m_dir->filePath(u"VGB-DOS.CFG"_s);
-    if (fault == u"read-only"_s) {
+    QString path = m_place->filePath(u"VGB-DOS.CFG"_s);
+    if (fault == WriteFault::ReadOnlyFile) {
         QVERIFY(test::writeFile(path, old));
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser));
         QVERIFY(!QFileInfo(path).isWritable());
-    } else if (fault == u"missing folder"_s) {
-        path = m_dir->filePath(u"gone/VGB-DOS.CFG"_s);
+    } else if (fault == WriteFault::MissingFolder) {
+        path = m_place->filePath(u"gone/VGB-DOS.CFG"_s);
     } else {
         QVERIFY(QDir().mkpath(path));
     }
-    const QStringList before = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QStringList before = QDir(m_place->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     const platform::Outcome written = platform::writeTextFile(native(path), {u"A=1"_s, u"B=2"_s});
     QVERIFY(!written);
     QCOMPARE(written.error().message(), message);
     // The old file stays as it was, and nothing is left beside it.
-    if (fault == u"read-only"_s)
+    if (fault == WriteFault::ReadOnlyFile)
         QCOMPARE(test::readFile(path), old);
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QCOMPARE(QDir(m_place->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
 void TestWindows::dosProgramStartsInDosBox_data()
 {
-    QTest::addColumn<QString>("where");
+    QTest::addColumn<DosBoxAt>("where");
     QTest::addColumn<QByteArray>("versionText"); // what DOSBox answers to --version
     QTest::addColumn<bool>("twoMarios");         // "Mario Land 2.gb" beside the cartridge
     QTest::addColumn<QString>("refusedFor");     // the version the message names; empty: it starts
     const QByteArray dosBox074 = "DOSBox version 0.74-3, copyright 2002-2019 DOSBox Team.\r\n";
-    QTest::newRow("DOSBox on the search path") << u"path"_s << dosBox074 << false << QString();
-    QTest::newRow("DOSBox where its installer puts it") << u"installed"_s << dosBox074 << false << QString();
+    QTest::newRow("DOSBox on the search path") << DosBoxAt::SearchPath << dosBox074 << false << QString();
+    QTest::newRow("DOSBox where its installer puts it")
+        << DosBoxAt::Installed << dosBox074 << false << QString();
     // Which of two long names that begin alike gets "~1" is the numbering's choice, which
     // Tarvello knows for DOSBox 0.74 only.
-    QTest::newRow("0.74, two long names alike") << u"path"_s << dosBox074 << true << QString();
+    QTest::newRow("0.74, two long names alike") << DosBoxAt::SearchPath << dosBox074 << true << QString();
     QTest::newRow("0.75, two long names alike")
-        << u"path"_s << QByteArray("DOSBox version 0.75, copyright 2002-2024 DOSBox Team.\r\n") << true
-        << u"DOSBox 0.75"_s;
+        << DosBoxAt::SearchPath << QByteArray("DOSBox version 0.75, copyright 2002-2024 DOSBox Team.\r\n")
+        << true << u"DOSBox 0.75"_s;
     QTest::newRow("no version named, two long names alike")
-        << u"installed"_s << QByteArray("DOSBox-X version 2023.10.06 SDL2, 64-bit\r\n") << true
+        << DosBoxAt::Installed << QByteArray("DOSBox-X version 2023.10.06 SDL2, 64-bit\r\n") << true
         << u"this DOSBox, which names no version"_s;
-    QTest::newRow("0.75, one long name") << u"path"_s
-                                         << QByteArray("DOSBox version 0.75, copyright 2002-2024 DOSBox Team.\r\n")
-                                         << false << QString();
+    QTest::newRow("0.75, one long name")
+        << DosBoxAt::SearchPath << QByteArray("DOSBox version 0.75, copyright 2002-2024 DOSBox Team.\r\n")
+        << false << QString();
 }
 
 void TestWindows::dosProgramStartsInDosBox()
 {
-    QFETCH(QString, where);
+    QFETCH(DosBoxAt, where);
     QFETCH(QByteArray, versionText);
     QFETCH(bool, twoMarios);
     QFETCH(QString, refusedFor);
@@ -241,7 +250,7 @@ void TestWindows::dosProgramStartsInDosBox()
     m_otherDrive = std::make_unique<QTemporaryDir>(otherTmp + u"/tst_windows-XXXXXX"_s);
     QVERIFY(m_otherDrive->isValid());
 
-    const QString vgbFolder = m_dir->filePath(u"VGB"_s);
+    const QString vgbFolder = m_place->filePath(u"VGB"_s);
     QVERIFY(QDir().mkpath(vgbFolder));
     const QString vgb = vgbFolder + u"/vgb.exe"_s;
     QVERIFY(test::writeFile(vgb, dosProgram()));
@@ -252,17 +261,20 @@ void TestWindows::dosProgramStartsInDosBox()
     if (twoMarios)
         QVERIFY(test::writeFile(games + u"/Mario Land 2.gb"_s, QByteArray(32768, '\0')));
 
-    const QString dosBox = where == u"path"_s ? m_dir->filePath(u"bin/dosbox.exe"_s)
-                                              : m_dir->filePath(u"Program Files (x86)/DOSBox-0.74-3/DOSBox.exe"_s);
+    const QString dosBox = where == DosBoxAt::SearchPath
+                               ? m_place->filePath(u"bin/dosbox.exe"_s)
+                               : m_place->filePath(u"Program Files (x86)/DOSBox-0.74-3/DOSBox.exe"_s);
     QVERIFY(placeStandIn(dosBox));
     QVERIFY(test::writeFile(dosBox + u".version"_s, versionText));
-    const QString emptyFolder = m_dir->filePath(u"empty"_s);
+    const QString emptyFolder = m_place->filePath(u"empty"_s);
     QVERIFY(QDir().mkpath(emptyFolder));
     const QString systemFolder = qEnvironmentVariable("SystemRoot") + u"\\system32"_s;
-    ScopedVariable path("PATH", where == u"path"_s ? native(m_dir->filePath(u"bin"_s)) + u';' + systemFolder
-                                                   : systemFolder);
-    ScopedVariable programFiles86("ProgramFiles(x86)", native(where == u"path"_s ? emptyFolder
-                                                                              : m_dir->filePath(u"Program Files (x86)"_s)));
+    ScopedVariable path("PATH", where == DosBoxAt::SearchPath
+                                    ? native(m_place->filePath(u"bin"_s)) + u';' + systemFolder
+                                    : systemFolder);
+    ScopedVariable programFiles86(
+        "ProgramFiles(x86)",
+        native(where == DosBoxAt::SearchPath ? emptyFolder : m_place->filePath(u"Program Files (x86)"_s)));
     ScopedVariable programFiles("ProgramFiles", native(emptyFolder));
 
     QCOMPARE(platform::programKind(native(vgb)), platform::ProgramKind::Dos);
@@ -316,13 +328,13 @@ void TestWindows::dosProgramStartsInDosBox()
 
 void TestWindows::dosProgramWithoutDosBoxNamesIt()
 {
-    const QString vgbFolder = m_dir->filePath(u"VGB"_s);
+    const QString vgbFolder = m_place->filePath(u"VGB"_s);
     QVERIFY(QDir().mkpath(vgbFolder));
     const QString vgb = vgbFolder + u"/vgb.exe"_s;
     QVERIFY(test::writeFile(vgb, dosProgram()));
-    const QString cartridge = m_dir->filePath(u"GAME.GB"_s);
+    const QString cartridge = m_place->filePath(u"GAME.GB"_s);
     QVERIFY(test::writeFile(cartridge, QByteArray(32768, '\0')));
-    const QString emptyFolder = m_dir->filePath(u"empty"_s);
+    const QString emptyFolder = m_place->filePath(u"empty"_s);
     QVERIFY(QDir().mkpath(emptyFolder));
     ScopedVariable path("PATH", qEnvironmentVariable("SystemRoot") + u"\\system32"_s);
     ScopedVariable programFiles86("ProgramFiles(x86)", native(emptyFolder));
@@ -338,10 +350,10 @@ void TestWindows::dosProgramWithoutDosBoxNamesIt()
 
 void TestWindows::windowsProgramStartsDirectly()
 {
-    const QString vgbFolder = m_dir->filePath(u"VGB"_s);
+    const QString vgbFolder = m_place->filePath(u"VGB"_s);
     const QString vgb = vgbFolder + u"/vgb.exe"_s;
     QVERIFY(placeStandIn(vgb));
-    const QString cartridge = m_dir->filePath(u"Mario Land.gb"_s);
+    const QString cartridge = m_place->filePath(u"Mario Land.gb"_s);
     QVERIFY(test::writeFile(cartridge, QByteArray(32768, '\0')));
 
     QCOMPARE(platform::programKind(native(vgb)), platform::ProgramKind::Native);

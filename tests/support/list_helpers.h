@@ -2,6 +2,8 @@
 
 #include "windows/list_controls.h"
 
+#include <QAbstractItemModelTester>
+#include <QAbstractItemView>
 #include <QStringList>
 #include <QTest>
 
@@ -27,6 +29,21 @@ inline bool SelectFile(windows::FileList *list, const QString &name)
         }
     }
     return false;
+}
+
+/// From now on every change of the list's model is checked against the rules that each Qt model
+/// keeps to, and a fault fails the running test. The checker goes with the list.
+inline void CheckModel(QAbstractItemView *list)
+{
+    new QAbstractItemModelTester(list->model(), QAbstractItemModelTester::FailureReportingMode::QtTest, list);
+}
+
+/// CheckModel for both lists of a main window.
+template <typename Window>
+void CheckListModels(Window &window)
+{
+    CheckModel(window.Dir1);
+    CheckModel(window.File1);
 }
 
 /// Double-clicks the row of the list as the user does.

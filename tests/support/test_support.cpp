@@ -30,6 +30,25 @@ StartRecord StandInProgram::waitForStart() const
     return record;
 }
 
+TestPlace::TestPlace(const QString &templatePath)
+    : m_dir(templatePath.isEmpty() ? QTemporaryDir() : QTemporaryDir(templatePath)), m_oldCurrent(QDir::currentPath())
+{
+    m_valid = m_dir.isValid() && QDir::setCurrent(m_dir.path());
+}
+
+TestPlace::~TestPlace()
+{
+    // A folder that is some process's current folder cannot be removed on Windows.
+    QDir::setCurrent(m_oldCurrent);
+    if (m_dir.isValid())
+        removeTree(m_dir.path());
+}
+
+QString TestPlace::canonicalPath() const
+{
+    return QDir(m_dir.path()).canonicalPath();
+}
+
 QByteArray randomBytes(quint32 seed, int size)
 {
     QRandomGenerator generator(seed);

@@ -25,8 +25,10 @@ public:
     ScopedSettingsLocation(const ScopedSettingsLocation &) = delete;
     ScopedSettingsLocation &operator=(const ScopedSettingsLocation &) = delete;
 
-    /// The folder that stands in for the user's configuration folder (POSIX).
+#ifndef Q_OS_WIN
+    /// The folder that stands in for the user's configuration folder.
     QString configFolder() const { return m_dir.path(); }
+#endif
     /// The file the store writes on POSIX: <config folder>/Tarvello/Tarvello.ini
     QString settingsFile() const;
     /// Where the program says that it keeps its values: that file, or the registry key.
@@ -36,10 +38,45 @@ public:
     std::unique_ptr<QSettings> openStore() const;
 
 private:
-    QTemporaryDir m_dir;
+#ifdef Q_OS_WIN
     QString m_key;
+#else
+    // No folder on Windows, where the store is a registry key: a second temporary folder named
+    // like the test's own would give both a DOS name that depends on the numbering (TST_WI~1).
+    QTemporaryDir m_dir;
     QByteArray m_oldXdg;
     bool m_hadXdg = false;
+#endif
+};
+
+/// A place of the test's own for the life of the object: a fresh temporary folder (made from
+/// the template, as QTemporaryDir takes it, when one is given), the settings store redirected
+/// (ScopedSettingsLocation) and the process's current folder set to the folder. At the end the
+/// current folder is given back first, so that the folder can go, and the folder is removed by
+/// the exact bytes of every name in it. Kept in a std::optional, a new place is made by
+/// emplace(), which ends the old one before the new one begins.
+class TestPlace
+{
+public:
+    explicit TestPlace(const QString &templatePath = QString());
+    ~TestPlace();
+    TestPlace(const TestPlace &) = delete;
+    TestPlace &operator=(const TestPlace &) = delete;
+
+    /// Whether the folder was made and the current folder set to it.
+    bool isValid() const { return m_valid; }
+    /// The folder, as QTemporaryDir gives it.
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+    /// The folder with every link followed, as the current folder and the lists give it.
+    QString canonicalPath() const;
+    const ScopedSettingsLocation &settings() const { return m_settings; }
+
+private:
+    ScopedSettingsLocation m_settings;
+    QTemporaryDir m_dir;
+    QString m_oldCurrent;
+    bool m_valid = false;
 };
 
 /// What a stand-in program was started with.
