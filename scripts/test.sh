@@ -1,9 +1,22 @@
 #!/bin/sh
-# Installs what is missing, then builds Tarvello and runs every test twice: in a plain build,
-# and in a build with AddressSanitizer and UndefinedBehaviorSanitizer. Needs no display.
+# Installs what is missing, checks the C++ files' layout (scripts/check-format.sh), then builds
+# Tarvello and runs every test twice: in a plain build, and in a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer. Needs no display. Name parts to run only those:
+# ./scripts/test.sh format plain sanitize
 set -eu
 cd "$(dirname "$0")/.."
+parts=${*:-format plain sanitize}
+for part in $parts; do
+    case "$part" in
+    format | plain | sanitize) ;;
+    *)
+        echo "Unknown part: $part (the parts are format, plain and sanitize)" >&2
+        exit 2
+        ;;
+    esac
+done
 . scripts/packages.sh
+# shellcheck disable=SC2086
 ensure_packages $BUILD_PACKAGES $TEST_PACKAGES
 
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -16,6 +29,11 @@ run_suite() {
     ctest --test-dir "$dir" --output-on-failure --parallel "$jobs"
 }
 
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTARVELLO_SANITIZE=ON
-echo "All tests passed."
+for part in $parts; do
+    case "$part" in
+    format) ./scripts/check-format.sh ;;
+    plain) run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo ;;
+    sanitize) run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTARVELLO_SANITIZE=ON ;;
+    esac
+done
+echo "All tests passed ($parts)."
