@@ -1,5 +1,7 @@
-# Settings every Tarvello target shares: warnings, and the sanitizers when asked for.
+# Settings every Tarvello target shares: warnings, includes spelled from the project's root
+# ("platform/runtime_error.h"), and the sanitizers when asked for.
 function(tarvello_common_props target)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
     target_compile_options(${target} PRIVATE -Wall -Wextra)
     if(TARVELLO_WERROR)
         target_compile_options(${target} PRIVATE -Werror)

@@ -1,16 +1,17 @@
 #!/bin/sh
-# Installs what is missing, then builds Tarvello and runs every test: in a plain build, in a
-# build with AddressSanitizer and UndefinedBehaviorSanitizer, and in a cross-build for Windows
-# run under Wine (scripts/test-windows.sh). Needs no display. Name parts to run only those:
-# ./scripts/test.sh plain sanitize windows
+# Installs what is missing, checks the C++ files' layout (scripts/check-format.sh), then builds
+# Tarvello and runs every test: in a plain build, in a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and in a cross-build for Windows run under Wine
+# (scripts/test-windows.sh). Needs no display. Name parts to run only those:
+# ./scripts/test.sh format plain sanitize windows
 set -eu
 cd "$(dirname "$0")/.."
-parts=${*:-plain sanitize windows}
+parts=${*:-format plain sanitize windows}
 for part in $parts; do
     case "$part" in
-    plain | sanitize | windows) ;;
+    format | plain | sanitize | windows) ;;
     *)
-        echo "Unknown part: $part (the parts are plain, sanitize and windows)" >&2
+        echo "Unknown part: $part (the parts are format, plain, sanitize and windows)" >&2
         exit 2
         ;;
     esac
@@ -31,6 +32,7 @@ run_suite() {
 
 for part in $parts; do
     case "$part" in
+    format) ./scripts/check-format.sh ;;
     plain) run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo ;;
     sanitize) run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTARVELLO_SANITIZE=ON ;;
     windows) ./scripts/test-windows.sh build-windows ;;
