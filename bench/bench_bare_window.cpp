@@ -3,7 +3,7 @@
 // tells how much of any start goes to making the fonts ready; a folder after it is read once,
 // as plainly as a file list can (floor_reads.h), before the window shows.
 
-#include "floor_reads.h"
+#include "bench/floor_reads.h"
 
 #include <QApplication>
 #include <QLabel>

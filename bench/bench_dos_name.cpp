@@ -5,8 +5,8 @@
 // folder lists them, so every entry before it counts. Run on demand:
 //   build-bench/bench/bench_dos_name [files ...]
 
-#include "bench_support.h"
-#include "floor_reads.h"
+#include "bench/bench_support.h"
+#include "bench/floor_reads.h"
 #include "platform/dos.h"
 
 #include <QCoreApplication>

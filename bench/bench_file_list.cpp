@@ -3,8 +3,8 @@
 // then, at the largest N, how long typing a letter, scrolling and selecting take. Run on demand:
 //   QT_QPA_PLATFORM=offscreen build-bench/bench/bench_file_list [N ...]
 
-#include "bench_support.h"
-#include "floor_reads.h"
+#include "bench/bench_support.h"
+#include "bench/floor_reads.h"
 #include "windows/list_controls.h"
 
 #include <QApplication>

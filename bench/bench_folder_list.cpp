@@ -2,8 +2,8 @@
 // the same folder keeping its subfolders, with the same sort, in the same process. Run on demand:
 //   QT_QPA_PLATFORM=offscreen build-bench/bench/bench_folder_list [subfolders]
 
-#include "bench_support.h"
-#include "floor_reads.h"
+#include "bench/bench_support.h"
+#include "bench/floor_reads.h"
 #include "windows/list_controls.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // The stand-in tells that it runs by writing one byte into a pipe that it inherits. Run on demand:
 //   QT_QPA_PLATFORM=offscreen build-bench/bench/bench_launch
 
-#include "bench_support.h"
+#include "bench/bench_support.h"
 #include "core/settings_store.h"
 #include "windows/controls.h"
 #include "windows/main_window.h"

@@ -6,7 +6,7 @@
 // a display (xvfb-run -a) or with QT_QPA_PLATFORM=offscreen:
 //   xvfb-run -a build-bench/bench/bench_start
 
-#include "bench_support.h"
+#include "bench/bench_support.h"
 
 #include <QCoreApplication>
 #include <QDir>

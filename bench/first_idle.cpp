@@ -3,7 +3,7 @@
 // clock in nanoseconds on stdout and ends the program. The program's own code is unchanged:
 // this hooks in when the application object is made.
 
-#include "bench_support.h"
+#include "bench/bench_support.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "floor_reads.h"
+#include "bench/floor_reads.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "process.h"
-#include "runtime_error.h"
+#include "platform/process.h"
+#include "platform/runtime_error.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

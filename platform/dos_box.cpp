@@ -1,6 +1,6 @@
-#include "dos.h"
+#include "platform/dos.h"
 
-#include "native_names.h"
+#include "platform/native_names.h"
 
 #include <QDateTime>
 #include <QFileInfo>

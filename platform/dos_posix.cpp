@@ -1,7 +1,7 @@
-#include "dos.h"
+#include "platform/dos.h"
 
-#include "file_system.h"
-#include "native_names.h"
+#include "platform/file_system.h"
+#include "platform/native_names.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "dos.h"
+#include "platform/dos.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "drives.h"
+#include "platform/drives.h"
 
-#include "drives_system.h"
-#include "folder_listing.h"
+#include "platform/drives_system.h"
+#include "platform/folder_listing.h"
 
 #include <QHash>
 

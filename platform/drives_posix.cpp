@@ -1,7 +1,7 @@
-#include "drives_system.h"
-#include "file_system.h"
-#include "folder_listing.h"
-#include "mount_table.h"
+#include "platform/drives_system.h"
+#include "platform/file_system.h"
+#include "platform/folder_listing.h"
+#include "platform/mount_table.h"
 
 #include <QDir>
 #include <QFile>

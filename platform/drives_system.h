@@ -2,7 +2,7 @@
 
 // What each system does its own way for the drive layer; drives.cpp holds the rest.
 
-#include "drives.h"
+#include "platform/drives.h"
 
 namespace tarvello::platform::system {
 

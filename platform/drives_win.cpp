@@ -1,5 +1,5 @@
-#include "drives_system.h"
-#include "folder_listing.h"
+#include "platform/drives_system.h"
+#include "platform/folder_listing.h"
 
 #include <QDir>
 

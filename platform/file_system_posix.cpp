@@ -1,7 +1,7 @@
-#include "file_system.h"
+#include "platform/file_system.h"
 
-#include "dos.h"
-#include "native_names.h"
+#include "platform/dos.h"
+#include "platform/native_names.h"
 
 #include <QRandomGenerator>
 

@@ -1,6 +1,6 @@
-#include "file_system.h"
+#include "platform/file_system.h"
 
-#include "dos.h"
+#include "platform/dos.h"
 
 #include <QDir>
 #include <QFileInfo>

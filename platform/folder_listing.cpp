@@ -1,9 +1,9 @@
-#include "folder_listing.h"
+#include "platform/folder_listing.h"
 
-#include "file_system.h"
-#include "folder_listing_system.h"
-#include "native_names.h"
-#include "volume_calls.h"
+#include "platform/file_system.h"
+#include "platform/folder_listing_system.h"
+#include "platform/native_names.h"
+#include "platform/volume_calls.h"
 
 #include <QDir>
 

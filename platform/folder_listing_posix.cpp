@@ -1,6 +1,6 @@
-#include "folder_listing_system.h"
+#include "platform/folder_listing_system.h"
 
-#include "native_names.h"
+#include "platform/native_names.h"
 
 #include <cerrno>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "folder_listing.h"
+#include "platform/folder_listing.h"
 
 // The system's own folder calls, each made at once; folder_listing.cpp runs them on a watched
 // thread (volume_calls.h).

@@ -1,7 +1,7 @@
-#include "folder_listing_system.h"
+#include "platform/folder_listing_system.h"
 
-#include "native_names.h"
-#include "volume_calls.h"
+#include "platform/native_names.h"
+#include "platform/volume_calls.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
-#include "ini_format.h"
+#include "platform/ini_format.h"
 
-#include "native_names.h"
+#include "platform/native_names.h"
 
 #include <QIODevice>
 

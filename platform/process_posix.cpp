@@ -1,8 +1,8 @@
-#include "process.h"
+#include "platform/process.h"
 
-#include "dos.h"
-#include "file_system.h"
-#include "native_names.h"
+#include "platform/dos.h"
+#include "platform/file_system.h"
+#include "platform/native_names.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>

@@ -1,7 +1,7 @@
-#include "process.h"
+#include "platform/process.h"
 
-#include "dos.h"
-#include "file_system.h"
+#include "platform/dos.h"
+#include "platform/file_system.h"
 
 #include <QDir>
 #include <QFileInfo>

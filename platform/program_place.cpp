@@ -1,4 +1,4 @@
-#include "program_place.h"
+#include "platform/program_place.h"
 
 #include <QDir>
 #include <QFile>

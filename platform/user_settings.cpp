@@ -1,7 +1,7 @@
-#include "user_settings.h"
+#include "platform/user_settings.h"
 
-#include "ini_format.h"
-#include "user_settings_system.h"
+#include "platform/ini_format.h"
+#include "platform/user_settings_system.h"
 
 #include <QSettings>
 

@@ -1,6 +1,6 @@
-#include "user_settings_system.h"
+#include "platform/user_settings_system.h"
 
-#include "ini_format.h"
+#include "platform/ini_format.h"
 
 #include <QDir>
 #include <QFile>

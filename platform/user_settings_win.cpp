@@ -1,4 +1,4 @@
-#include "user_settings_system.h"
+#include "platform/user_settings_system.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
-#include "volume_calls.h"
+#include "platform/volume_calls.h"
 
-#include "volume_calls_system.h"
+#include "platform/volume_calls_system.h"
 
 #include <QHash>
 

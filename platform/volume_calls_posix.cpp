@@ -1,7 +1,7 @@
-#include "volume_calls_system.h"
+#include "platform/volume_calls_system.h"
 
-#include "folder_listing.h"
-#include "mount_table.h"
+#include "platform/folder_listing.h"
+#include "platform/mount_table.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "volume_calls_system.h"
+#include "platform/volume_calls_system.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // The About window: what it shows once loaded (caption, title, the build's version, fonts and
 // colours) and the three ways it closes.
 
-#include "support/modal_answers.h"
+#include "tests/support/modal_answers.h"
 #include "windows/about_window.h"
 
 #include <QApplication>

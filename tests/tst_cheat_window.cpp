@@ -5,8 +5,8 @@
 #include "core/game_launch.h"
 #include "core/messages.h"
 #include "core/settings_store.h"
-#include "support/modal_answers.h"
-#include "support/test_support.h"
+#include "tests/support/modal_answers.h"
+#include "tests/support/test_support.h"
 #include "windows/cheat_window.h"
 #include "windows/message_box.h"
 

@@ -1,7 +1,7 @@
 // The control layer: twips, Enter and Esc, the close box, the events that a change by code
 // raises, the up-down control, the tabbed control, the message boxes and the program's icon.
 
-#include "support/modal_answers.h"
+#include "tests/support/modal_answers.h"
 #include "windows/controls.h"
 #include "windows/message_box.h"
 

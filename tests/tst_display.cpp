@@ -4,7 +4,7 @@
 // weston alone it opens natively, at its own size. Every server is ended by the test, also when
 // a check fails.
 
-#include "support/display_servers.h"
+#include "tests/support/display_servers.h"
 
 #include <QDir>
 #include <QFile>

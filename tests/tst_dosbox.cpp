@@ -11,8 +11,8 @@
 #include "platform/dos.h"
 #include "platform/file_system.h"
 #include "platform/native_names.h"
-#include "support/recording_ui.h"
-#include "support/test_support.h"
+#include "tests/support/recording_ui.h"
+#include "tests/support/test_support.h"
 
 #include <QDir>
 #include <QFile>

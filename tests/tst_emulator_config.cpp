@@ -2,7 +2,7 @@
 // survives every failed write.
 
 #include "core/emulator_config.h"
-#include "support/test_support.h"
+#include "tests/support/test_support.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,8 +7,8 @@
 #include "core/emulator_config.h"
 #include "core/messages.h"
 #include "core/settings_store.h"
-#include "support/settings_dialog_driver.h"
-#include "support/test_support.h"
+#include "tests/support/settings_dialog_driver.h"
+#include "tests/support/test_support.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -6,9 +6,9 @@
 #include "core/messages.h"
 #include "core/settings_store.h"
 #include "platform/drives.h"
-#include "support/list_helpers.h"
-#include "support/modal_answers.h"
-#include "support/test_support.h"
+#include "tests/support/list_helpers.h"
+#include "tests/support/modal_answers.h"
+#include "tests/support/test_support.h"
 #include "windows/cheat_window.h"
 #include "windows/main_window.h"
 

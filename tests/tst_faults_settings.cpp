@@ -6,10 +6,10 @@
 #include "core/settings_store.h"
 #include "platform/ini_format.h"
 #include "platform/native_names.h"
-#include "support/list_helpers.h"
-#include "support/modal_answers.h"
-#include "support/settings_dialog_driver.h"
-#include "support/test_support.h"
+#include "tests/support/list_helpers.h"
+#include "tests/support/modal_answers.h"
+#include "tests/support/settings_dialog_driver.h"
+#include "tests/support/test_support.h"
 #include "windows/main_window.h"
 
 #include <QDir>

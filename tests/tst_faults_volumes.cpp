@@ -8,9 +8,9 @@
 #include "core/settings_store.h"
 #include "platform/drives.h"
 #include "platform/volume_calls.h"
-#include "support/list_helpers.h"
-#include "support/modal_answers.h"
-#include "support/test_support.h"
+#include "tests/support/list_helpers.h"
+#include "tests/support/modal_answers.h"
+#include "tests/support/test_support.h"
 #include "windows/main_window.h"
 
 #include <QDir>

@@ -4,8 +4,8 @@
 #include "core/game_launch.h"
 #include "core/messages.h"
 #include "core/settings_store.h"
-#include "support/recording_ui.h"
-#include "support/test_support.h"
+#include "tests/support/recording_ui.h"
+#include "tests/support/test_support.h"
 
 #include <QDir>
 #include <QFile>

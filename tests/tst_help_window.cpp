@@ -2,8 +2,8 @@
 // there is no viewer to hand them to.
 
 #include "core/settings_store.h"
-#include "support/modal_answers.h"
-#include "support/test_support.h"
+#include "tests/support/modal_answers.h"
+#include "tests/support/test_support.h"
 #include "windows/help_window.h"
 #include "windows/settings_dialog.h"
 

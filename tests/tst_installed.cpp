@@ -6,9 +6,9 @@
 
 #include "core/emulator_paths.h"
 #include "core/settings_store.h"
-#include "support/modal_answers.h"
-#include "support/settings_dialog_driver.h"
-#include "support/test_support.h"
+#include "tests/support/modal_answers.h"
+#include "tests/support/settings_dialog_driver.h"
+#include "tests/support/test_support.h"
 #include "windows/help_window.h"
 #include "windows/main_window.h"
 #include "windows/settings_dialog.h"

@@ -3,9 +3,9 @@
 // characters they pass on, and drives that are not ready.
 
 #include "platform/drives.h"
-#include "support/list_helpers.h"
-#include "support/modal_answers.h"
-#include "support/test_support.h"
+#include "tests/support/list_helpers.h"
+#include "tests/support/modal_answers.h"
+#include "tests/support/test_support.h"
 #include "windows/list_controls.h"
 
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "platform/native_names.h"
 #include "platform/process.h"
 #include "platform/volume_calls.h"
-#include "support/test_support.h"
+#include "tests/support/test_support.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,9 +4,9 @@
 // that takes the focus shows it.
 
 #include "core/settings_store.h"
-#include "support/recording_ui.h"
-#include "support/test_support.h"
-#include "support/every_window.h"
+#include "tests/support/recording_ui.h"
+#include "tests/support/test_support.h"
+#include "tests/support/every_window.h"
 #include "windows/list_controls.h"
 
 #include <QApplication>

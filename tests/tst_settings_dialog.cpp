@@ -4,8 +4,8 @@
 #include "core/messages.h"
 #include "core/settings_keys.h"
 #include "core/settings_store.h"
-#include "support/modal_answers.h"
-#include "support/test_support.h"
+#include "tests/support/modal_answers.h"
+#include "tests/support/test_support.h"
 #include "windows/settings_dialog.h"
 
 #include <QDir>

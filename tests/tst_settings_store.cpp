@@ -3,7 +3,7 @@
 
 #include "core/settings_store.h"
 #include "platform/user_settings.h"
-#include "support/test_support.h"
+#include "tests/support/test_support.h"
 
 #include <QCoreApplication>
 #include <QDir>

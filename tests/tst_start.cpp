@@ -6,7 +6,7 @@
 
 #include "core/settings_store.h"
 #include "platform/display.h"
-#include "support/test_support.h"
+#include "tests/support/test_support.h"
 
 #include <QDir>
 #include <QFile>

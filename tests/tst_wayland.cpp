@@ -6,10 +6,10 @@
 // a Wayland client of it, then ends weston; the second run holds the tests.
 
 #include "core/settings_store.h"
-#include "support/display_servers.h"
-#include "support/recording_ui.h"
-#include "support/test_support.h"
-#include "support/every_window.h"
+#include "tests/support/display_servers.h"
+#include "tests/support/recording_ui.h"
+#include "tests/support/test_support.h"
+#include "tests/support/every_window.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "platform/dos.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
-#include "support/test_support.h"
+#include "tests/support/test_support.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "display_servers.h"
+#include "tests/support/display_servers.h"
 
 #include <QDir>
 #include <QFile>

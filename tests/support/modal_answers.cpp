@@ -1,4 +1,4 @@
-#include "modal_answers.h"
+#include "tests/support/modal_answers.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -1,4 +1,4 @@
-#include "settings_dialog_driver.h"
+#include "tests/support/settings_dialog_driver.h"
 
 namespace tarvello::test {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/modal_answers.h"
+#include "tests/support/modal_answers.h"
 #include "windows/settings_dialog.h"
 
 #include <functional>

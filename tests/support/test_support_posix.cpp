@@ -1,6 +1,6 @@
 // The fixtures that only a POSIX system can make: the settings folder, a shell-script stand-in,
 // files by their exact bytes, files that are not regular, root's own volumes and file modes.
-#include "test_support.h"
+#include "tests/support/test_support.h"
 
 #include "platform/native_names.h"
 

@@ -1,6 +1,6 @@
 // The fixtures of a Windows build: a registry key of the test's own for the settings, and the
 // cross-built stand-in program.
-#include "test_support.h"
+#include "tests/support/test_support.h"
 
 #include "platform/user_settings.h"
 
