@@ -1,15 +1,15 @@
 // Tarvello's start: the command line, the main window, and the message loop until it closes.
 
-#include "core/command_line.h"
-#include "platform/display.h"
-#include "windows/controls.h"
-#include "windows/main_window.h"
+#include <cstdio>
+#include <optional>
 
 #include <QApplication>
 #include <QFile>
 
-#include <cstdio>
-#include <optional>
+#include "core/command_line.h"
+#include "platform/display.h"
+#include "windows/controls.h"
+#include "windows/main_window.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ int main(int argc, char **argv)
     // A cartridge given on the command line is loaded once the main window is up: on a first
     // run after the greeting and the settings dialog, which the window's load has shown.
     if (!request.cartridge.isEmpty())
-        QMetaObject::invokeMethod(&main, [&main, &request] { main.OpenCartridge(request.cartridge); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &main, [&main, &request] { main.OpenCartridge(request.cartridge); }, Qt::QueuedConnection);
     return application.exec();
 }

@@ -3,13 +3,13 @@
 // tells how much of any start goes to making the fonts ready; a folder after it is read once,
 // as plainly as a file list can (floor_reads.h), before the window shows.
 
-#include "bench/floor_reads.h"
+#include <cstring>
 
 #include <QApplication>
 #include <QLabel>
 #include <QWidget>
 
-#include <cstring>
+#include "bench/floor_reads.h"
 
 int main(int argc, char **argv)
 {

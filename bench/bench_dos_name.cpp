@@ -5,17 +5,17 @@
 // folder lists them, so every entry before it counts. Run on demand:
 //   build-bench/bench/bench_dos_name [files ...]
 
-#include "bench/bench_support.h"
-#include "bench/floor_reads.h"
-#include "platform/dos.h"
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <cstdio>
-#include <cstdlib>
-#include <vector>
+#include "bench/bench_support.h"
+#include "bench/floor_reads.h"
+#include "platform/dos.h"
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;
@@ -53,9 +53,8 @@ int main(int argc, char **argv)
         PrintRatio(u"%1 files: %2"_s.arg(files).arg(dosName.section(u'\\', -1)), named, floor, 1.5);
         // A launch then makes sure that DOSBox gives that name to the cartridge alone, from what
         // the DOS name found out reading the folder.
-        const double checked = MedianMilliseconds([&] {
-            (void)platform::dos::checkNaming(platform::dos::pathOf(path), u"0.74-3"_s);
-        }, 3);
+        const double checked = MedianMilliseconds(
+            [&] { (void)platform::dos::checkNaming(platform::dos::pathOf(path), u"0.74-3"_s); }, 3);
         PrintRatio(u"  with the launch's check of that name"_s, checked, floor, 1.5);
     }
     return 0;

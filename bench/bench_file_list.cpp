@@ -3,18 +3,18 @@
 // then, at the largest N, how long typing a letter, scrolling and selecting take. Run on demand:
 //   QT_QPA_PLATFORM=offscreen build-bench/bench/bench_file_list [N ...]
 
-#include "bench/bench_support.h"
-#include "bench/floor_reads.h"
-#include "windows/list_controls.h"
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
-#include <cstdio>
-#include <cstdlib>
-#include <vector>
+#include "bench/bench_support.h"
+#include "bench/floor_reads.h"
+#include "windows/list_controls.h"
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;
@@ -41,30 +41,40 @@ void MeasureInteraction(windows::FileList &files)
 
     int letter = 0;
     const QString letters = u"tkzamwdbcps"_s;
-    PrintImmediate(u"  jump by a letter"_s, MedianMilliseconds([&] {
-                       const QString typed = letters.mid(letter++ % letters.size(), 1);
-                       Press(&files, Qt::Key(Qt::Key_A + (typed.at(0).unicode() - u'a')), typed);
-                   }, 21));
+    PrintImmediate(u"  jump by a letter"_s,
+                   MedianMilliseconds(
+                       [&] {
+                           const QString typed = letters.mid(letter++ % letters.size(), 1);
+                           Press(&files, Qt::Key(Qt::Key_A + (typed.at(0).unicode() - u'a')), typed);
+                       },
+                       21));
     // A letter that begins no name searches the whole list before it gives up.
     PrintImmediate(u"  a letter that begins no name"_s,
                    MedianMilliseconds([&] { Press(&files, Qt::Key_Q, u"q"_s); }, 21));
     PrintImmediate(u"  Page Down"_s, MedianMilliseconds([&] { Press(&files, Qt::Key_PageDown); }, 21));
-    PrintImmediate(u"  End, then Home"_s, MedianMilliseconds([&] {
-                       Press(&files, Qt::Key_End);
-                       Press(&files, Qt::Key_Home);
-                   }, 21));
+    PrintImmediate(u"  End, then Home"_s, MedianMilliseconds(
+                                              [&] {
+                                                  Press(&files, Qt::Key_End);
+                                                  Press(&files, Qt::Key_Home);
+                                              },
+                                              21));
     int step = 0;
-    PrintImmediate(u"  scroll bar dragged to a far place"_s, MedianMilliseconds([&] {
-                       QScrollBar *bar = files.verticalScrollBar();
-                       bar->setValue(++step % 2 ? bar->maximum() * 3 / 4 : bar->maximum() / 5);
-                       QApplication::processEvents();
-                   }, 21));
+    PrintImmediate(u"  scroll bar dragged to a far place"_s,
+                   MedianMilliseconds(
+                       [&] {
+                           QScrollBar *bar = files.verticalScrollBar();
+                           bar->setValue(++step % 2 ? bar->maximum() * 3 / 4 : bar->maximum() / 5);
+                           QApplication::processEvents();
+                       },
+                       21));
     int pick = 0;
-    PrintImmediate(u"  select a name and read it"_s, MedianMilliseconds([&] {
-                       files.SetListIndex((pick += 37'117) % rows);
-                       QApplication::processEvents();
-                       (void)files.FileName();
-                   }, 21));
+    PrintImmediate(u"  select a name and read it"_s, MedianMilliseconds(
+                                                         [&] {
+                                                             files.SetListIndex((pick += 37'117) % rows);
+                                                             QApplication::processEvents();
+                                                             (void)files.FileName();
+                                                         },
+                                                         21));
 }
 
 } // namespace

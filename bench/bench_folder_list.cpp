@@ -2,16 +2,16 @@
 // the same folder keeping its subfolders, with the same sort, in the same process. Run on demand:
 //   QT_QPA_PLATFORM=offscreen build-bench/bench/bench_folder_list [subfolders]
 
-#include "bench/bench_support.h"
-#include "bench/floor_reads.h"
-#include "windows/list_controls.h"
+#include <cstdio>
+#include <cstdlib>
 
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <cstdio>
-#include <cstdlib>
+#include "bench/bench_support.h"
+#include "bench/floor_reads.h"
+#include "windows/list_controls.h"
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;

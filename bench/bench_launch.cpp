@@ -3,17 +3,17 @@
 // The stand-in tells that it runs by writing one byte into a pipe that it inherits. Run on demand:
 //   QT_QPA_PLATFORM=offscreen build-bench/bench/bench_launch
 
-#include "bench/bench_support.h"
-#include "core/settings_store.h"
-#include "windows/controls.h"
-#include "windows/main_window.h"
+#include <cstdio>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <cstdio>
+#include "bench/bench_support.h"
+#include "core/settings_store.h"
+#include "windows/controls.h"
+#include "windows/main_window.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -75,20 +75,25 @@ int main(int argc, char **argv)
         return 1;
 
     bool allRan = true;
-    const double clicked = MedianMilliseconds([&] {
-        form.Command1->click();
-        allRan = WaitUntilRunning(running[0]) && allRan;
-    }, 41);
+    const double clicked = MedianMilliseconds(
+        [&] {
+            form.Command1->click();
+            allRan = WaitUntilRunning(running[0]) && allRan;
+        },
+        41);
 
     const QByteArray path = QFile::encodeName(program);
     const QByteArray cartridge = QFile::encodeName(roms + u"/Tetris.gb"_s);
-    char *const args[] = {const_cast<char *>(path.constData()), const_cast<char *>(cartridge.constData()), nullptr};
-    const double direct = MedianMilliseconds([&] {
-        pid_t child = 0;
-        allRan = ::posix_spawn(&child, path.constData(), nullptr, nullptr, args, environ) == 0
-                 && WaitUntilRunning(running[0]) && allRan;
-        ::waitpid(child, nullptr, 0);
-    }, 41);
+    char *const args[] = {const_cast<char *>(path.constData()), const_cast<char *>(cartridge.constData()),
+                          nullptr};
+    const double direct = MedianMilliseconds(
+        [&] {
+            pid_t child = 0;
+            allRan = ::posix_spawn(&child, path.constData(), nullptr, nullptr, args, environ) == 0 &&
+                     WaitUntilRunning(running[0]) && allRan;
+            ::waitpid(child, nullptr, 0);
+        },
+        41);
     if (!allRan) {
         std::printf("the stand-in emulator did not run every time\n");
         return 1;

@@ -2,21 +2,21 @@
 // from process start to the main window shown and idle, opening a folder of 3,000 and one of
 // 100,000 cartridges, against a bare Qt Widgets program showing one line of text after one plain
 // read of the same folder; then the peak resident memory of Tarvello with 100,000 cartridges
-// listed against the bare program showing one empty window. Both programs sit beside this one. Run on demand under
-// a display (xvfb-run -a) or with QT_QPA_PLATFORM=offscreen:
+// listed against the bare program showing one empty window. Both programs sit beside this one. Run on demand
+// under a display (xvfb-run -a) or with QT_QPA_PLATFORM=offscreen:
 //   xvfb-run -a build-bench/bench/bench_start
 
-#include "bench/bench_support.h"
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include <algorithm>
-#include <utility>
-#include <cstdio>
-#include <vector>
+#include "bench/bench_support.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -77,8 +77,7 @@ Run StartAndWait(const QString &program, const char *argument = nullptr, const c
     return run;
 }
 
-template <typename Value>
-Value Median(std::vector<Value> values)
+template <typename Value> Value Median(std::vector<Value> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -114,8 +113,9 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
 
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    std::printf("Start-up and memory, on %s\n",
-                platform.isEmpty() ? ("the display " + qgetenv("DISPLAY")).constData() : platform.constData());
+    std::printf("Start-up and memory, on %s\n", platform.isEmpty()
+                                                    ? ("the display " + qgetenv("DISPLAY")).constData()
+                                                    : platform.constData());
 
     // At each size: Tarvello opening the folder, against a bare window with one line of text that
     // first reads the same folder once as plainly as a file list can.
@@ -154,6 +154,7 @@ int main(int argc, char **argv)
     const double bareMb = static_cast<double>(Median(barePeaks)) / 1024.0;
     const double more = tarvelloMb - bareMb;
     std::printf("%-44s %9.1f MB  floor %9.1f MB  %+5.1f MB (target <= +30 MB) %s\n",
-                "peak memory, 100,000 cartridges listed", tarvelloMb, bareMb, more, more <= 30.0 ? "ok" : "MISSED");
+                "peak memory, 100,000 cartridges listed", tarvelloMb, bareMb, more,
+                more <= 30.0 ? "ok" : "MISSED");
     return 0;
 }

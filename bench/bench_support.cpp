@@ -1,13 +1,13 @@
 #include "bench/bench_support.h"
 
-#include <QByteArray>
-#include <QElapsedTimer>
-#include <QFile>
-
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <vector>
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QFile>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,9 +20,9 @@ namespace {
 // Names as a collection has them: a title, a number, and a case of its own for the extension.
 QByteArray CartridgeName(int i, bool matching)
 {
-    static const char *const titles[] = {"Alleyway", "Batman", "Castlevania", "Donkey Kong", "Dr. Mario",
-                                         "Kirby",    "Metroid", "Pokemon",    "Super Mario Land", "Tetris",
-                                         "Wario",    "Zelda"};
+    static const char *const titles[] = {"Alleyway",         "Batman", "Castlevania", "Donkey Kong",
+                                         "Dr. Mario",        "Kirby",  "Metroid",     "Pokemon",
+                                         "Super Mario Land", "Tetris", "Wario",       "Zelda"};
     static const char *const matches[] = {".gb", ".GB", ".Gb", ".gB"};
     static const char *const others[] = {".gbc", ".sav", ".txt", ".GBA", ".zip", ".gb.bak"};
     const QByteArray title = titles[i % std::size(titles)];

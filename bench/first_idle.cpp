@@ -3,14 +3,14 @@
 // clock in nanoseconds on stdout and ends the program. The program's own code is unchanged:
 // this hooks in when the application object is made.
 
-#include "bench/bench_support.h"
+#include <cstdio>
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QWidget>
 #include <QWindow>
 
-#include <cstdio>
+#include "bench/bench_support.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "bench/floor_reads.h"
 
-#include <QFile>
-
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <QFile>
 
 #include <dirent.h>
 #include <strings.h>
@@ -33,8 +33,7 @@ QStringList SortedWithoutCase(std::vector<std::pair<QString, QString>> &keyed)
     return names;
 }
 
-template <typename Keep>
-QStringList PlainRead(const QString &folder, Keep keep)
+template <typename Keep> QStringList PlainRead(const QString &folder, Keep keep)
 {
     std::vector<std::pair<QString, QString>> keyed;
     DIR *dir = ::opendir(QFile::encodeName(folder).constData());
@@ -64,7 +63,9 @@ struct Subfolders
     {
         if (entry->d_type != DT_UNKNOWN && entry->d_type != DT_LNK)
             return entry->d_type == DT_DIR;
-        struct stat st{};
+        struct stat st
+        {
+        };
         return ::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
     }
     bool byName(const QString &) const { return true; }

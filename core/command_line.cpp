@@ -1,9 +1,9 @@
 #include "core/command_line.h"
 
-#include "core/program_version.h"
-
 #include <QCommandLineParser>
 #include <QFileInfo>
+
+#include "core/program_version.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/settings_keys.h"
-#include "platform/runtime_error.h"
-
 #include <QString>
 #include <QStringList>
+
+#include "core/settings_keys.h"
+#include "platform/runtime_error.h"
 
 namespace tarvello {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/file_system.h"
-
 #include <QLatin1String>
 #include <QString>
+
+#include "platform/file_system.h"
 
 namespace tarvello {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/process.h"
-
 #include <QString>
+
+#include "platform/process.h"
 
 namespace tarvello {
 

@@ -10,8 +10,8 @@ inline constexpr QLatin1String ApplicationTitle("Tarvello");
 /// Every text that Tarvello shows in a message box, each spelled once.
 namespace Messages {
 inline constexpr QLatin1String PleaseSelectGame("Please select a game first.");
-inline constexpr QLatin1String LaunchInvalidPath(
-    "Invalid path. Please go to Settings and verify your VGB-DOS location.");
+inline constexpr QLatin1String
+    LaunchInvalidPath("Invalid path. Please go to Settings and verify your VGB-DOS location.");
 inline constexpr QLatin1String NoFilenameGiven("Error: No filename given");
 inline constexpr QLatin1String SettingsInvalidPath("Invalid path. Please verify your VGB-DOS location.");
 inline constexpr QLatin1String Welcome("Welcome to Tarvello! Let's setup first!");

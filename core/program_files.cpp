@@ -1,13 +1,13 @@
 #include "core/program_files.h"
 
-#include "core/emulator_paths.h"
-#include "core/install_layout.h"
-#include "platform/program_place.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include "core/emulator_paths.h"
+#include "core/install_layout.h"
+#include "platform/program_place.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/runtime_error.h"
-
 #include <QString>
+
+#include "platform/runtime_error.h"
 
 namespace tarvello {
 

@@ -1,9 +1,9 @@
 #include "core/setting_values.h"
 
-#include "core/settings_store.h"
-
 #include <optional>
 #include <variant>
+
+#include "core/settings_store.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "core/emulator_config.h"
-#include "core/settings_keys.h"
+#include <functional>
 
 #include <QList>
 #include <QString>
 
-#include <functional>
+#include "core/emulator_config.h"
+#include "core/settings_keys.h"
 
 namespace tarvello {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QLatin1String>
-
 #include <array>
+
+#include <QLatin1String>
 
 namespace tarvello {
 
@@ -30,7 +30,7 @@ struct SettingKey
     DefaultFrom defaultFrom;
     QLatin1String defaultText;
     ReadAs readAs = ReadAs::Text;
-    int low = 0;  // the range of a Number
+    int low = 0; // the range of a Number
     int high = 0;
 };
 
@@ -85,11 +85,9 @@ inline constexpr SettingKey Silent = flagKey("Silent", "1", ReadAs::OnIfOne);
 inline constexpr SettingKey Background = key("Background", "");
 
 inline constexpr std::array All{
-    VgbFolder, LastDir, StartIn, AlwaysFolder, FirstTime, Shortname,
-    VideoVal,  Sound,   SoundVal, Volume,      Joystick,  Swap,
-    Aauto,     Bauto,   Ifreq,   Autosave,    Delay,     CRC,
-    Cheat,     Vperiod, VperiodVal, Uperiod,  UperiodVal, Silent,
-    Background,
+    VgbFolder, LastDir,  StartIn,    AlwaysFolder, FirstTime,  Shortname, VideoVal,   Sound, SoundVal,
+    Volume,    Joystick, Swap,       Aauto,        Bauto,      Ifreq,     Autosave,   Delay, CRC,
+    Cheat,     Vperiod,  VperiodVal, Uperiod,      UperiodVal, Silent,    Background,
 };
 
 } // namespace Keys

@@ -2,7 +2,6 @@
 
 #include "platform/user_settings.h"
 
-
 namespace tarvello {
 
 namespace {

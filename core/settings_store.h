@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QString>
+
 #include "core/program_files.h"
 #include "core/settings_keys.h"
 #include "platform/runtime_error.h"
-
-#include <QString>
 
 namespace tarvello {
 

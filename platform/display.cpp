@@ -1,12 +1,12 @@
 #include "platform/display.h"
 
-#include <QByteArray>
-#include <QMessageLogContext>
-
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
+
+#include <QByteArray>
+#include <QMessageLogContext>
 
 namespace tarvello::platform {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QString>
-
 #include <functional>
 #include <optional>
+
+#include <QString>
 
 namespace tarvello::platform {
 

@@ -1,10 +1,10 @@
 #include "platform/display.h"
 
+#include <cstring>
+
 #include <QByteArray>
 #include <QList>
 #include <QStringList>
-
-#include <cstring>
 
 using namespace Qt::StringLiterals;
 

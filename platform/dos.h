@@ -1,17 +1,17 @@
 #pragma once
 
-#include "platform/process.h"
-#include "platform/runtime_error.h"
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
-#include <algorithm>
-#include <cstring>
-#include <memory>
-#include <vector>
+#include "platform/process.h"
+#include "platform/runtime_error.h"
 
 // DOS programs on a system that cannot run them itself: they run inside DOSBox, which mounts the
 // host root "/" as drive C: (POSIX), or each host drive under its own letter (Windows), so every
@@ -23,8 +23,7 @@ namespace tarvello::platform::dos {
 class DosName
 {
 public:
-    explicit DosName(QByteArrayView text)
-        : m_size(quint8(std::min<qsizetype>(text.size(), kMaxSize)))
+    explicit DosName(QByteArrayView text) : m_size(quint8(std::min<qsizetype>(text.size(), kMaxSize)))
     {
         if (m_size > 0)
             std::memcpy(m_text, text.data(), m_size);

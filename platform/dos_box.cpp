@@ -1,13 +1,12 @@
-#include "platform/dos.h"
-
-#include "platform/native_names.h"
-
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include "platform/dos.h"
+#include "platform/native_names.h"
 
 using namespace Qt::StringLiterals;
 
@@ -45,8 +44,8 @@ QString dosBoxVersion(const QString &dosBoxProgram)
 
 RunTimeError dosBoxMissing(const QString &programFile)
 {
-    return {ErrorNumber::FileNotFound,
-            u"File not found: dosbox, which runs the DOS program "_s + readableName(QFileInfo(programFile).fileName())};
+    return {ErrorNumber::FileNotFound, u"File not found: dosbox, which runs the DOS program "_s +
+                                           readableName(QFileInfo(programFile).fileName())};
 }
 
 } // namespace tarvello::platform::dos

@@ -1,13 +1,3 @@
-#include "platform/dos.h"
-
-#include "platform/native_names.h"
-
-#include <QHash>
-#include <QSet>
-#include <QStringEncoder>
-#include <QVarLengthArray>
-#include <QtEndian>
-
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -15,6 +5,15 @@
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include <QHash>
+#include <QSet>
+#include <QStringEncoder>
+#include <QVarLengthArray>
+#include <QtEndian>
+
+#include "platform/dos.h"
+#include "platform/native_names.h"
 
 using namespace Qt::StringLiterals;
 
@@ -28,8 +27,8 @@ constexpr qsizetype kMaxPathAfterRoot = 79;
 constexpr qsizetype kMaxCommandTail = 126;
 
 // Names that DOS opens as a device whatever extension follows them.
-const QByteArrayList kDeviceNames{"CON",  "AUX",  "PRN",  "NUL",  "COM1", "COM2",  "COM3",
-                                  "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
+const QByteArrayList kDeviceNames{"CON",  "AUX",  "PRN",  "NUL",  "COM1", "COM2",
+                                  "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
 
 bool isDosNameCharacter(char c)
 {
@@ -46,13 +45,14 @@ bool isDosName(const QByteArray &name)
     const QByteArray extension = dot < 0 ? QByteArray() : name.mid(dot + 1);
     if (base.isEmpty() || base.size() > 8 || extension.size() > 3 || (dot >= 0 && extension.isEmpty()))
         return false;
-    return std::all_of(base.begin(), base.end(), isDosNameCharacter)
-           && std::all_of(extension.begin(), extension.end(), isDosNameCharacter);
+    return std::all_of(base.begin(), base.end(), isDosNameCharacter) &&
+           std::all_of(extension.begin(), extension.end(), isDosNameCharacter);
 }
 
 RunTimeError cannotRepresent(const QString &dosPath, const QString &why)
 {
-    return {ErrorNumber::PathFileAccessError, u"DOSBox cannot represent "_s + readableName(dosPath) + u": "_s + why};
+    return {ErrorNumber::PathFileAccessError,
+            u"DOSBox cannot represent "_s + readableName(dosPath) + u": "_s + why};
 }
 
 } // namespace
@@ -629,10 +629,12 @@ RunTimeError sharedNameError(const QString &dosName, qsizetype entries, const QS
 
 RunTimeError numberingError(const QString &dosName, const QString &hostFolder, const QString &dosBoxVersion)
 {
-    return {ErrorNumber::PathFileAccessError,
-            u"The DOS name "_s + dosName + u" in "_s + hostFolder +
-                u" depends on how DOSBox numbers long names, which Tarvello knows for DOSBox 0.74, not for "_s +
-                (dosBoxVersion.isEmpty() ? u"this DOSBox, which names no version"_s : u"DOSBox "_s + dosBoxVersion)};
+    return {
+        ErrorNumber::PathFileAccessError,
+        u"The DOS name "_s + dosName + u" in "_s + hostFolder +
+            u" depends on how DOSBox numbers long names, which Tarvello knows for DOSBox 0.74, not for "_s +
+            (dosBoxVersion.isEmpty() ? u"this DOSBox, which names no version"_s
+                                     : u"DOSBox "_s + dosBoxVersion)};
 }
 
 bool numbersAsDosBox074(const QString &version)
@@ -669,8 +671,8 @@ bool dependsOnNumbering(const std::vector<ListedName> &folder, qsizetype index)
 
 Outcome checkPath(const QString &dosPath)
 {
-    const bool onDrive = dosPath.size() >= 3 && dosPath.at(0) >= u'A' && dosPath.at(0) <= u'Z'
-                         && dosPath.at(1) == u':' && dosPath.at(2) == u'\\';
+    const bool onDrive = dosPath.size() >= 3 && dosPath.at(0) >= u'A' && dosPath.at(0) <= u'Z' &&
+                         dosPath.at(1) == u':' && dosPath.at(2) == u'\\';
     if (!onDrive)
         return cannotRepresent(dosPath, u"it is not on drive C:"_s);
     const QByteArray rest = dosBytes(QStringView(dosPath).mid(3));
@@ -680,10 +682,12 @@ Outcome checkPath(const QString &dosPath)
         return {};
     for (const QByteArray &name : rest.split('\\')) {
         if (!isDosName(name))
-            return cannotRepresent(dosPath, u"\""_s + readableName(dosText(name)) + u"\" is not a DOS name"_s);
+            return cannotRepresent(dosPath,
+                                   u"\""_s + readableName(dosText(name)) + u"\" is not a DOS name"_s);
         const qsizetype dot = name.indexOf('.');
         if (kDeviceNames.contains(dot < 0 ? name : name.left(dot)))
-            return cannotRepresent(dosPath, u"\""_s + readableName(dosText(name)) + u"\" names a DOS device"_s);
+            return cannotRepresent(dosPath,
+                                   u"\""_s + readableName(dosText(name)) + u"\" names a DOS device"_s);
     }
     return {};
 }
@@ -695,9 +699,8 @@ QStringList dosBoxArguments(const DosCommand &command)
     QStringList arguments{u"-noautoexec"_s};
     for (const QChar drive : command.drives)
         arguments << u"-c"_s << u"mount "_s + drive.toLower() + u' ' + hostRootOf(drive);
-    arguments << u"-c"_s << command.folder.left(2).toLower()
-              << u"-c"_s << literal(u"cd "_s + command.folder.mid(2))
-              << u"-c"_s << literal(command.commandLine)
+    arguments << u"-c"_s << command.folder.left(2).toLower() << u"-c"_s
+              << literal(u"cd "_s + command.folder.mid(2)) << u"-c"_s << literal(command.commandLine)
               << u"-c"_s << u"exit"_s;
     return arguments;
 }
@@ -721,17 +724,18 @@ Result<DosCommand> translate(const CommandLine &command, const QString &currentF
     // DOSBox would send the output to a file named after the character, or cut the line there.
     for (const QChar c : {u'<', u'>', u'|'}) {
         if (tail.contains(c))
-            return RunTimeError{ErrorNumber::PathFileAccessError,
-                                u"DOS cannot pass the character "_s + c + u" to a program: "_s + tail.trimmed()};
+            return RunTimeError{ErrorNumber::PathFileAccessError, u"DOS cannot pass the character "_s + c +
+                                                                      u" to a program: "_s + tail.trimmed()};
     }
     const qsizetype tailLength = dosBytes(tail).size();
     if (tailLength > kMaxCommandTail)
         return RunTimeError{ErrorNumber::PathFileAccessError,
-                            u"The DOS command line holds "_s + QString::number(tailLength)
-                                + u" characters after the program; DOS takes at most 126"_s};
+                            u"The DOS command line holds "_s + QString::number(tailLength) +
+                                u" characters after the program; DOS takes at most 126"_s};
     // Every drive a path is on is mounted: the folder's first, so it is the one DOSBox starts on.
     QString drives;
-    for (const QString &path : {folder, program, command.fields.isEmpty() ? QString() : command.fields.last()}) {
+    for (const QString &path :
+         {folder, program, command.fields.isEmpty() ? QString() : command.fields.last()}) {
         if (!path.isEmpty() && !drives.contains(path.at(0)))
             drives += path.at(0);
     }

@@ -1,12 +1,5 @@
 #include "platform/dos.h"
 
-#include "platform/file_system.h"
-#include "platform/native_names.h"
-
-#include <QDir>
-#include <QFile>
-#include <QMutex>
-
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -17,6 +10,13 @@
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+
+#include "platform/file_system.h"
+#include "platform/native_names.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -37,7 +37,9 @@ struct FolderVerdict
     QByteArray dosName;
     QByteArray host; // the entry pathOf named
     qsizetype count = 0;
-    struct stat seen{};
+    struct stat seen
+    {
+    };
 };
 
 bool sameFolder(const struct stat &a, const struct stat &b)
@@ -60,7 +62,9 @@ void keepVerdict(FolderVerdict verdict)
 
 std::optional<FolderVerdict> knownVerdict(const QByteArray &folder, const QByteArray &dosName)
 {
-    struct stat now{};
+    struct stat now
+    {
+    };
     if (::stat(folder.constData(), &now) != 0)
         return std::nullopt;
     const QMutexLocker locked(&verdictGuard);
@@ -75,8 +79,7 @@ std::optional<FolderVerdict> knownVerdict(const QByteArray &folder, const QByteA
 // a folder that cannot be listed. Naming a large folder's entries costs about as much as reading
 // them, so a second thread reads on while this one names what it has read: the two together
 // take little longer than the read alone.
-template <typename Each>
-bool forEachEntry(const QByteArray &folder, Each each)
+template <typename Each> bool forEachEntry(const QByteArray &folder, Each each)
 {
     const std::unique_ptr<DIR, int (*)(DIR *)> open(::opendir(folder.constData()), ::closedir);
     if (!open)
@@ -234,7 +237,8 @@ Outcome checkNaming(const QString &dosPath, const QString &dosBoxVersion)
             continue;
         const bool numberedAsKnown = numbersAsDosBox074(dosBoxVersion);
         Named named;
-        if (const std::optional<FolderVerdict> known = numberedAsKnown ? knownVerdict(folder, dosName) : std::nullopt)
+        if (const std::optional<FolderVerdict> known =
+                numberedAsKnown ? knownVerdict(folder, dosName) : std::nullopt)
             named = {known->count, -1, known->host, {}};
         else
             named = entriesNamed(folder, dosName, !numberedAsKnown);
@@ -281,7 +285,9 @@ bool isDosProgram(const QString &programFile)
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
-    struct stat st {};
+    struct stat st
+    {
+    };
     bool dos = false;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         const qsizetype dot = path.lastIndexOf('.');
@@ -296,11 +302,11 @@ bool isDosProgram(const QString &programFile)
                 // A Windows program keeps a DOS stub in front; the offset at 3Ch leads to its
                 // "PE" header.
                 if (got == sizeof header) {
-                    const quint32 newHeader = quint32(header[0x3C]) | quint32(header[0x3D]) << 8
-                                              | quint32(header[0x3E]) << 16 | quint32(header[0x3F]) << 24;
+                    const quint32 newHeader = quint32(header[0x3C]) | quint32(header[0x3D]) << 8 |
+                                              quint32(header[0x3E]) << 16 | quint32(header[0x3F]) << 24;
                     char signature[4];
-                    if (::pread(fd, signature, sizeof signature, off_t(newHeader)) == 4
-                        && QByteArrayView(signature, 4) == QByteArrayView("PE\0\0", 4))
+                    if (::pread(fd, signature, sizeof signature, off_t(newHeader)) == 4 &&
+                        QByteArrayView(signature, 4) == QByteArrayView("PE\0\0", 4))
                         dos = false;
                 }
             }

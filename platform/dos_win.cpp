@@ -1,12 +1,12 @@
 #include "platform/dos.h"
 
+#include <vector>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
-
-#include <vector>
 
 #include <windows.h>
 

@@ -1,11 +1,11 @@
 #include "platform/drives.h"
 
-#include "platform/drives_system.h"
-#include "platform/folder_listing.h"
+#include <algorithm>
 
 #include <QHash>
 
-#include <algorithm>
+#include "platform/drives_system.h"
+#include "platform/folder_listing.h"
 
 namespace tarvello::platform {
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/runtime_error.h"
+#include <optional>
 
 #include <QList>
 #include <QString>
 
-#include <optional>
+#include "platform/runtime_error.h"
 
 namespace tarvello::platform {
 

@@ -1,15 +1,15 @@
-#include "platform/drives_system.h"
-#include "platform/file_system.h"
-#include "platform/folder_listing.h"
-#include "platform/mount_table.h"
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
 
-#include <algorithm>
-#include <climits>
-#include <cstdlib>
+#include "platform/drives_system.h"
+#include "platform/file_system.h"
+#include "platform/folder_listing.h"
+#include "platform/mount_table.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -53,10 +53,10 @@ bool isSystemPlace(const QString &root)
 bool isPseudoFileSystem(const QString &type)
 {
     static const QStringList types{
-        u"autofs"_s,    u"binfmt_misc"_s, u"bpf"_s,      u"cgroup"_s,   u"cgroup2"_s,     u"configfs"_s,
-        u"debugfs"_s,   u"devpts"_s,      u"devtmpfs"_s, u"efivarfs"_s, u"fusectl"_s,     u"hugetlbfs"_s,
-        u"mqueue"_s,    u"nsfs"_s,        u"proc"_s,     u"pstore"_s,   u"rpc_pipefs"_s,  u"rootfs"_s,
-        u"securityfs"_s, u"selinuxfs"_s,  u"sysfs"_s,    u"tracefs"_s,  u"nfsd"_s};
+        u"autofs"_s,     u"binfmt_misc"_s, u"bpf"_s,      u"cgroup"_s,   u"cgroup2"_s,    u"configfs"_s,
+        u"debugfs"_s,    u"devpts"_s,      u"devtmpfs"_s, u"efivarfs"_s, u"fusectl"_s,    u"hugetlbfs"_s,
+        u"mqueue"_s,     u"nsfs"_s,        u"proc"_s,     u"pstore"_s,   u"rpc_pipefs"_s, u"rootfs"_s,
+        u"securityfs"_s, u"selinuxfs"_s,   u"sysfs"_s,    u"tracefs"_s,  u"nfsd"_s};
     return types.contains(type);
 }
 
@@ -69,8 +69,7 @@ bool isFileMount(const QString &root)
     {
     };
     if (::statx(AT_FDCWD, QFile::encodeName(root).constData(), AT_STATX_DONT_SYNC | AT_NO_AUTOMOUNT,
-                STATX_TYPE, &st)
-        != 0)
+                STATX_TYPE, &st) != 0)
         return false;
     return (st.stx_mask & STATX_TYPE) && !S_ISDIR(st.stx_mode);
 }

@@ -1,12 +1,12 @@
-#include "platform/drives_system.h"
-#include "platform/folder_listing.h"
+#include <cwchar>
+#include <vector>
 
 #include <QDir>
 
-#include <windows.h>
+#include "platform/drives_system.h"
+#include "platform/folder_listing.h"
 
-#include <cwchar>
-#include <vector>
+#include <windows.h>
 
 using namespace Qt::StringLiterals;
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/runtime_error.h"
-
 #include <QChar>
 #include <QString>
 #include <QStringList>
+
+#include "platform/runtime_error.h"
 
 namespace tarvello::platform {
 

@@ -1,13 +1,13 @@
 #include "platform/file_system.h"
 
-#include "platform/dos.h"
-#include "platform/native_names.h"
-
-#include <QRandomGenerator>
-
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+
+#include <QRandomGenerator>
+
+#include "platform/dos.h"
+#include "platform/native_names.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -114,7 +114,8 @@ Outcome writeInPlace(const QByteArray &target, const struct stat &expected, cons
     struct stat st
     {
     };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != expected.st_dev || st.st_ino != expected.st_ino) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != expected.st_dev ||
+        st.st_ino != expected.st_ino) {
         ::close(fd);
         return RunTimeError{ErrorNumber::PathFileAccessError, QString::fromLatin1(kNotAFile)};
     }
@@ -143,8 +144,8 @@ public:
     int create(const QByteArray &folder, const QByteArray &baseName)
     {
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const QByteArray candidate = folder + '/' + '.' + baseName + '.'
-                                         + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+            const QByteArray candidate = folder + '/' + '.' + baseName + '.' +
+                                         QByteArray::number(QRandomGenerator::global()->generate(), 36);
             // 0666 lets the umask decide, as for any new file the user makes.
             m_fd = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (m_fd >= 0) {
@@ -202,7 +203,9 @@ QString absolutePath(const QString &path)
 
 bool pathExists(const QString &path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return !path.isEmpty() && ::stat(systemName(path).constData(), &st) == 0;
 }
 
@@ -254,13 +257,17 @@ Outcome writeTextFile(const QString &path, const QStringList &lines)
         return found;
     const QByteArray folder = folderOf(target);
 
-    struct stat folderStat {};
+    struct stat folderStat
+    {
+    };
     if (::stat(folder.constData(), &folderStat) != 0)
         return runTimeErrorFromSystem(errno, ErrorSubject::Folder);
     if (!S_ISDIR(folderStat.st_mode))
         return runTimeErrorFromSystem(ENOTDIR, ErrorSubject::Folder);
 
-    struct stat targetStat {};
+    struct stat targetStat
+    {
+    };
     const bool targetExists = ::lstat(target.constData(), &targetStat) == 0;
     if (targetExists) {
         // A write-protected file is the user's decision; replacing it by a rename would override it.

@@ -1,14 +1,14 @@
 #include "platform/file_system.h"
 
-#include "platform/dos.h"
+#include <vector>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStringEncoder>
 
-#include <windows.h>
+#include "platform/dos.h"
 
-#include <vector>
+#include <windows.h>
 
 using namespace Qt::StringLiterals;
 
@@ -67,7 +67,8 @@ bool systemRunsDosPrograms()
 // it, on the names that DOSBox gives.
 ProgramKind programKind(const QString &programFile)
 {
-    return !systemRunsDosPrograms() && dos::isDosProgram(programFile) ? ProgramKind::Dos : ProgramKind::Native;
+    return !systemRunsDosPrograms() && dos::isDosProgram(programFile) ? ProgramKind::Dos
+                                                                      : ProgramKind::Native;
 }
 
 QString shortPath(const QString &path, ProgramKind kind)
@@ -122,8 +123,8 @@ Outcome writeTextFile(const QString &path, const QStringList &lines)
     if (const DWORD attributes = GetFileAttributesW(reinterpret_cast<const wchar_t *>(target.utf16()));
         attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
         return runTimeErrorFromSystem(ERROR_ACCESS_DENIED, ErrorSubject::File);
-    const HANDLE file = CreateFileW(temporaryName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file =
+        CreateFileW(temporaryName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return runTimeErrorFromSystem(static_cast<int>(GetLastError()), ErrorSubject::File);
     DWORD code = ERROR_SUCCESS;
@@ -135,9 +136,9 @@ Outcome writeTextFile(const QString &path, const QStringList &lines)
     else if (!FlushFileBuffers(file))
         code = GetLastError();
     CloseHandle(file);
-    if (code == ERROR_SUCCESS
-        && !MoveFileExW(temporaryName, reinterpret_cast<const wchar_t *>(target.utf16()),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (code == ERROR_SUCCESS &&
+        !MoveFileExW(temporaryName, reinterpret_cast<const wchar_t *>(target.utf16()),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         code = GetLastError();
     if (code != ERROR_SUCCESS) {
         DeleteFileW(temporaryName);

@@ -1,15 +1,15 @@
 #include "platform/folder_listing.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include <QDir>
+
 #include "platform/file_system.h"
 #include "platform/folder_listing_system.h"
 #include "platform/native_names.h"
 #include "platform/volume_calls.h"
-
-#include <QDir>
-
-#include <algorithm>
-#include <cstring>
-#include <vector>
 
 namespace tarvello::platform {
 
@@ -81,7 +81,8 @@ bool NamePattern::matchesName(QByteArrayView name) const
         }
         if (same)
             return true;
-        if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        if (std::all_of(name.begin(), name.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
             return false;
     }
     return matches(textOfName(name));
@@ -102,8 +103,7 @@ void FolderListing::clear()
 namespace {
 
 // Calls `use` with each name of the kind, in the order the folder listed them.
-template <typename Use>
-void forEachName(const QByteArray &entries, char kind, Use use)
+template <typename Use> void forEachName(const QByteArray &entries, char kind, Use use)
 {
     const char *at = entries.constData();
     const char *const end = at + entries.size();
@@ -190,7 +190,8 @@ Result<FolderListing> readFolder(const QString &folder)
 
 Outcome openFolder(const QString &folder)
 {
-    return askVolume<Outcome>(folder, [folder] { return system::openFolderNow(folder); }).value_or(notAnswering());
+    return askVolume<Outcome>(folder, [folder] { return system::openFolderNow(folder); })
+        .value_or(notAnswering());
 }
 
 Outcome deleteFile(const QString &path)

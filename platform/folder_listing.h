@@ -1,13 +1,12 @@
 #pragma once
 
-#include "platform/runtime_error.h"
-
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
+#include "platform/runtime_error.h"
 
 namespace tarvello::platform {
 

@@ -1,8 +1,7 @@
-#include "platform/folder_listing_system.h"
-
-#include "platform/native_names.h"
-
 #include <cerrno>
+
+#include "platform/folder_listing_system.h"
+#include "platform/native_names.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,5 +1,4 @@
 #include "platform/folder_listing_system.h"
-
 #include "platform/native_names.h"
 #include "platform/volume_calls.h"
 

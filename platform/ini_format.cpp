@@ -1,11 +1,11 @@
 #include "platform/ini_format.h"
 
-#include "platform/native_names.h"
+#include <iterator>
+#include <string_view>
 
 #include <QIODevice>
 
-#include <iterator>
-#include <string_view>
+#include "platform/native_names.h"
 
 using namespace Qt::StringLiterals;
 

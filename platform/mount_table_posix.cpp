@@ -1,8 +1,8 @@
 #include "platform/mount_table.h"
 
-#include <QFile>
-
 #include <cerrno>
+
+#include <QFile>
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/runtime_error.h"
-
 #include <QString>
 #include <QStringList>
+
+#include "platform/runtime_error.h"
 
 namespace tarvello::platform {
 

@@ -1,16 +1,16 @@
 #include "platform/process.h"
 
-#include "platform/dos.h"
-#include "platform/file_system.h"
-#include "platform/native_names.h"
-
-#include <QFileInfo>
-#include <QStandardPaths>
-
 #include <cerrno>
 #include <csignal>
 #include <thread>
 #include <vector>
+
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "platform/dos.h"
+#include "platform/file_system.h"
+#include "platform/native_names.h"
 
 #include <spawn.h>
 #include <sys/stat.h>
@@ -39,7 +39,9 @@ void reapWhenItEnds(pid_t child)
 Outcome startDirect(const QString &programFile, const QStringList &arguments)
 {
     const QByteArray program = systemName(programFile);
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (program.isEmpty() || ::stat(program.constData(), &st) != 0)
         return runTimeErrorFromSystem(program.isEmpty() ? ENOENT : errno, ErrorSubject::ProgramFile);
     if (S_ISDIR(st.st_mode))
@@ -64,7 +66,8 @@ Outcome startDirect(const QString &programFile, const QStringList &arguments)
     ::posix_spawnattr_setsigmask(&attributes, &signals);
     sigaddset(&signals, SIGPIPE);
     ::posix_spawnattr_setsigdefault(&attributes, &signals);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    ::posix_spawnattr_setflags(&attributes,
+                               POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t child = 0;
     int code = ::posix_spawn(&child, program.constData(), nullptr, &attributes, argv.data(), environ);
     ::posix_spawnattr_destroy(&attributes);

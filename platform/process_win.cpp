@@ -1,15 +1,15 @@
 #include "platform/process.h"
 
-#include "platform/dos.h"
-#include "platform/file_system.h"
+#include <vector>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <windows.h>
+#include "platform/dos.h"
+#include "platform/file_system.h"
 
-#include <vector>
+#include <windows.h>
 
 using namespace Qt::StringLiterals;
 
@@ -30,7 +30,8 @@ Outcome createProcess(const QString &programFile, const QString &line)
     startup.wShowWindow = SW_SHOWNORMAL;
     PROCESS_INFORMATION info{};
     const auto *program = reinterpret_cast<const wchar_t *>(programFile.utf16());
-    if (!CreateProcessW(program, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+    if (!CreateProcessW(program, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &info))
         return runTimeErrorFromSystem(static_cast<int>(GetLastError()), ErrorSubject::ProgramFile);
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);
@@ -43,7 +44,8 @@ Outcome createProcess(const QString &programFile, const QString &line)
 // the DOSBox commands ("mount c C:\", "cd \") ignore.
 QString quotedArgument(const QString &argument)
 {
-    if (!argument.isEmpty() && !argument.contains(u' ') && !argument.contains(u'\t') && !argument.contains(u'"'))
+    if (!argument.isEmpty() && !argument.contains(u' ') && !argument.contains(u'\t') &&
+        !argument.contains(u'"'))
         return argument;
     QString result = u"\""_s;
     qsizetype backslashes = 0;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QString>
-
 #include <optional>
 #include <utility>
 #include <variant>
+
+#include <QString>
 
 namespace tarvello::platform {
 
@@ -67,8 +67,7 @@ private:
 
 /// The result of an operation of the platform layer that gives a value: the value, or the
 /// run-time error that stopped it.
-template <typename T>
-class [[nodiscard]] Result
+template <typename T> class [[nodiscard]] Result
 {
 public:
     Result(T value) : m_state(std::in_place_index<0>, std::move(value)) {}

@@ -39,7 +39,8 @@ RunTimeError runTimeErrorFromSystem(int code, ErrorSubject subject)
     }
     // Every other code: 75 with the system's own text.
     wchar_t *text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                       FORMAT_MESSAGE_IGNORE_INSERTS,
                    nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
     QString description = text ? QString::fromWCharArray(text).trimmed() : QString::number(code);
     LocalFree(text);

@@ -1,12 +1,12 @@
 #include "platform/user_settings.h"
 
-#include "platform/ini_format.h"
-#include "platform/user_settings_system.h"
+#include <functional>
+#include <memory>
 
 #include <QSettings>
 
-#include <functional>
-#include <memory>
+#include "platform/ini_format.h"
+#include "platform/user_settings_system.h"
 
 namespace tarvello::platform {
 
@@ -34,8 +34,8 @@ Outcome change(const QString &application, const QString &section,
         return {};
     // A file that could not be parsed keeps its FormatError even after sync has rewritten it
     // cleanly; a store opened afresh tells whether the write took.
-    if (settings->status() == QSettings::FormatError
-        && store::open(application, place)->status() == QSettings::NoError)
+    if (settings->status() == QSettings::FormatError &&
+        store::open(application, place)->status() == QSettings::NoError)
         return {};
     return store::whyNotWritten(settings->fileName());
 }
@@ -65,8 +65,8 @@ Outcome UserSettings::write(const QString &section, const QString &key, const QS
         const std::unique_ptr<QSettings> settings = store::open(m_application, place);
         settings->beginGroup(section);
         // The stored bytes stay as they are, however they spell the value.
-        if (settings->status() == QSettings::NoError && settings->contains(key)
-            && ini::textOf(settings->value(key)) == value)
+        if (settings->status() == QSettings::NoError && settings->contains(key) &&
+            ini::textOf(settings->value(key)) == value)
             return {};
     }
     return change(m_application, section, [&](QSettings &s) { s.setValue(key, value); });

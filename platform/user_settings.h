@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/runtime_error.h"
+#include <optional>
 
 #include <QString>
 
-#include <optional>
+#include "platform/runtime_error.h"
 
 namespace tarvello::platform {
 

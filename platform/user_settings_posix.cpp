@@ -1,13 +1,13 @@
-#include "platform/user_settings_system.h"
-
-#include "platform/ini_format.h"
+#include <cerrno>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <cerrno>
+#include "platform/ini_format.h"
+#include "platform/user_settings_system.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,7 +21,8 @@ namespace {
 QSettings::Format storeFormat()
 {
     // The INI layout Qt writes, read and written by Tarvello's own functions (ini_format.h).
-    static const QSettings::Format format = QSettings::registerFormat(u"ini"_s, ini::readFile, ini::writeFile);
+    static const QSettings::Format format =
+        QSettings::registerFormat(u"ini"_s, ini::readFile, ini::writeFile);
     return format;
 }
 

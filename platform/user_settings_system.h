@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/runtime_error.h"
+#include <memory>
+#include <optional>
 
 #include <QSettings>
 #include <QString>
 
-#include <memory>
-#include <optional>
+#include "platform/runtime_error.h"
 
 // What the store is on each system: the per-user INI file on POSIX, the registry on Windows.
 // Only user_settings.cpp and its _posix and _win files use these.

@@ -1,14 +1,14 @@
 #include "platform/volume_calls.h"
 
-#include "platform/volume_calls_system.h"
-
-#include <QHash>
-
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
 #include <thread>
+
+#include <QHash>
+
+#include "platform/volume_calls_system.h"
 
 namespace tarvello::platform {
 

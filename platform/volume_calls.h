@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QString>
-
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
+
+#include <QString>
 
 namespace tarvello::platform {
 
@@ -27,8 +27,7 @@ bool runOnVolume(const QString &path, std::function<void()> call);
 void volumeAnswered();
 
 /// runOnVolume for a call with a result: the result, or nothing when the volume did not answer.
-template <typename Answer, typename Call>
-std::optional<Answer> askVolume(const QString &path, Call call)
+template <typename Answer, typename Call> std::optional<Answer> askVolume(const QString &path, Call call)
 {
     // The answer is shared with the call, which may outlive this wait.
     auto answer = std::make_shared<std::optional<Answer>>();

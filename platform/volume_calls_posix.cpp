@@ -1,11 +1,10 @@
-#include "platform/volume_calls_system.h"
-
-#include "platform/folder_listing.h"
-#include "platform/mount_table.h"
+#include <mutex>
 
 #include <QByteArray>
 
-#include <mutex>
+#include "platform/folder_listing.h"
+#include "platform/mount_table.h"
+#include "platform/volume_calls_system.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -57,9 +56,7 @@ std::uintptr_t currentThread()
     return static_cast<std::uintptr_t>(::gettid());
 }
 
-void releaseThread(std::uintptr_t)
-{
-}
+void releaseThread(std::uintptr_t) {}
 
 // How often the thread went to sleep or was set aside; nothing while it runs.
 std::optional<QByteArray> threadActivity(std::uintptr_t thread)
@@ -76,7 +73,8 @@ std::optional<QByteArray> threadActivity(std::uintptr_t thread)
     const QByteArray status = '\n' + QByteArray(buffer, got);
     if (valueAfter(status, "State:").startsWith('R'))
         return std::nullopt;
-    return valueAfter(status, "voluntary_ctxt_switches:") + '/' + valueAfter(status, "nonvoluntary_ctxt_switches:");
+    return valueAfter(status, "voluntary_ctxt_switches:") + '/' +
+           valueAfter(status, "nonvoluntary_ctxt_switches:");
 }
 
 } // namespace tarvello::platform::system

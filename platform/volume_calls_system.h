@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
-
 #include <cstdint>
 #include <optional>
+
+#include <QByteArray>
+#include <QString>
 
 // What runOnVolume asks of each system (volume_calls_posix.cpp, volume_calls_win.cpp).
 namespace tarvello::platform::system {

@@ -1,7 +1,7 @@
-#include "platform/volume_calls_system.h"
-
 #include <QDir>
 #include <QFileInfo>
+
+#include "platform/volume_calls_system.h"
 
 #include <windows.h>
 
@@ -40,7 +40,9 @@ std::optional<QByteArray> threadActivity(std::uintptr_t thread)
     FILETIME created, exited, kernel, user;
     if (thread == 0 || !GetThreadTimes(reinterpret_cast<HANDLE>(thread), &created, &exited, &kernel, &user))
         return std::nullopt;
-    const auto ticks = [](const FILETIME &time) { return quint64(time.dwHighDateTime) << 32 | time.dwLowDateTime; };
+    const auto ticks = [](const FILETIME &time) {
+        return quint64(time.dwHighDateTime) << 32 | time.dwLowDateTime;
+    };
     return QByteArray::number(ticks(kernel) + ticks(user));
 }
 

@@ -1,14 +1,14 @@
 // The About window: what it shows once loaded (caption, title, the build's version, fonts and
 // colours) and the three ways it closes.
 
-#include "tests/support/modal_answers.h"
-#include "windows/about_window.h"
+#include <functional>
 
 #include <QApplication>
 #include <QFontInfo>
 #include <QTest>
 
-#include <functional>
+#include "tests/support/modal_answers.h"
+#include "windows/about_window.h"
 
 using namespace Qt::StringLiterals;
 using namespace tarvello::windows;
@@ -109,7 +109,8 @@ void TestAboutWindow::showsTitleAndTheBuildsVersion()
     QCOMPARE(title, u"About Tarvello"_s);
     QCOMPARE(shownTitle, u"Tarvello"_s);
     QCOMPARE(version, expectedVersion);
-    QCOMPARE(description, u"Tarvello is a frontend for VGB-DOS v.88(Final).  Hope you enjoy using Tarvello!"_s);
+    QCOMPARE(description,
+             u"Tarvello is a frontend for VGB-DOS v.88(Final).  Hope you enjoy using Tarvello!"_s);
     QCOMPARE(focus, window.cmdOK);
 
     // The title in a large italic serif, black; the version in the highlight colour.
@@ -117,9 +118,9 @@ void TestAboutWindow::showsTitleAndTheBuildsVersion()
     QVERIFY(titleFont.italic());
     QCOMPARE(titleFont.pointSizeF(), 15.75);
     QVERIFY(QFontInfo(titleFont).italic());
-    QVERIFY2(QFontInfo(titleFont).styleHint() == QFont::Serif
-                 || QStringList({u"Times New Roman"_s, u"Liberation Serif"_s, u"Tinos"_s})
-                        .contains(QFontInfo(titleFont).family()),
+    QVERIFY2(QFontInfo(titleFont).styleHint() == QFont::Serif ||
+                 QStringList({u"Times New Roman"_s, u"Liberation Serif"_s, u"Tinos"_s})
+                     .contains(QFontInfo(titleFont).family()),
              qPrintable(QFontInfo(titleFont).family()));
     QCOMPARE(window.lblTitle->palette().color(QPalette::WindowText), QColor(Qt::black));
     const QPalette system = QApplication::palette();
@@ -131,8 +132,9 @@ void TestAboutWindow::showsTitleAndTheBuildsVersion()
     const QPixmap icon = window.picIcon->pixmap();
     QVERIFY(!icon.isNull());
     QCOMPARE(icon.deviceIndependentSize().toSize(), QSize(TwipsToPixels(480), TwipsToPixels(480)));
-    QVERIFY(window.picIcon->contentsRect().contains(QRect(QPoint(), icon.deviceIndependentSize().toSize())
-                                                         .translated(window.picIcon->contentsRect().topLeft())));
+    QVERIFY(
+        window.picIcon->contentsRect().contains(QRect(QPoint(), icon.deviceIndependentSize().toSize())
+                                                    .translated(window.picIcon->contentsRect().topLeft())));
 }
 
 void TestAboutWindow::closes_data()

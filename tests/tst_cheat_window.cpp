@@ -2,13 +2,11 @@
 // are typed, the arguments that a started stand-in emulator receives after OK, and the ways out
 // of the window that start nothing.
 
-#include "core/game_launch.h"
-#include "core/messages.h"
-#include "core/settings_store.h"
-#include "tests/support/modal_answers.h"
-#include "tests/support/test_support.h"
-#include "windows/cheat_window.h"
-#include "windows/message_box.h"
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,11 +18,13 @@
 #include <QTest>
 #include <QWindow>
 
-#include <algorithm>
-#include <cstdlib>
-#include <functional>
-#include <memory>
-#include <optional>
+#include "core/game_launch.h"
+#include "core/messages.h"
+#include "core/settings_store.h"
+#include "tests/support/modal_answers.h"
+#include "tests/support/test_support.h"
+#include "windows/cheat_window.h"
+#include "windows/message_box.h"
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;
@@ -35,7 +35,6 @@ using tarvello::windows::TextBox;
 namespace {
 /// How the user leaves the GameGenie window without OK.
 enum class WayOut { Cancel, CloseBox, Esc, Enter, KeypadEnter };
-
 
 /// The windows' side of a launch: real message boxes and the real GameGenie window.
 class WindowsUi final : public LaunchUi
@@ -70,8 +69,8 @@ bool InvariantHolds(const FrmCheat *window)
 {
     const bool one = !window->TxtGG1->text().isEmpty();
     const bool two = !window->TxtGG2->text().isEmpty();
-    return window->TxtGG1->isEnabled() && window->TxtGG2->isEnabled() == one
-           && window->TxtGG3->isEnabled() == (one && two);
+    return window->TxtGG1->isEnabled() && window->TxtGG2->isEnabled() == one &&
+           window->TxtGG3->isEnabled() == (one && two);
 }
 
 // One step of a user at the keyboard, written "<box><action><text>": "1+abc" types abc into box
@@ -184,9 +183,9 @@ bool TestCheatWindow::StoredShortnameExists() const
 void TestCheatWindow::typingAndOK_data()
 {
     QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<QStringList>("texts");       // of the three boxes before OK
-    QTest::addColumn<QList<bool>>("enabled");     // of the three boxes before OK
-    QTest::addColumn<QStringList>("arguments");   // that vgb.exe gets before the cartridge path
+    QTest::addColumn<QStringList>("texts");     // of the three boxes before OK
+    QTest::addColumn<QList<bool>>("enabled");   // of the three boxes before OK
+    QTest::addColumn<QStringList>("arguments"); // that vgb.exe gets before the cartridge path
 
     const QList<bool> onlyFirst{true, false, false};
     const QList<bool> firstTwo{true, true, false};
@@ -202,23 +201,25 @@ void TestCheatWindow::typingAndOK_data()
         << QStringList{u"-cheat"_s, u"A1"_s, u"-cheat"_s, u"B2"_s};
     QTest::newRow("three codes") << QStringList{u"1+A1"_s, u"2+B2"_s, u"3+C3"_s}
                                  << QStringList{u"A1"_s, u"B2"_s, u"C3"_s} << all
-                                 << QStringList{u"-cheat"_s, u"A1"_s, u"-cheat"_s, u"B2"_s, u"-cheat"_s, u"C3"_s};
+                                 << QStringList{u"-cheat"_s, u"A1"_s,     u"-cheat"_s,
+                                                u"B2"_s,     u"-cheat"_s, u"C3"_s};
     QTest::newRow("closed boxes take no typing")
         << QStringList{u"2+B2"_s, u"3+C3"_s} << none << onlyFirst << QStringList();
     QTest::newRow("typing stops at 11 characters")
-        << QStringList{u"1+ABCDEFGHIJKLMN"_s} << QStringList{u"ABCDEFGHIJK"_s, QString(), QString()} << firstTwo
-        << QStringList{u"-cheat"_s, u"ABCDEFGHIJK"_s};
+        << QStringList{u"1+ABCDEFGHIJKLMN"_s} << QStringList{u"ABCDEFGHIJK"_s, QString(), QString()}
+        << firstTwo << QStringList{u"-cheat"_s, u"ABCDEFGHIJK"_s};
     QTest::newRow("a paste is cut at 11 characters")
-        << QStringList{u"1vAAA-BBB-CCC-DDD"_s} << QStringList{u"AAA-BBB-CCC"_s, QString(), QString()} << firstTwo
-        << QStringList{u"-cheat"_s, u"AAA-BBB-CCC"_s};
+        << QStringList{u"1vAAA-BBB-CCC-DDD"_s} << QStringList{u"AAA-BBB-CCC"_s, QString(), QString()}
+        << firstTwo << QStringList{u"-cheat"_s, u"AAA-BBB-CCC"_s};
     QTest::newRow("Backspace to empty closes box 2")
         << QStringList{u"1+A"_s, u"1-"_s} << none << onlyFirst << QStringList();
     QTest::newRow("clearing box 1 closes both and keeps their codes off the command line")
         << QStringList{u"1+A1"_s, u"2+B2"_s, u"3+C3"_s, u"1x"_s} << QStringList{QString(), u"B2"_s, u"C3"_s}
         << onlyFirst << QStringList();
     QTest::newRow("typing into box 1 again reopens both")
-        << QStringList{u"1+A1"_s, u"2+B2"_s, u"3+C3"_s, u"1x"_s, u"1+Z"_s} << QStringList{u"Z"_s, u"B2"_s, u"C3"_s}
-        << all << QStringList{u"-cheat"_s, u"Z"_s, u"-cheat"_s, u"B2"_s, u"-cheat"_s, u"C3"_s};
+        << QStringList{u"1+A1"_s, u"2+B2"_s, u"3+C3"_s, u"1x"_s, u"1+Z"_s}
+        << QStringList{u"Z"_s, u"B2"_s, u"C3"_s} << all
+        << QStringList{u"-cheat"_s, u"Z"_s, u"-cheat"_s, u"B2"_s, u"-cheat"_s, u"C3"_s};
     QTest::newRow("clearing box 2 closes box 3: box 1's code alone")
         << QStringList{u"1+A1"_s, u"2+B2"_s, u"3+C3"_s, u"2x"_s} << QStringList{u"A1"_s, QString(), u"C3"_s}
         << firstTwo << QStringList{u"-cheat"_s, u"A1"_s};
@@ -229,8 +230,9 @@ void TestCheatWindow::typingAndOK_data()
     QTest::newRow("blanks are not empty")
         << QStringList{u"1+ "_s, u"2+  "_s} << QStringList{u" "_s, u"  "_s, QString()} << all
         << QStringList{u"-cheat"_s, u"-cheat"_s};
-    QTest::newRow("codes go as typed") << QStringList{u"1+abc-def"_s} << QStringList{u"abc-def"_s, QString(), QString()}
-                                       << firstTwo << QStringList{u"-cheat"_s, u"abc-def"_s};
+    QTest::newRow("codes go as typed")
+        << QStringList{u"1+abc-def"_s} << QStringList{u"abc-def"_s, QString(), QString()} << firstTwo
+        << QStringList{u"-cheat"_s, u"abc-def"_s};
 }
 
 void TestCheatWindow::typingAndOK()
@@ -310,7 +312,8 @@ void TestCheatWindow::everyShowingOpensFresh()
                 tabOrder << inputs.value(next);
             next = next->nextInFocusChain();
         }
-        focusInFirstBox = QTest::qWaitForWindowActive(window) && QApplication::focusWidget() == window->TxtGG1;
+        focusInFirstBox =
+            QTest::qWaitForWindowActive(window) && QApplication::focusWidget() == window->TxtGG1;
         label = window->Label1->text();
         toolTips = {window->CmdGGOK->toolTip(), window->CmdGGCancel->toolTip()};
         hasIcon = !window->windowIcon().isNull();
@@ -326,8 +329,9 @@ void TestCheatWindow::everyShowingOpensFresh()
     QVERIFY2(std::abs(offCentre.x()) <= frameSlack && std::abs(offCentre.y()) <= frameSlack,
              qPrintable(u"%1, %2"_s.arg(offCentre.x()).arg(offCentre.y())));
     QCOMPARE(tabOrder, (QStringList{u"TxtGG1"_s, u"TxtGG2"_s, u"TxtGG3"_s, u"CmdGGOK"_s, u"CmdGGCancel"_s}));
-    QCOMPARE(label, u"Enter your GameGenie code(s) in the boxes below.  Leave blank if you don't want to use any "
-                    u"help with this game."_s);
+    QCOMPARE(label,
+             u"Enter your GameGenie code(s) in the boxes below.  Leave blank if you don't want to use any "
+             u"help with this game."_s);
     QCOMPARE(toolTips, (QStringList{u"Launch the game"_s, u"Return to Tarvello"_s}));
     QVERIFY(hasIcon);
     QTest::qWait(200);
@@ -388,7 +392,8 @@ void TestCheatWindow::failedOKStillCloses_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("emulator gone") << u"Mario Land.gb"_s << true << u"Run-Time Error 53 -File not found"_s;
-    QTest::newRow("cartridge gone: no short name") << u"Gone.gb"_s << false << QString(Messages::NoFilenameGiven);
+    QTest::newRow("cartridge gone: no short name")
+        << u"Gone.gb"_s << false << QString(Messages::NoFilenameGiven);
 }
 
 void TestCheatWindow::failedOKStillCloses()

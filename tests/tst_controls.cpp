@@ -1,17 +1,17 @@
 // The control layer: twips, Enter and Esc, the close box, the events that a change by code
 // raises, the up-down control, the tabbed control, the message boxes and the program's icon.
 
-#include "tests/support/modal_answers.h"
-#include "windows/controls.h"
-#include "windows/message_box.h"
-
 #include <QApplication>
 #include <QClipboard>
-#include <QMenu>
 #include <QImage>
+#include <QMenu>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+
+#include "tests/support/modal_answers.h"
+#include "windows/controls.h"
+#include "windows/message_box.h"
 
 using namespace Qt::StringLiterals;
 using namespace tarvello::windows;
@@ -94,8 +94,8 @@ void TestControls::twips()
     QCOMPARE(PixelsToTwips(qRound(dpi)), 1440);
     SampleForm form;
     QCOMPARE(form.size(), QSize(TwipsToPixels(3000), TwipsToPixels(2000)));
-    QCOMPARE(form.ok->geometry(), QRect(TwipsToPixels(120), TwipsToPixels(600), TwipsToPixels(1000),
-                                        TwipsToPixels(375)));
+    QCOMPARE(form.ok->geometry(),
+             QRect(TwipsToPixels(120), TwipsToPixels(600), TwipsToPixels(1000), TwipsToPixels(375)));
     QCOMPARE(form.minimumSize(), form.maximumSize());
 }
 
@@ -191,19 +191,24 @@ void TestControls::maxLengthLimitsOnlyTheUser_data()
     QTest::addColumn<QString>("entered");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("a longer text set by code stays whole") << u"1234567"_s << false << u"none"_s << QString()
-                                                           << u"1234567"_s;
-    QTest::newRow("typing at the limit adds nothing") << u"12345"_s << false << u"type"_s << u"6"_s << u"12345"_s;
+    QTest::newRow("a longer text set by code stays whole")
+        << u"1234567"_s << false << u"none"_s << QString() << u"1234567"_s;
+    QTest::newRow("typing at the limit adds nothing")
+        << u"12345"_s << false << u"type"_s << u"6"_s << u"12345"_s;
     QTest::newRow("typing beyond a longer loaded text adds nothing")
         << u"1234567"_s << false << u"type"_s << u"8"_s << u"1234567"_s;
-    QTest::newRow("typing over a selection replaces it") << u"1234567"_s << true << u"type"_s << u"9"_s << u"9"_s;
+    QTest::newRow("typing over a selection replaces it")
+        << u"1234567"_s << true << u"type"_s << u"9"_s << u"9"_s;
     QTest::newRow("a paste keeps what fits") << u"12"_s << false << u"paste"_s << u"abcdef"_s << u"12abc"_s;
-    QTest::newRow("a paste at the limit adds nothing") << u"12345"_s << false << u"paste"_s << u"x"_s << u"12345"_s;
-    QTest::newRow("a paste over a selection") << u"1234567"_s << true << u"paste"_s << u"abcdefgh"_s << u"abcde"_s;
+    QTest::newRow("a paste at the limit adds nothing")
+        << u"12345"_s << false << u"paste"_s << u"x"_s << u"12345"_s;
+    QTest::newRow("a paste over a selection")
+        << u"1234567"_s << true << u"paste"_s << u"abcdefgh"_s << u"abcde"_s;
     QTest::newRow("the context menu's paste") << u"1"_s << false << u"menu"_s << u"abcdefgh"_s << u"1abcd"_s;
-    QTest::newRow("an input method's text") << u"123"_s << false << u"input method"_s << u"abc"_s << u"123ab"_s;
-    QTest::newRow("deleting from a longer text") << u"1234567"_s << false << u"backspace"_s << QString()
-                                                 << u"123456"_s;
+    QTest::newRow("an input method's text")
+        << u"123"_s << false << u"input method"_s << u"abc"_s << u"123ab"_s;
+    QTest::newRow("deleting from a longer text")
+        << u"1234567"_s << false << u"backspace"_s << QString() << u"123456"_s;
 }
 
 void TestControls::maxLengthLimitsOnlyTheUser()

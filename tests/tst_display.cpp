@@ -4,7 +4,7 @@
 // weston alone it opens natively, at its own size. Every server is ended by the test, also when
 // a check fails.
 
-#include "tests/support/display_servers.h"
+#include <memory>
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
+#include "tests/support/display_servers.h"
 
 using namespace Qt::StringLiterals;
 using namespace tarvello::test;
@@ -49,7 +49,8 @@ void TestDisplay::init()
 QProcessEnvironment TestDisplay::ProgramEnvironment() const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "QT_SCALE_FACTOR"})
+    for (const char *name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "QT_SCALE_FACTOR"})
         environment.remove(QString::fromLatin1(name));
     environment.insert(u"XDG_CONFIG_HOME"_s, m_dir->path() + u"/config"_s);
     environment.insert(u"XDG_RUNTIME_DIR"_s, m_dir->path() + u"/runtime"_s);

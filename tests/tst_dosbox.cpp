@@ -4,15 +4,11 @@
 // On Windows, where DOSBox names the entries of Windows' own listing, the naming, the DOS names
 // of a large folder, the DOS paths and which files are DOS programs.
 
-#include "core/emulator_config.h"
-#include "core/game_launch.h"
-#include "core/messages.h"
-#include "core/settings_store.h"
-#include "platform/dos.h"
-#include "platform/file_system.h"
-#include "platform/native_names.h"
-#include "tests/support/recording_ui.h"
-#include "tests/support/test_support.h"
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -24,11 +20,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <algorithm>
-#include <memory>
-#include <optional>
-#include <utility>
-#include <vector>
+#include "core/emulator_config.h"
+#include "core/game_launch.h"
+#include "core/messages.h"
+#include "core/settings_store.h"
+#include "platform/dos.h"
+#include "platform/file_system.h"
+#include "platform/native_names.h"
+#include "tests/support/recording_ui.h"
+#include "tests/support/test_support.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -46,31 +46,30 @@ namespace {
 
 // Copies its command tail (PSP offset 80h: length, then the text) into TAIL.TXT in the current
 // DOS folder. It writes TAIL.TMP and renames it last, so TAIL.TXT appears only whole.
-const QByteArray kTailToFile = QByteArray(
-    "\xB4\x3C"          // 0100 mov ah,3Ch       create the file named at DS:DX
-    "\x31\xC9"          // 0102 xor cx,cx        with no attributes
-    "\xBA\x32\x01"      // 0104 mov dx,0132h     "TAIL.TMP"
-    "\xCD\x21"          // 0107 int 21h
-    "\x72\x22"          // 0109 jc 012Dh         no file: end with code 1
-    "\x89\xC3"          // 010B mov bx,ax        the file's handle
-    "\xB4\x40"          // 010D mov ah,40h       write CX bytes from DS:DX
-    "\x8A\x0E\x80\x00"  // 010F mov cl,[0080h]   the tail's length
-    "\x30\xED"          // 0113 xor ch,ch
-    "\xBA\x81\x00"      // 0115 mov dx,0081h     the tail itself
-    "\xCD\x21"          // 0118 int 21h
-    "\xB4\x3E"          // 011A mov ah,3Eh       close the handle in BX
-    "\xCD\x21"          // 011C int 21h
-    "\xB4\x56"          // 011E mov ah,56h       rename DS:DX to ES:DI
-    "\xBA\x32\x01"      // 0120 mov dx,0132h     "TAIL.TMP"
-    "\xBF\x3B\x01"      // 0123 mov di,013Bh     "TAIL.TXT"
-    "\xCD\x21"          // 0126 int 21h
-    "\xB8\x00\x4C"      // 0128 mov ax,4C00h     end with code 0
-    "\xCD\x21"          // 012B int 21h
-    "\xB8\x01\x4C"      // 012D mov ax,4C01h     end with code 1
-    "\xCD\x21"          // 0130 int 21h
-    "TAIL.TMP\0"        // 0132
-    "TAIL.TXT\0",       // 013B
-    68);
+const QByteArray kTailToFile = QByteArray("\xB4\x3C" // 0100 mov ah,3Ch       create the file named at DS:DX
+                                          "\x31\xC9" // 0102 xor cx,cx        with no attributes
+                                          "\xBA\x32\x01" // 0104 mov dx,0132h     "TAIL.TMP"
+                                          "\xCD\x21"     // 0107 int 21h
+                                          "\x72\x22"     // 0109 jc 012Dh         no file: end with code 1
+                                          "\x89\xC3"     // 010B mov bx,ax        the file's handle
+                                          "\xB4\x40"     // 010D mov ah,40h       write CX bytes from DS:DX
+                                          "\x8A\x0E\x80\x00" // 010F mov cl,[0080h]   the tail's length
+                                          "\x30\xED"         // 0113 xor ch,ch
+                                          "\xBA\x81\x00"     // 0115 mov dx,0081h     the tail itself
+                                          "\xCD\x21"         // 0118 int 21h
+                                          "\xB4\x3E"         // 011A mov ah,3Eh       close the handle in BX
+                                          "\xCD\x21"         // 011C int 21h
+                                          "\xB4\x56"         // 011E mov ah,56h       rename DS:DX to ES:DI
+                                          "\xBA\x32\x01"     // 0120 mov dx,0132h     "TAIL.TMP"
+                                          "\xBF\x3B\x01"     // 0123 mov di,013Bh     "TAIL.TXT"
+                                          "\xCD\x21"         // 0126 int 21h
+                                          "\xB8\x00\x4C"     // 0128 mov ax,4C00h     end with code 0
+                                          "\xCD\x21"         // 012B int 21h
+                                          "\xB8\x01\x4C"     // 012D mov ax,4C01h     end with code 1
+                                          "\xCD\x21"         // 0130 int 21h
+                                          "TAIL.TMP\0"       // 0132
+                                          "TAIL.TXT\0",      // 013B
+                                          68);
 
 // The same code as an .EXE, as vgb.exe is: a 32-byte MZ header that loads it the way a .COM is
 // loaded (CS = SS = the PSP's segment, IP = 0100h), and no PE header behind it.
@@ -112,7 +111,8 @@ bool runDosBox(const QStringList &lines)
     QProcess dosBox;
     dosBox.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     dosBox.start(u"dosbox"_s, arguments);
-    return dosBox.waitForFinished(120000) && dosBox.exitStatus() == QProcess::NormalExit && dosBox.exitCode() == 0;
+    return dosBox.waitForFinished(120000) && dosBox.exitStatus() == QProcess::NormalExit &&
+           dosBox.exitCode() == 0;
 }
 
 // The files of a DOSBox "dir" listing, by DOS name, with the sizes of the files it opens by
@@ -324,7 +324,8 @@ private Q_SLOTS:
 #endif
 
 private:
-    QStringList launch(bool cheat, const QStringList &codes = {}, const QString &cartridge = u"Mario Land.gb"_s);
+    QStringList launch(bool cheat, const QStringList &codes = {},
+                       const QString &cartridge = u"Mario Land.gb"_s);
     [[nodiscard]] bool useStandInDosBox(const QByteArray &versionText = kDosBox074);
 
     QTemporaryDir m_home;
@@ -424,11 +425,13 @@ void TestDosBox::namesThatAreNotUtf8()
     QVERIFY(writeFile(platform::textOfName(replacement), "GB"));
     const QString latin1Dos = platform::dos::pathOf(platform::textOfName(latin1));
     QCOMPARE(platform::systemName(latin1Dos), platform::systemName(m_rootDos) + "\\MYROMS~1\\POK\xe9MON.GB");
-    QCOMPARE(platform::dos::pathOf(platform::textOfName(replacement)), m_rootDos + u"\\MYROMS~1\\POK\ufffd~1.GB"_s);
+    QCOMPARE(platform::dos::pathOf(platform::textOfName(replacement)),
+             m_rootDos + u"\\MYROMS~1\\POK\ufffd~1.GB"_s);
 
     const QStringList messages = launch(false, {}, platform::textOfName("Pok\xe9mon.gb"));
     QCOMPARE(messages.size(), 1);
-    QVERIFY2(messages[0].contains(u"MYROMS~1\\POKéMON.GB: \"POKéMON.GB\" is not a DOS name"_s), qPrintable(messages[0]));
+    QVERIFY2(messages[0].contains(u"MYROMS~1\\POKéMON.GB: \"POKéMON.GB\" is not a DOS name"_s),
+             qPrintable(messages[0]));
     QVERIFY(!m_standInDosBox->hasStarted());
 }
 #endif
@@ -444,21 +447,23 @@ void TestDosBox::shortNames_data()
     QTest::newRow("blanks dropped") << QStringList{u"Mario Land.gb"_s, u"a b.gb"_s, u"x y z.d"_s}
                                     << QStringList{u"MARIOL~1.GB"_s, u"AB~1.GB"_s, u"XYZ~1.D"_s};
     // DOSBox matches a new name against "AB~1" on "AB" alone, so "ABC" counts on from it.
-    QTest::newRow("a shorter numbered name counts") << QStringList{u"a b.gb"_s, u"a b c"_s}
-                                                    << QStringList{u"AB~1.GB"_s, u"ABC~2"_s};
+    QTest::newRow("a shorter numbered name counts")
+        << QStringList{u"a b.gb"_s, u"a b c"_s} << QStringList{u"AB~1.GB"_s, u"ABC~2"_s};
     QTest::newRow("base longer than 8") << QStringList{u"SuperMarioLand.gb"_s, u"abcdefghi"_s}
                                         << QStringList{u"SUPERM~1.GB"_s, u"ABCDEF~1"_s};
-    QTest::newRow("extension longer than 3") << QStringList{u"game.gbcolor"_s} << QStringList{u"GAME~1.GBC"_s};
-    QTest::newRow("several dots: the last extension") << QStringList{u"a.tar.gz"_s, u"x.b.c"_s}
-                                                      << QStringList{u"A~1.GZ"_s, u"X.B.C"_s};
-    QTest::newRow("leading dot of a long extension") << QStringList{u".hidden"_s} << QStringList{u"HIDDEN~1"_s};
-    QTest::newRow("lone last dot goes") << QStringList{u"readme."_s, u"Long Name."_s}
-                                        << QStringList{u"README"_s, u"LONGNA~1"_s};
-    QTest::newRow("names that clash by case")
-        << QStringList{u"MARIO.GB"_s, u"mario.gb"_s, u"Mario.gb"_s}
-        << QStringList{u"MARIO.GB"_s, u"MARIO~1.GB"_s, u"MARIO~2.GB"_s};
-    QTest::newRow("a name that clashes with a numbered one") << QStringList{u"Mario Land.gb"_s, u"MARIOL~1.GB"_s}
-                                                            << QStringList{u"MARIOL~1.GB"_s, u"MARIOL~2.GB"_s};
+    QTest::newRow("extension longer than 3")
+        << QStringList{u"game.gbcolor"_s} << QStringList{u"GAME~1.GBC"_s};
+    QTest::newRow("several dots: the last extension")
+        << QStringList{u"a.tar.gz"_s, u"x.b.c"_s} << QStringList{u"A~1.GZ"_s, u"X.B.C"_s};
+    QTest::newRow("leading dot of a long extension")
+        << QStringList{u".hidden"_s} << QStringList{u"HIDDEN~1"_s};
+    QTest::newRow("lone last dot goes")
+        << QStringList{u"readme."_s, u"Long Name."_s} << QStringList{u"README"_s, u"LONGNA~1"_s};
+    QTest::newRow("names that clash by case") << QStringList{u"MARIO.GB"_s, u"mario.gb"_s, u"Mario.gb"_s}
+                                              << QStringList{u"MARIO.GB"_s, u"MARIO~1.GB"_s, u"MARIO~2.GB"_s};
+    QTest::newRow("a name that clashes with a numbered one")
+        << QStringList{u"Mario Land.gb"_s, u"MARIOL~1.GB"_s}
+        << QStringList{u"MARIOL~1.GB"_s, u"MARIOL~2.GB"_s};
     QTest::newRow("N in listing order, over every extension")
         << QStringList{u"Mario Land 2.gb"_s, u"Mario Land.sav"_s, u"MarioLand3.gb"_s, u"Metroid II.gb"_s}
         << QStringList{u"MARIOL~1.GB"_s, u"MARIOL~2.SAV"_s, u"MARIOL~3.GB"_s, u"METROI~1.GB"_s};
@@ -466,10 +471,9 @@ void TestDosBox::shortNames_data()
     for (int i = 1; i <= 11; ++i)
         collide << u"Collide Name %1.gb"_s.arg(i);
     QTest::newRow("five characters once N reaches 10")
-        << collide
-        << QStringList{u"COLLID~1.GB"_s, u"COLLID~2.GB"_s, u"COLLID~3.GB"_s, u"COLLID~4.GB"_s,
-                       u"COLLID~5.GB"_s, u"COLLID~6.GB"_s, u"COLLID~7.GB"_s, u"COLLID~8.GB"_s,
-                       u"COLLID~9.GB"_s, u"COLLI~10.GB"_s, u"COLLI~11.GB"_s};
+        << collide << QStringList{u"COLLID~1.GB"_s, u"COLLID~2.GB"_s, u"COLLID~3.GB"_s, u"COLLID~4.GB"_s,
+                                  u"COLLID~5.GB"_s, u"COLLID~6.GB"_s, u"COLLID~7.GB"_s, u"COLLID~8.GB"_s,
+                                  u"COLLID~9.GB"_s, u"COLLI~10.GB"_s, u"COLLI~11.GB"_s};
     // A name that begins with "~" has nothing before it to match on: DOSBox takes every new name
     // for one of its kind when its search meets it.
     QTest::newRow("a numbered name that begins with ~")
@@ -656,14 +660,15 @@ void TestDosBox::dosPaths_data()
     QTest::newRow("every other character DOS allows") << u"C:\\$#@()!%{\\}`~_-&'+.^"_s << QString();
     QTest::newRow("79 characters after C:\\") << folders72 + u"ABCD.GB"_s << QString();
     QTest::newRow("80 characters after C:\\") << folders72 + u"ABCDE.GB"_s << u"at most 79 characters"_s;
-    QTest::newRow("not a DOS character") << u"C:\\ROMS\\SEMI;C~1.GB"_s << u"\"SEMI;C~1.GB\" is not a DOS name"_s;
+    QTest::newRow("not a DOS character")
+        << u"C:\\ROMS\\SEMI;C~1.GB"_s << u"\"SEMI;C~1.GB\" is not a DOS name"_s;
     QTest::newRow("beyond ASCII") << u"C:\\ROMS\\POKéM~1.GB"_s << u"is not a DOS name"_s;
     QTest::newRow("two dots") << u"C:\\X.B.C"_s << u"\"X.B.C\" is not a DOS name"_s;
     QTest::newRow("base of 9") << u"C:\\ABCDEFGHI"_s << u"is not a DOS name"_s;
     QTest::newRow("extension of 4") << u"C:\\A.GBCX"_s << u"is not a DOS name"_s;
     QTest::newRow("wildcard") << u"C:\\A*.GB"_s << u"is not a DOS name"_s;
-    QTest::newRow("a folder DOSBox could not list") << u"C:\\HOME\\secret\\A.GB"_s
-                                                    << u"\"secret\" is not a DOS name"_s;
+    QTest::newRow("a folder DOSBox could not list")
+        << u"C:\\HOME\\secret\\A.GB"_s << u"\"secret\" is not a DOS name"_s;
     QTest::newRow("a device") << u"C:\\ROMS\\CON.GB"_s << u"\"CON.GB\" names a DOS device"_s;
     QTest::newRow("another device") << u"C:\\NUL"_s << u"names a DOS device"_s;
     QTest::newRow("a host path") << u"/home/u/a.gb"_s << u"it is not on drive C:"_s;
@@ -691,7 +696,8 @@ void TestDosBox::dosPrograms_data()
     QTest::addColumn<QByteArray>("content"); // "<folder>" makes a folder, "<none>" nothing
     QTest::addColumn<bool>("dos");
 
-    QByteArray windows = "MZ" + QByteArray(0x3A, '\0') + QByteArray("\x40\0\0\0", 4) + "PE\0\0" + QByteArray(60, '\0');
+    QByteArray windows =
+        "MZ" + QByteArray(0x3A, '\0') + QByteArray("\x40\0\0\0", 4) + "PE\0\0" + QByteArray(60, '\0');
     QByteArray pastTheEnd = dosExe(kTailToFile);
     pastTheEnd.replace(0x3C, 4, QByteArray("\xFF\xFF\xFF\x7F", 4));
     QTest::newRow("DOS program") << u"vgb.exe"_s << dosExe(kTailToFile) << true;
@@ -701,7 +707,10 @@ void TestDosBox::dosPrograms_data()
     QTest::newRow(".COM file") << u"TAIL.COM"_s << kTailToFile << true;
     QTest::newRow(".com file") << u"tail.com"_s << kTailToFile << true;
     QTest::newRow(".COM code without the name") << u"vgb.exe"_s << kTailToFile << false;
-    QTest::newRow("Linux program") << u"vgb.exe"_s << QByteArray("\x7F" "ELF\x02\x01\x01") << false;
+    QTest::newRow("Linux program") << u"vgb.exe"_s
+                                   << QByteArray("\x7F"
+                                                 "ELF\x02\x01\x01")
+                                   << false;
     QTest::newRow("script") << u"vgb.exe"_s << QByteArray("#!/bin/sh\nMZ\n") << false;
     QTest::newRow("empty file") << u"vgb.exe"_s << QByteArray() << false;
     QTest::newRow("missing file") << u"vgb.exe"_s << QByteArray("<none>") << false;
@@ -749,8 +758,8 @@ void TestDosBox::dosBoxIsStartedWithTheArgumentsApart()
     QCOMPARE(record.workingFolder, QDir(m_emulatorFolder).canonicalPath());
     QCOMPARE(record.arguments,
              (QStringList{u"-noautoexec"_s, u"-c"_s, u"mount c /"_s, u"-c"_s, u"c:"_s, u"-c"_s,
-                          u"cd "_s + emulatorDos.mid(2), u"-c"_s, emulatorDos + u"\\VGB.EXE"_s + tail + m_cartridgeDos,
-                          u"-c"_s, u"exit"_s}));
+                          u"cd "_s + emulatorDos.mid(2), u"-c"_s,
+                          emulatorDos + u"\\VGB.EXE"_s + tail + m_cartridgeDos, u"-c"_s, u"exit"_s}));
     QVERIFY(!QFile::exists(m_emulatorFolder + u"/P"_s));
 }
 
@@ -761,13 +770,12 @@ void TestDosBox::launchThroughDosBox_data()
     QTest::addColumn<QString>("options"); // what the tail holds before the cartridge's DOS path
 
     QTest::newRow("plain") << false << QStringList() << u" "_s;
-    QTest::newRow("GameGenie, no codes: two blanks") << true << QStringList{QString(), QString(), QString()}
-                                                     << u"  "_s;
-    QTest::newRow("three codes")
-        << true << QStringList{u"00A-17B-C49"_s, u"0A1-B2C-D3E"_s, u"FFF-FFF-FFF"_s}
-        << u" -cheat 00A-17B-C49 -cheat 0A1-B2C-D3E -cheat FFF-FFF-FFF "_s;
-    QTest::newRow("percent and quotes as typed") << true << QStringList{u"50%"_s, u"\"x\""_s, QString()}
-                                                 << u" -cheat 50% -cheat \"x\" "_s;
+    QTest::newRow("GameGenie, no codes: two blanks")
+        << true << QStringList{QString(), QString(), QString()} << u"  "_s;
+    QTest::newRow("three codes") << true << QStringList{u"00A-17B-C49"_s, u"0A1-B2C-D3E"_s, u"FFF-FFF-FFF"_s}
+                                 << u" -cheat 00A-17B-C49 -cheat 0A1-B2C-D3E -cheat FFF-FFF-FFF "_s;
+    QTest::newRow("percent and quotes as typed")
+        << true << QStringList{u"50%"_s, u"\"x\""_s, QString()} << u" -cheat 50% -cheat \"x\" "_s;
 }
 
 void TestDosBox::launchThroughDosBox()
@@ -804,10 +812,11 @@ void TestDosBox::whatDosCannotBeGiven_data()
 
     // The tail is " -cheat " + code + " " + the cartridge's DOS path.
     const qsizetype roomFor126 = 126 - 9 - (QString(u"C:\\TMP\\XXXXXX\\MYROMS~1\\MARIOL~1.GB"_s).size());
-    QTest::newRow("command tail of 126") << u"Mario Land.gb"_s << QStringList{QString(roomFor126, u'A')}
-                                         << QString();
-    QTest::newRow("command tail of 127") << u"Mario Land.gb"_s << QStringList{QString(roomFor126 + 1, u'A')}
-                                         << u"holds 127 characters after the program; DOS takes at most 126"_s;
+    QTest::newRow("command tail of 126")
+        << u"Mario Land.gb"_s << QStringList{QString(roomFor126, u'A')} << QString();
+    QTest::newRow("command tail of 127")
+        << u"Mario Land.gb"_s << QStringList{QString(roomFor126 + 1, u'A')}
+        << u"holds 127 characters after the program; DOS takes at most 126"_s;
     QTest::newRow("redirection in a code") << u"Mario Land.gb"_s << QStringList{u"a>b"_s}
                                            << u"DOS cannot pass the character > to a program: -cheat a>b"_s;
     QTest::newRow("pipe in a code") << u"Mario Land.gb"_s << QStringList{u"a|b"_s} << u"character |"_s;
@@ -816,8 +825,7 @@ void TestDosBox::whatDosCannotBeGiven_data()
     QTest::newRow("a device name") << u"con.gb"_s << QStringList() << u"\"CON.GB\" names a DOS device"_s;
     QTest::newRow("a path longer than DOS holds")
         << u"deep/deeper/deepest/and deeper still/and then some more/one more/and another/Mario Land.gb"_s
-        << QStringList()
-        << u"at most 79 characters"_s;
+        << QStringList() << u"at most 79 characters"_s;
 }
 
 void TestDosBox::whatDosCannotBeGiven()
@@ -849,8 +857,8 @@ void TestDosBox::emulatorFolderDosCannotReach()
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(writeFile(folder + u"/vgb.exe"_s, dosExe(kTailToFile)));
     QVERIFY(WriteSetting(Keys::VgbFolder, folder));
-    QCOMPARE(launch(false), QStringList{u"Run-Time Error 75 -DOSBox cannot represent "_s + m_rootDos
-                                      + u"\\EMU;1\\VGB.EXE: \"EMU;1\" is not a DOS name"_s});
+    QCOMPARE(launch(false), QStringList{u"Run-Time Error 75 -DOSBox cannot represent "_s + m_rootDos +
+                                        u"\\EMU;1\\VGB.EXE: \"EMU;1\" is not a DOS name"_s});
     QTest::qWait(200);
     QVERIFY(!m_standInDosBox->hasStarted());
 }
@@ -975,8 +983,9 @@ void TestDosBox::missingDosBox()
     qputenv("PATH", QFile::encodeName(emptyFolder));
 
     for (const bool cheat : {false, true}) {
-        QCOMPARE(launch(cheat, {u"00A-17B-C49"_s}),
-                 QStringList{u"Run-Time Error 53 -File not found: dosbox, which runs the DOS program vgb.exe"_s});
+        QCOMPARE(
+            launch(cheat, {u"00A-17B-C49"_s}),
+            QStringList{u"Run-Time Error 53 -File not found: dosbox, which runs the DOS program vgb.exe"_s});
     }
     // A folder missing altogether is still the folder's own message.
     QVERIFY(WriteSetting(Keys::VgbFolder, m_place->path() + u"/gone"_s));

@@ -1,15 +1,15 @@
 // VGB-DOS.CFG: every line under its condition, byte for byte on disk, and a previous file that
 // survives every failed write.
 
-#include "core/emulator_config.h"
-#include "tests/support/test_support.h"
+#include <functional>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <functional>
+#include "core/emulator_config.h"
+#include "tests/support/test_support.h"
 
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
@@ -35,8 +35,8 @@ QByteArray dosText(const QStringList &lines)
 }
 
 const QStringList kWorkedExample{
-    u"-video 0"_s,  u"-sound 1"_s, u"-stereo 1"_s, u"-volume 10"_s, u"-joystick 1"_s, u"-swapbuttons 0"_s,
-    u"-autoa 0"_s,  u"-autob 0"_s, u"-ifreq 60"_s, u"-delay"_s,     u"-crc"_s,        u"-verbose 0"_s,
+    u"-video 0"_s, u"-sound 1"_s, u"-stereo 1"_s, u"-volume 10"_s, u"-joystick 1"_s, u"-swapbuttons 0"_s,
+    u"-autoa 0"_s, u"-autob 0"_s, u"-ifreq 60"_s, u"-delay"_s,     u"-crc"_s,        u"-verbose 0"_s,
 };
 
 } // namespace
@@ -73,51 +73,47 @@ void TestEmulatorConfig::lines_data()
     QTest::newRow("worked example: every default") << OptionsEdit([](EmulatorOptions &) {}) << kWorkedExample;
     QTest::newRow("sound off: no stereo, no volume")
         << OptionsEdit([](EmulatorOptions &o) { o.soundOn = 0; })
-        << QStringList{u"-video 0"_s, u"-sound 0"_s, u"-joystick 1"_s, u"-swapbuttons 0"_s, u"-autoa 0"_s,
-                       u"-autob 0"_s, u"-ifreq 60"_s, u"-delay"_s, u"-crc"_s, u"-verbose 0"_s};
-    QTest::newRow("every optional line absent: 10 lines")
-        << OptionsEdit([](EmulatorOptions &o) {
-               o.soundOn = 0;
-               o.videoMode = 5;
-               o.joystickOn = 0;
-               o.fireButtons = 4;
-               o.refreshDelay = 0;
-               o.crcCheck = 0;
-               o.silentStart = 0;
-               o.interruptFrequency = u"30"_s;
-           })
-        << QStringList{u"-video 5"_s, u"-sound 0"_s, u"-joystick 0"_s, u"-swapbuttons 4"_s, u"-autoa 0"_s,
-                       u"-autob 0"_s, u"-ifreq 30"_s, u"-nodelay"_s, u"-nocrc"_s, u"-verbose 1"_s};
-    QTest::newRow("every optional line present: 16 lines")
-        << OptionsEdit([gif](EmulatorOptions &o) {
-               o.soundOutput = 2;
-               o.volume = u"15"_s;
-               o.autofireA = 1;
-               o.autofireB = 1;
-               o.interruptFrequency = u"90"_s;
-               o.autosave = 1;
-               o.adjustVperiod = 1;
-               o.vperiod = u"70000"_s;
-               o.adjustUperiod = 1;
-               o.uperiod = u"3"_s;
-               o.background = gif;
-           })
-        << QStringList{u"-video 0"_s,   u"-sound 1"_s,        u"-stereo 2"_s,        u"-volume 15"_s,
-                       u"-joystick 1"_s, u"-swapbuttons 0"_s, u"-autoa 1"_s,        u"-autob 1"_s,
-                       u"-ifreq 90"_s,  u"-autosave"_s,       u"-delay"_s,          u"-crc"_s,
-                       u"-verbose 0"_s, u"-vperiod 70000"_s,  u"-uperiod 3"_s,      u"-background "_s + tarvello::test::systemShortPath(gif)};
-    QTest::newRow("Uperiod at its lowest")
-        << OptionsEdit([](EmulatorOptions &o) {
-               o.adjustUperiod = 1;
-               o.uperiod = u"-1"_s;
-           })
-        << kWorkedExample + QStringList{u"-uperiod -1"_s};
-    QTest::newRow("Vperiod of letters, written as typed")
-        << OptionsEdit([](EmulatorOptions &o) {
-               o.adjustVperiod = 1;
-               o.vperiod = u"abc"_s;
-           })
-        << kWorkedExample + QStringList{u"-vperiod abc"_s};
+        << QStringList{u"-video 0"_s, u"-sound 0"_s,  u"-joystick 1"_s, u"-swapbuttons 0"_s, u"-autoa 0"_s,
+                       u"-autob 0"_s, u"-ifreq 60"_s, u"-delay"_s,      u"-crc"_s,           u"-verbose 0"_s};
+    QTest::newRow("every optional line absent: 10 lines") << OptionsEdit([](EmulatorOptions &o) {
+        o.soundOn = 0;
+        o.videoMode = 5;
+        o.joystickOn = 0;
+        o.fireButtons = 4;
+        o.refreshDelay = 0;
+        o.crcCheck = 0;
+        o.silentStart = 0;
+        o.interruptFrequency = u"30"_s;
+    }) << QStringList{u"-video 5"_s, u"-sound 0"_s,  u"-joystick 0"_s, u"-swapbuttons 4"_s, u"-autoa 0"_s,
+                      u"-autob 0"_s, u"-ifreq 30"_s, u"-nodelay"_s,    u"-nocrc"_s,         u"-verbose 1"_s};
+    QTest::newRow("every optional line present: 16 lines") << OptionsEdit([gif](EmulatorOptions &o) {
+        o.soundOutput = 2;
+        o.volume = u"15"_s;
+        o.autofireA = 1;
+        o.autofireB = 1;
+        o.interruptFrequency = u"90"_s;
+        o.autosave = 1;
+        o.adjustVperiod = 1;
+        o.vperiod = u"70000"_s;
+        o.adjustUperiod = 1;
+        o.uperiod = u"3"_s;
+        o.background = gif;
+    }) << QStringList{u"-video 0"_s,    u"-sound 1"_s,
+                      u"-stereo 2"_s,   u"-volume 15"_s,
+                      u"-joystick 1"_s, u"-swapbuttons 0"_s,
+                      u"-autoa 1"_s,    u"-autob 1"_s,
+                      u"-ifreq 90"_s,   u"-autosave"_s,
+                      u"-delay"_s,      u"-crc"_s,
+                      u"-verbose 0"_s,  u"-vperiod 70000"_s,
+                      u"-uperiod 3"_s,  u"-background "_s + tarvello::test::systemShortPath(gif)};
+    QTest::newRow("Uperiod at its lowest") << OptionsEdit([](EmulatorOptions &o) {
+        o.adjustUperiod = 1;
+        o.uperiod = u"-1"_s;
+    }) << kWorkedExample + QStringList{u"-uperiod -1"_s};
+    QTest::newRow("Vperiod of letters, written as typed") << OptionsEdit([](EmulatorOptions &o) {
+        o.adjustVperiod = 1;
+        o.vperiod = u"abc"_s;
+    }) << kWorkedExample + QStringList{u"-vperiod abc"_s};
     QTest::newRow("Vperiod text without its box ticked")
         << OptionsEdit([](EmulatorOptions &o) { o.vperiod = u"123"_s; }) << kWorkedExample;
     QTest::newRow("background that does not exist")
@@ -220,7 +216,8 @@ void TestEmulatorConfig::failedWriteKeepsThePreviousFile()
 #ifdef Q_OS_WIN
     const QString file = folder + u"/VGB-DOS.CFG"_s;
     QVERIFY(writeFile(file, previous));
-    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther));
+    QVERIFY(QFile::setPermissions(file,
+                                  QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther));
     const platform::Outcome outcome = WriteEmulatorConfig(folder, EmulatorOptions{});
     const QByteArray after = readFile(file);
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);

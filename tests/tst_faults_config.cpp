@@ -4,18 +4,18 @@
 // is anything written that is not the user's own regular file (FIFOs, devices, sockets, links of
 // others); and a folder that takes no new file still has its writable file rewritten in place.
 
-#include "core/emulator_config.h"
-#include "core/messages.h"
-#include "core/settings_store.h"
-#include "tests/support/settings_dialog_driver.h"
-#include "tests/support/test_support.h"
+#include <memory>
+#include <optional>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
 
-#include <memory>
-#include <optional>
+#include "core/emulator_config.h"
+#include "core/messages.h"
+#include "core/settings_store.h"
+#include "tests/support/settings_dialog_driver.h"
+#include "tests/support/test_support.h"
 
 #include <sys/stat.h>
 
@@ -37,7 +37,8 @@ bool setMode(const QString &path, int mode)
 {
     if (QFileInfo(path).isDir())
         return true;
-    return QFile::setPermissions(path, (mode & 0200) ? QFile::ReadOwner | QFile::WriteOwner : QFile::ReadOwner);
+    return QFile::setPermissions(path,
+                                 (mode & 0200) ? QFile::ReadOwner | QFile::WriteOwner : QFile::ReadOwner);
 }
 #else
 bool setMode(const QString &path, mode_t mode)
@@ -128,8 +129,8 @@ void TestFaultsConfig::refusedWrite_data()
     const QString invalidPath = Messages::SettingsInvalidPath;
     QTest::newRow("missing folder") << WriteFault::MissingFolder << 76 << invalidPath << 2;
     QTest::newRow("the emulator folder is a file") << WriteFault::FolderIsAFile << 76 << invalidPath << 2;
-    QTest::newRow("read-only file")
-        << WriteFault::ReadOnlyFile << 70 << u"Run-Time Error 70 -Permission denied"_s << 0;
+    QTest::newRow("read-only file") << WriteFault::ReadOnlyFile << 70
+                                    << u"Run-Time Error 70 -Permission denied"_s << 0;
 #ifdef Q_OS_WIN
     // A drive letter that the machine does not have is a folder that is not there.
     QTest::newRow("a drive that does not exist") << WriteFault::NoDrive << 76 << invalidPath << 2;
@@ -254,7 +255,8 @@ void TestFaultsConfig::notTheUsersFile_data()
     QTest::addColumn<QString>("kind");    // what stands where VGB-DOS.CFG is written
     QTest::addColumn<QString>("message"); // empty where OK writes
     const QString notAFile = u"Run-Time Error 75 -Path/File access error (not a regular file)"_s;
-    const QString linkNotYours = u"Run-Time Error 70 -Permission denied (a symbolic link that is not yours)"_s;
+    const QString linkNotYours =
+        u"Run-Time Error 70 -Permission denied (a symbolic link that is not yours)"_s;
     const QString fileNotYours =
         u"Run-Time Error 70 -Permission denied (a symbolic link to a file that is not yours)"_s;
     QTest::newRow("own link to own file: written through") << u"own link"_s << QString();
@@ -306,7 +308,8 @@ void TestFaultsConfig::notTheUsersFile()
         QSKIP(qPrintable(why));
     }
     const QString configBefore = fileKind(config);
-    const QStringList elsewhereBefore = QDir(elsewhere).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
+    const QStringList elsewhereBefore =
+        QDir(elsewhere).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
 
     bool stillOpen = false;
     const QList<SeenMessage> seen = OkWithFolder(emulator, stillOpen);

@@ -2,18 +2,18 @@
 // run. Each launch tells the user why, starts nothing, and the next launch with a working
 // emulator starts it as usual.
 
-#include "core/game_launch.h"
-#include "core/settings_store.h"
-#include "tests/support/recording_ui.h"
-#include "tests/support/test_support.h"
+#include <cerrno>
+#include <memory>
+#include <optional>
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
 
-#include <cerrno>
-#include <memory>
-#include <optional>
+#include "core/game_launch.h"
+#include "core/settings_store.h"
+#include "tests/support/recording_ui.h"
+#include "tests/support/test_support.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>

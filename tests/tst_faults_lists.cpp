@@ -3,6 +3,13 @@
 // links that loop, a folder whose listing is refused, and a drive that disappears while listed.
 // Each row checks what the user is told and that no other file was touched.
 
+#include <memory>
+#include <optional>
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
 #include "core/messages.h"
 #include "core/settings_store.h"
 #include "platform/drives.h"
@@ -11,13 +18,6 @@
 #include "tests/support/test_support.h"
 #include "windows/cheat_window.h"
 #include "windows/main_window.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTest>
-
-#include <memory>
-#include <optional>
 
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
@@ -32,7 +32,6 @@ using namespace tarvello::test;
 namespace {
 /// What the user does with the cartridge that has gone: Enter, Enter with "Cheat" on, or ".".
 enum class Action { Enter, EnterWithCodes, Delete };
-
 
 #ifndef Q_OS_WIN
 bool HighlightFolder(FolderList *list, const QString &path)
@@ -165,7 +164,8 @@ void TestFaultsLists::launchOrDeleteAfterTheFileWent()
     const QString other = Native(m_root + u"/Other"_s);
     QVERIFY(QDir().mkpath(roms));
     QVERIFY(QDir().mkpath(other));
-    for (const QString &file : {Native(roms + u"/Tetris.gb"_s), Native(roms + u"/Zelda.gb"_s), Native(other + u"/Kirby.gb"_s)})
+    for (const QString &file :
+         {Native(roms + u"/Tetris.gb"_s), Native(roms + u"/Zelda.gb"_s), Native(other + u"/Kirby.gb"_s)})
         QVERIFY(writeFile(file, "cartridge"));
     QVERIFY(WriteSetting(Keys::Cheat, action == Action::EnterWithCodes ? u"1"_s : u"0"_s));
     const auto form = OpenWindow(roms);
@@ -383,8 +383,7 @@ void TestFaultsLists::driveDisappearsWhileListed()
     const auto form = OpenWindow(Native(volumeRoot + u"/games"_s));
     QCOMPARE(form->Drive1->Drive(), card.text());
     QCOMPARE(Listed(*form->File1), QStringList{u"Zelda.gb"_s});
-    const QString startDrive =
-        platform::driveText(*platform::volumeNamed(platform::driveOf(m_start)));
+    const QString startDrive = platform::driveText(*platform::volumeNamed(platform::driveOf(m_start)));
     form->Drive1->setCurrentIndex(form->Drive1->findText(startDrive));
     QCOMPARE(form->Dir1->Path(), m_start);
 

@@ -2,6 +2,14 @@
 // huge value, or values that are out of range or no numbers. Every read still answers, the
 // settings dialog shows defaults where a value is unusable, and the next OK writes a clean file.
 
+#include <memory>
+#include <optional>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTest>
+
 #include "core/messages.h"
 #include "core/settings_store.h"
 #include "platform/ini_format.h"
@@ -11,14 +19,6 @@
 #include "tests/support/settings_dialog_driver.h"
 #include "tests/support/test_support.h"
 #include "windows/main_window.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <QSettings>
-#include <QTest>
-
-#include <memory>
-#include <optional>
 
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
@@ -203,8 +203,8 @@ bool TestFaultsSettings::writeSettingsFile(const QByteArray &bytes)
     store->sync();
     return store->status() == QSettings::NoError;
 #else
-    return QDir().mkpath(QFileInfo(m_place->settings().settingsFile()).absolutePath())
-           && writeFile(m_place->settings().settingsFile(), bytes);
+    return QDir().mkpath(QFileInfo(m_place->settings().settingsFile()).absolutePath()) &&
+           writeFile(m_place->settings().settingsFile(), bytes);
 #endif
 }
 
@@ -228,9 +228,9 @@ TestFaultsSettings::Accepted TestFaultsSettings::acceptWithOK()
     WithSettingsDialog([&](windows::frmOptions &dialog) {
         accepted.shown = ShownValues(dialog);
         // The labels always show their up-down control's value.
-        accepted.labelsMatch = dialog.LblVol->text() == QString::number(dialog.VScrollVol->Value())
-                               && dialog.LblIfreq->text() == QString::number(dialog.VScrollIfreq->Value())
-                               && dialog.LblUperiod->text() == QString::number(dialog.VScrollUP->Value());
+        accepted.labelsMatch = dialog.LblVol->text() == QString::number(dialog.VScrollVol->Value()) &&
+                               dialog.LblIfreq->text() == QString::number(dialog.VScrollIfreq->Value()) &&
+                               dialog.LblUperiod->text() == QString::number(dialog.VScrollUP->Value());
         dialog.TxtExelocation->setText(m_emulator);
         accepted.seen = PressOK(dialog);
         accepted.closed = !dialog.isVisible();
@@ -422,8 +422,8 @@ void TestFaultsSettings::handEditedValuesStayExact()
     QVERIFY(QDir().mkpath(m_place->path() + u"/pics"_s));
     QVERIFY(writeFile(platform::textOfName(path), "GIF89a"));
     QVERIFY(QFileInfo::exists(m_emulator));
-    QByteArray file = start + "[settings]\n1sttime=0\nBackground=" + line + "\nVGB%20folder="
-                      + QFile::encodeName(m_emulator) + "\nVolume=12\n";
+    QByteArray file = start + "[settings]\n1sttime=0\nBackground=" + line +
+                      "\nVGB%20folder=" + QFile::encodeName(m_emulator) + "\nVolume=12\n";
     file.replace("\n", newline);
     QVERIFY(writeSettingsFile(file));
     const QByteArray stored = "Background=" + line.trimmed() + '\n';
@@ -581,9 +581,11 @@ void TestFaultsSettings::fifoWhileRunning()
 
     QCOMPARE(ReadSetting(Keys::VideoVal), DefaultOf(Keys::VideoVal));
     const platform::Outcome written = WriteSetting(Keys::LastDir, m_place->path());
-    QCOMPARE(written.ok() ? QString() : written.error().message(), u"Run-Time Error 75 -Path/File access error"_s);
+    QCOMPARE(written.ok() ? QString() : written.error().message(),
+             u"Run-Time Error 75 -Path/File access error"_s);
     const platform::Outcome removed = RemoveSetting(Keys::Shortname);
-    QCOMPARE(removed.ok() ? QString() : removed.error().message(), u"Run-Time Error 75 -Path/File access error"_s);
+    QCOMPARE(removed.ok() ? QString() : removed.error().message(),
+             u"Run-Time Error 75 -Path/File access error"_s);
     QCOMPARE(fileKind(path), u"FIFO"_s);
     QCOMPARE(hiddenEntries(QFileInfo(path).absolutePath()), QStringList());
 }

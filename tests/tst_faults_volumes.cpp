@@ -4,6 +4,15 @@
 // folder's error within about VolumeSilenceLimit, the lists staying where they were. Asking
 // again starts no new call on it; a slow volume that does answer works as any other.
 
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTest>
+
 #include "core/messages.h"
 #include "core/settings_store.h"
 #include "platform/drives.h"
@@ -12,15 +21,6 @@
 #include "tests/support/modal_answers.h"
 #include "tests/support/test_support.h"
 #include "windows/main_window.h"
-
-#include <QDir>
-#include <QElapsedTimer>
-#include <QTest>
-
-#include <cerrno>
-#include <cstring>
-#include <memory>
-#include <optional>
 
 #include <sys/mount.h>
 
@@ -121,12 +121,12 @@ void TestFaultsVolumes::PickDrive(Form1 &form, const QString &drive)
     form.Drive1->setCurrentIndex(form.Drive1->findText(drive));
 }
 
-#define MOUNT_OR_SKIP(volume, mode)                                                                               \
-    const std::unique_ptr<StandInVolume> volume = Mount(mode);                                                     \
-    if (!volume)                                                                                                   \
-        QSKIP(qPrintable(g_whyNoMounts));                                                                          \
-    if (!volume->mounted())                                                                                        \
-        QSKIP(qPrintable(volume->why()))
+#define MOUNT_OR_SKIP(volume, mode)                                                                          \
+    const std::unique_ptr<StandInVolume> volume = Mount(mode);                                               \
+    if (!volume)                                                                                             \
+        QSKIP(qPrintable(g_whyNoMounts));                                                                    \
+    if (!volume->mounted())                                                                                  \
+    QSKIP(qPrintable(volume->why()))
 
 void TestFaultsVolumes::whichMountsAreDrives_data()
 {
@@ -153,7 +153,8 @@ void TestFaultsVolumes::whichMountsAreDrives()
     if (kind == u"file"_s) {
         QVERIFY(writeFile(point, "127.0.0.1 localhost\n"));
         QVERIFY(writeFile(point + u".source"_s, "127.0.0.1 localhost\n"));
-        mounted = ::mount(QFile::encodeName(point + u".source"_s).constData(), at.constData(), nullptr, MS_BIND, nullptr);
+        mounted = ::mount(QFile::encodeName(point + u".source"_s).constData(), at.constData(), nullptr,
+                          MS_BIND, nullptr);
     } else {
         QVERIFY(QDir().mkpath(point));
         mounted = ::mount("tarvello-test", at.constData(), kind.toLatin1().constData(), 0, nullptr);
@@ -174,7 +175,8 @@ void TestFaultsVolumes::startsBesideASilentVolume_data()
     QTest::addColumn<bool>("lastOnTheVolume"); // the folder the last run ended in is on it
     QTest::addColumn<QStringList>("messages");
     QTest::newRow("last folder elsewhere") << false << QStringList();
-    QTest::newRow("last folder on the silent volume") << true << QStringList{QString(Messages::DriveNotReady)};
+    QTest::newRow("last folder on the silent volume")
+        << true << QStringList{QString(Messages::DriveNotReady)};
 }
 
 void TestFaultsVolumes::startsBesideASilentVolume()
@@ -182,7 +184,7 @@ void TestFaultsVolumes::startsBesideASilentVolume()
     QFETCH(bool, lastOnTheVolume);
     QFETCH(QStringList, messages);
     MOUNT_OR_SKIP(volume, u"silent"_s);
-    QVERIFY(!volume->answersWithin(1500)); // the fault is real: the volume does not answer
+    QVERIFY(!volume->answersWithin(1500));            // the fault is real: the volume does not answer
     const int waitingBefore = volume->waitingCalls(); // that look still waits
     if (lastOnTheVolume)
         QVERIFY(WriteSetting(Keys::LastDir, m_mountPoint + u"/games"_s));

@@ -1,28 +1,28 @@
 // Both launches: the exact command-line texts, the arguments and working folder that a real
 // started program receives, the GameGenie hand-off through "Shortname", and every message.
 
-#include "core/game_launch.h"
-#include "core/messages.h"
-#include "core/settings_store.h"
-#include "tests/support/recording_ui.h"
-#include "tests/support/test_support.h"
+#include <memory>
+#include <optional>
 
 #include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTest>
 
-#include <memory>
-#include <optional>
+#include "core/game_launch.h"
+#include "core/messages.h"
+#include "core/settings_store.h"
+#include "tests/support/recording_ui.h"
+#include "tests/support/test_support.h"
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;
 using tarvello::test::RecordingUi;
 using tarvello::test::StandInProgram;
-using tarvello::test::TestPlace;
 using tarvello::test::StartRecord;
 using tarvello::test::systemPaths;
 using tarvello::test::systemShortPath;
+using tarvello::test::TestPlace;
 
 class TestGameLaunch : public QObject
 {
@@ -91,20 +91,22 @@ void TestGameLaunch::commandTexts_data()
     QTest::newRow("plain") << false << u"/vgb"_s << QStringList() << gb << u"/vgb/vgb.exe /roms/MARIO.GB"_s;
     QTest::newRow("plain, folder ends in separator")
         << false << u"/games/vgb/"_s << QStringList() << gb << u"/games/vgb/vgb.exe /roms/MARIO.GB"_s;
-    QTest::newRow("plain, root folder") << false << u"/"_s << QStringList() << gb << u"/vgb.exe /roms/MARIO.GB"_s;
-    QTest::newRow("plain, empty short name") << false << u"/vgb"_s << QStringList() << QString() << u"/vgb/vgb.exe "_s;
-    QTest::newRow("no codes: two blanks")
-        << true << u"/vgb"_s << QStringList{QString(), QString(), QString()} << gb << u"/vgb/vgb.exe  /roms/MARIO.GB"_s;
-    QTest::newRow("one code") << true << u"/vgb"_s << QStringList{u"AAA-BBB-CCC"_s, QString(), QString()} << gb
-                              << u"/vgb/vgb.exe -cheat AAA-BBB-CCC /roms/MARIO.GB"_s;
+    QTest::newRow("plain, root folder")
+        << false << u"/"_s << QStringList() << gb << u"/vgb.exe /roms/MARIO.GB"_s;
+    QTest::newRow("plain, empty short name")
+        << false << u"/vgb"_s << QStringList() << QString() << u"/vgb/vgb.exe "_s;
+    QTest::newRow("no codes: two blanks") << true << u"/vgb"_s << QStringList{QString(), QString(), QString()}
+                                          << gb << u"/vgb/vgb.exe  /roms/MARIO.GB"_s;
+    QTest::newRow("one code") << true << u"/vgb"_s << QStringList{u"AAA-BBB-CCC"_s, QString(), QString()}
+                              << gb << u"/vgb/vgb.exe -cheat AAA-BBB-CCC /roms/MARIO.GB"_s;
     QTest::newRow("two codes") << true << u"/vgb/"_s << QStringList{u"A1"_s, u"B2"_s, QString()} << gb
                                << u"/vgb/vgb.exe -cheat A1 -cheat B2 /roms/MARIO.GB"_s;
     QTest::newRow("three codes") << true << u"/vgb"_s << QStringList{u"A1"_s, u"B2"_s, u"C3"_s} << gb
                                  << u"/vgb/vgb.exe -cheat A1 -cheat B2 -cheat C3 /roms/MARIO.GB"_s;
-    QTest::newRow("codes 2 and 3 without 1") << true << u"/vgb"_s << QStringList{QString(), u"B2"_s, u"C3"_s} << gb
-                                             << u"/vgb/vgb.exe  /roms/MARIO.GB"_s;
-    QTest::newRow("codes 1 and 3 without 2") << true << u"/vgb"_s << QStringList{u"A1"_s, QString(), u"C3"_s} << gb
-                                             << u"/vgb/vgb.exe -cheat A1 /roms/MARIO.GB"_s;
+    QTest::newRow("codes 2 and 3 without 1") << true << u"/vgb"_s << QStringList{QString(), u"B2"_s, u"C3"_s}
+                                             << gb << u"/vgb/vgb.exe  /roms/MARIO.GB"_s;
+    QTest::newRow("codes 1 and 3 without 2") << true << u"/vgb"_s << QStringList{u"A1"_s, QString(), u"C3"_s}
+                                             << gb << u"/vgb/vgb.exe -cheat A1 /roms/MARIO.GB"_s;
     QTest::newRow("codes as typed") << true << u"/vgb"_s << QStringList{u" a b "_s, u"x"_s, QString()} << gb
                                     << u"/vgb/vgb.exe -cheat  a b  -cheat x /roms/MARIO.GB"_s;
 }
@@ -180,13 +182,14 @@ void TestGameLaunch::cheatLaunch_data()
     QTest::newRow("one code") << QStringList{u"00A-17B-C49"_s, QString(), QString()}
                               << QStringList{u"-cheat"_s, u"00A-17B-C49"_s};
     QTest::newRow("three codes") << QStringList{u"1"_s, u"2"_s, u"3"_s}
-                                 << QStringList{u"-cheat"_s, u"1"_s, u"-cheat"_s, u"2"_s, u"-cheat"_s, u"3"_s};
-    QTest::newRow("third code without second") << QStringList{u"1"_s, QString(), u"3"_s}
-                                               << QStringList{u"-cheat"_s, u"1"_s};
+                                 << QStringList{u"-cheat"_s, u"1"_s,      u"-cheat"_s,
+                                                u"2"_s,      u"-cheat"_s, u"3"_s};
+    QTest::newRow("third code without second")
+        << QStringList{u"1"_s, QString(), u"3"_s} << QStringList{u"-cheat"_s, u"1"_s};
     QTest::newRow("shell text stays text")
         << QStringList{u";rm -rf ~"_s, u"$(touch P)"_s, u"`touch Q`"_s}
-        << QStringList{u"-cheat"_s, u";rm"_s, u"-rf"_s, u"~"_s, u"-cheat"_s, u"$(touch"_s, u"P)"_s,
-                       u"-cheat"_s, u"`touch"_s, u"Q`"_s};
+        << QStringList{u"-cheat"_s,  u";rm"_s, u"-rf"_s,    u"~"_s,      u"-cheat"_s,
+                       u"$(touch"_s, u"P)"_s,  u"-cheat"_s, u"`touch"_s, u"Q`"_s};
 }
 
 void TestGameLaunch::cheatLaunch()
@@ -255,8 +258,8 @@ void TestGameLaunch::launchMessages_data()
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("no file selected") << std::optional(u"no such folder"_s) << QString()
-                                      << QString(Messages::PleaseSelectGame);
+    QTest::newRow("no file selected")
+        << std::optional(u"no such folder"_s) << QString() << QString(Messages::PleaseSelectGame);
     QTest::newRow("emulator folder missing")
         << std::optional(u"no such folder"_s) << u"Mario Land.gb"_s << QString(Messages::LaunchInvalidPath);
     QTest::newRow("emulator folder empty text")

@@ -1,18 +1,18 @@
 // The Help window: which files it hands to the text viewer, from where, and what happens when
 // there is no viewer to hand them to.
 
-#include "core/settings_store.h"
-#include "tests/support/modal_answers.h"
-#include "tests/support/test_support.h"
-#include "windows/help_window.h"
-#include "windows/settings_dialog.h"
+#include <memory>
+#include <optional>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
 
-#include <memory>
-#include <optional>
+#include "core/settings_store.h"
+#include "tests/support/modal_answers.h"
+#include "tests/support/test_support.h"
+#include "windows/help_window.h"
+#include "windows/settings_dialog.h"
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;
@@ -117,20 +117,22 @@ void TestHelpWindow::opensTheChosenFile_data()
     // Each path in the system's own form: "C:" and "\" on Windows. The test program's folder
     // holds no Tarvello.txt, and no installed data folder lies beside it.
     const QString separator = QDir::separator();
-    QTest::newRow("Tarvello.txt missing") << false << QString() << true
-                                          << ProgramFolder() + separator + u"Tarvello.txt"_s << false;
+    QTest::newRow("Tarvello.txt missing")
+        << false << QString() << true << ProgramFolder() + separator + u"Tarvello.txt"_s << false;
     QTest::newRow("vgb.txt in the program's folder by default")
         << false << QString() << false << ProgramFolder() + separator + u"vgb.txt"_s << false;
     QTest::newRow("vgb.txt in the stored folder") << true << systemPaths(u"<temp>/vgb dos"_s) << false
                                                   << systemPaths(u"<temp>/vgb dos/vgb.txt"_s) << true;
     QTest::newRow("vgb.txt missing from the stored folder")
-        << true << systemPaths(u"<temp>/vgb dos"_s) << false << systemPaths(u"<temp>/vgb dos/vgb.txt"_s) << false;
+        << true << systemPaths(u"<temp>/vgb dos"_s) << false << systemPaths(u"<temp>/vgb dos/vgb.txt"_s)
+        << false;
     QTest::newRow("vgb.txt in a folder ending in a separator")
-        << true << systemPaths(u"<temp>/vgb dos/"_s) << false << systemPaths(u"<temp>/vgb dos/vgb.txt"_s) << true;
-    QTest::newRow("vgb.txt in a root folder") << true << systemPaths(u"/"_s) << false << systemPaths(u"/vgb.txt"_s)
-                                              << false;
-    QTest::newRow("vgb.txt with an emptied folder") << true << QString() << false << separator + u"vgb.txt"_s
-                                                    << false;
+        << true << systemPaths(u"<temp>/vgb dos/"_s) << false << systemPaths(u"<temp>/vgb dos/vgb.txt"_s)
+        << true;
+    QTest::newRow("vgb.txt in a root folder")
+        << true << systemPaths(u"/"_s) << false << systemPaths(u"/vgb.txt"_s) << false;
+    QTest::newRow("vgb.txt with an emptied folder")
+        << true << QString() << false << separator + u"vgb.txt"_s << false;
 }
 
 void TestHelpWindow::opensTheChosenFile()

@@ -4,6 +4,13 @@
 // with the defaults, the Help window's Tarvello.txt and a cartridge from the command line then
 // work in that place, as the program itself would see it.
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
 #include "core/emulator_paths.h"
 #include "core/settings_store.h"
 #include "tests/support/modal_answers.h"
@@ -12,13 +19,6 @@
 #include "windows/help_window.h"
 #include "windows/main_window.h"
 #include "windows/settings_dialog.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTest>
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;

@@ -2,11 +2,7 @@
 // change events that assignments raise, the keys the lists keep handling themselves, the
 // characters they pass on, and drives that are not ready.
 
-#include "platform/drives.h"
-#include "tests/support/list_helpers.h"
-#include "tests/support/modal_answers.h"
-#include "tests/support/test_support.h"
-#include "windows/list_controls.h"
+#include <optional>
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +10,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <optional>
+#include "platform/drives.h"
+#include "tests/support/list_helpers.h"
+#include "tests/support/modal_answers.h"
+#include "tests/support/test_support.h"
+#include "windows/list_controls.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -552,8 +552,8 @@ void TestListControls::drivesAndTheirCurrentFolders()
     QString otherTmp;
     for (const QFileInfo &drive : QDir::drives()) {
         const QString tmp = drive.absoluteFilePath() + u"tmp"_s;
-        if (drive.absoluteFilePath().left(2).compare(m_root.left(2), Qt::CaseInsensitive) != 0
-            && QFileInfo(tmp).isDir() && QFileInfo(tmp).isWritable())
+        if (drive.absoluteFilePath().left(2).compare(m_root.left(2), Qt::CaseInsensitive) != 0 &&
+            QFileInfo(tmp).isDir() && QFileInfo(tmp).isWritable())
             otherTmp = tmp;
     }
     if (otherTmp.isEmpty())

@@ -2,6 +2,19 @@
 // its choice of folder, the greeting of a first run, drives that are not ready, "LastDir"
 // following the lists, launches by Enter, double-click and button, and deleting a file.
 
+#include <optional>
+#include <set>
+
+#include <QDir>
+#include <QFile>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
 #include "core/messages.h"
 #include "core/settings_store.h"
 #include "platform/drives.h"
@@ -12,19 +25,6 @@
 #include "windows/cheat_window.h"
 #include "windows/main_window.h"
 #include "windows/settings_dialog.h"
-
-#include <QDir>
-#include <QFile>
-#include <QMimeData>
-#include <QSignalSpy>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QStyle>
-#include <QStyleOptionViewItem>
-#include <QWindow>
-
-#include <optional>
-#include <set>
 
 #ifndef Q_OS_WIN
 #include <dirent.h>
@@ -64,7 +64,9 @@ bool MakeFileNamed(const QByteArray &path)
 
 bool Exists(const QByteArray &path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return ::lstat(path.constData(), &st) == 0;
 }
 
@@ -100,7 +102,8 @@ public:
     {
         // The closes too, or two opens in a row would be told as one.
         if (m_fd >= 0)
-            m_watching = ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_OPEN | IN_CLOSE_NOWRITE) >= 0;
+            m_watching = ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(),
+                                             IN_OPEN | IN_CLOSE_NOWRITE) >= 0;
     }
     ~FolderOpenCount()
     {
@@ -206,7 +209,10 @@ public:
 #endif
     }
 
-    bool made() const { return !text.isEmpty(); }
+    bool made() const
+    {
+        return !text.isEmpty();
+    }
 
     QString folder; // the test's own folder on it; on POSIX the volume's root
     QString text;   // the drive list's text for the drive
@@ -375,7 +381,7 @@ void TestMainWindow::deepFoldersKeepReadableNames()
 {
     QFETCH(int, depth);
     // Below the test's own folder, folders of the names a collection has, down to the depth.
-    const QStringList names = {u"home"_s, u"user"_s, u"games"_s, u"gb"_s,    u"roms"_s,  u"puzzle"_s,
+    const QStringList names = {u"home"_s,  u"user"_s, u"games"_s, u"gb"_s,   u"roms"_s,  u"puzzle"_s,
                                u"japan"_s, u"beta"_s, u"hacks"_s, u"best"_s, u"saved"_s, u"old"_s};
     QString open = m_root;
     int level = static_cast<int>(QDir::cleanPath(m_root).count(u'/'));
@@ -413,8 +419,8 @@ void TestMainWindow::deepFoldersKeepReadableNames()
         option.fontMetrics = list->fontMetrics();
         // The room for a text: the text rectangle the style gives a name far too long for it.
         option.text = QString(500, u'W');
-        const int room = list->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, list).width()
-                         - 2 * textMargin;
+        const int room = list->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, list).width() -
+                         2 * textMargin;
         const QString name = entry.data().toString();
         const int needed = list->fontMetrics().horizontalAdvance(name);
         QVERIFY2(needed <= room, qPrintable(u"\"%1\" needs %2 px, has %3"_s.arg(name).arg(needed).arg(room)));
@@ -557,7 +563,8 @@ void TestMainWindow::startupOnAnotherDrive()
         QSKIP("No second drive with a writable tmp folder");
     QVERIFY(QDir().mkpath(Native(other.folder + u"/games"_s)));
     QVERIFY(writeFile(Native(other.folder + u"/games/zelda.gb"_s), "x"));
-    const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, Native(other.folder + u"/games"_s)}});
+    const auto form =
+        OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, Native(other.folder + u"/games"_s)}});
     QVERIFY(form);
 
     QCOMPARE(form->Drive1->Drive(), other.text);
@@ -657,7 +664,8 @@ void TestMainWindow::folderThatCannotBeOpened_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("gone, Enter") << FolderFault::Gone << false << u"Run-Time Error 76 -Path not found"_s;
-    QTest::newRow("gone, double-click") << FolderFault::Gone << true << u"Run-Time Error 76 -Path not found"_s;
+    QTest::newRow("gone, double-click")
+        << FolderFault::Gone << true << u"Run-Time Error 76 -Path not found"_s;
 #ifndef Q_OS_WIN
     // File modes; Windows' own access rules are not file modes.
     QTest::newRow("no permission, Enter")
@@ -1012,7 +1020,8 @@ void TestMainWindow::namesThatAreNotUtf8()
     StandInProgram vgb(emulator, u"vgb.exe"_s);
     for (const QByteArray &name : std::as_const(names))
         QVERIFY(MakeFileNamed(romBytes + '/' + name));
-    const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, roms}, {Keys::VgbFolder, emulator}});
+    const auto form =
+        OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, roms}, {Keys::VgbFolder, emulator}});
     QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     FileList *files = form->File1;
@@ -1063,8 +1072,9 @@ void TestMainWindow::folderThatIsNotUtf8Opens()
     QVERIFY(MakeFileNamed(folder + "/Tetris \xa9 1989.gb"));
     StandInProgram vgb(platform::textOfName(emulator), u"vgb.exe"_s);
     QVERIFY(Exists(emulator + "/vgb.exe"));
-    const auto form = OpenWindow(
-        {{Keys::FirstTime, u"0"_s}, {Keys::LastDir, m_root}, {Keys::VgbFolder, platform::textOfName(emulator)}});
+    const auto form = OpenWindow({{Keys::FirstTime, u"0"_s},
+                                  {Keys::LastDir, m_root},
+                                  {Keys::VgbFolder, platform::textOfName(emulator)}});
     QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 
@@ -1124,7 +1134,8 @@ void TestMainWindow::randomByteNames()
         QVERIFY(MakeFileNamed(romBytes + '/' + name));
         names.insert(name);
     }
-    const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, roms}, {Keys::VgbFolder, emulator}});
+    const auto form =
+        OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, roms}, {Keys::VgbFolder, emulator}});
     QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     FileList *files = form->File1;
@@ -1214,10 +1225,10 @@ void TestMainWindow::settingsAndAboutButtons()
 void TestMainWindow::openCartridge_data()
 {
     QTest::addColumn<OpenBy>("how");
-    QTest::addColumn<QString>("path");     // under the test's folder
+    QTest::addColumn<QString>("path"); // under the test's folder
     QTest::addColumn<Asked>("asked");
-    QTest::addColumn<QString>("message");  // the message shown, or "" when the emulator starts
-    QTest::addColumn<QString>("listsAt");  // where the lists end, under the test's folder
+    QTest::addColumn<QString>("message"); // the message shown, or "" when the emulator starts
+    QTest::addColumn<QString>("listsAt"); // where the lists end, under the test's folder
 
     const QString gone = QString(Messages::NoFilenameGiven);
     for (const auto &[how, prefix] :
@@ -1269,12 +1280,12 @@ void TestMainWindow::openCartridge()
             QTest::mouseClick(settings->cmdOK, Qt::LeftButton);
         });
     }
-    const auto form = OpenWindow(asked == Asked::FirstRun
-                                     ? Stored{{Keys::LastDir, m_start}}
-                                     : Stored{{Keys::FirstTime, u"0"_s},
-                                              {Keys::LastDir, m_start},
-                                              {Keys::VgbFolder, emulator},
-                                              {Keys::Cheat, asked == Asked::Codes ? u"1"_s : u"0"_s}});
+    const auto form =
+        OpenWindow(asked == Asked::FirstRun ? Stored{{Keys::LastDir, m_start}}
+                                            : Stored{{Keys::FirstTime, u"0"_s},
+                                                     {Keys::LastDir, m_start},
+                                                     {Keys::VgbFolder, emulator},
+                                                     {Keys::Cheat, asked == Asked::Codes ? u"1"_s : u"0"_s}});
     QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 
@@ -1290,7 +1301,8 @@ void TestMainWindow::openCartridge()
         AnswerNextMessage(seen);
     if (how == OpenBy::Drop) {
         // Dropped on the file list, the cartridge reaches the window; the launch follows the drop.
-        QVERIFY(DropOn(form->File1->viewport(), {QUrl::fromLocalFile(QDir::fromNativeSeparators(cartridge))}));
+        QVERIFY(
+            DropOn(form->File1->viewport(), {QUrl::fromLocalFile(QDir::fromNativeSeparators(cartridge))}));
         if (message.isEmpty())
             QTRY_VERIFY_WITH_TIMEOUT(vgb.hasStarted(), 20000);
         else

@@ -1,13 +1,10 @@
 // The platform layer: error numbers, command-line words, short paths, the current folder,
 // process start and whole-file writes, each against the real system.
 
-#include "platform/file_system.h"
-#include "platform/folder_listing.h"
-#include "platform/ini_format.h"
-#include "platform/native_names.h"
-#include "platform/process.h"
-#include "platform/volume_calls.h"
-#include "tests/support/test_support.h"
+#include <cerrno>
+#include <chrono>
+#include <future>
+#include <thread>
 
 #include <QDir>
 #include <QFile>
@@ -15,10 +12,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cerrno>
-#include <chrono>
-#include <future>
-#include <thread>
+#include "platform/file_system.h"
+#include "platform/folder_listing.h"
+#include "platform/ini_format.h"
+#include "platform/native_names.h"
+#include "platform/process.h"
+#include "platform/volume_calls.h"
+#include "tests/support/test_support.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -136,7 +136,8 @@ void TestPlatform::errorNumbers_data()
     const int file = int(ErrorSubject::File);
 #ifdef Q_OS_WIN
     // Windows' own codes, mapped as on POSIX.
-    QTest::newRow("missing program file") << int(ERROR_FILE_NOT_FOUND) << program << 53 << u"File not found"_s;
+    QTest::newRow("missing program file")
+        << int(ERROR_FILE_NOT_FOUND) << program << 53 << u"File not found"_s;
     QTest::newRow("missing file") << int(ERROR_FILE_NOT_FOUND) << file << 76 << u"Path not found"_s;
     QTest::newRow("missing folder") << int(ERROR_PATH_NOT_FOUND) << folder << 76 << u"Path not found"_s;
     QTest::newRow("missing network path") << int(ERROR_BAD_NETPATH) << folder << 76 << u"Path not found"_s;
@@ -189,10 +190,12 @@ void TestPlatform::commandLineWords_data()
 
     QTest::newRow("empty") << QString() << QStringList();
     QTest::newRow("blanks only") << u"   "_s << QStringList();
-    QTest::newRow("runs of blanks and tabs") << u" -cheat \t 0A1-B2C "_s << QStringList{u"-cheat"_s, u"0A1-B2C"_s};
+    QTest::newRow("runs of blanks and tabs")
+        << u" -cheat \t 0A1-B2C "_s << QStringList{u"-cheat"_s, u"0A1-B2C"_s};
     QTest::newRow("shell characters stay text")
         << u"-cheat ;rm -rf ~ -cheat $(x) -cheat a|b>c"_s
-        << QStringList{u"-cheat"_s, u";rm"_s, u"-rf"_s, u"~"_s, u"-cheat"_s, u"$(x)"_s, u"-cheat"_s, u"a|b>c"_s};
+        << QStringList{u"-cheat"_s, u";rm"_s,  u"-rf"_s,    u"~"_s,
+                       u"-cheat"_s, u"$(x)"_s, u"-cheat"_s, u"a|b>c"_s};
     QTest::newRow("quotes group") << u"a \"b c\" d"_s << QStringList{u"a"_s, u"b c"_s, u"d"_s};
     QTest::newRow("empty quotes") << u"a \"\" b"_s << QStringList{u"a"_s, QString(), u"b"_s};
     QTest::newRow("escaped quote") << u"a\\\"b"_s << QStringList{u"a\"b"_s};
@@ -217,12 +220,13 @@ void TestPlatform::commandLineArguments_data()
     QTest::newRow("one path with blanks")
         << QStringList{u"/roms/Mario Land.gb"_s} << u"/e/vgb.exe /roms/Mario Land.gb"_s
         << QStringList{u"/roms/Mario Land.gb"_s};
-    QTest::newRow("empty path gives no argument") << QStringList{QString()} << u"/e/vgb.exe "_s << QStringList();
+    QTest::newRow("empty path gives no argument")
+        << QStringList{QString()} << u"/e/vgb.exe "_s << QStringList();
     QTest::newRow("options then path")
         << QStringList{u"-cheat 1 -cheat 2"_s, u"/r/a b.gb"_s} << u"/e/vgb.exe -cheat 1 -cheat 2 /r/a b.gb"_s
         << QStringList{u"-cheat"_s, u"1"_s, u"-cheat"_s, u"2"_s, u"/r/a b.gb"_s};
-    QTest::newRow("no options: two blanks") << QStringList{QString(), u"/r/x.gb"_s} << u"/e/vgb.exe  /r/x.gb"_s
-                                            << QStringList{u"/r/x.gb"_s};
+    QTest::newRow("no options: two blanks")
+        << QStringList{QString(), u"/r/x.gb"_s} << u"/e/vgb.exe  /r/x.gb"_s << QStringList{u"/r/x.gb"_s};
 }
 
 #ifndef Q_OS_WIN
@@ -241,8 +245,8 @@ void TestPlatform::namesKeepTheirBytes_data()
         << QByteArray("\xf0\x9f\x8e\xae\xff") << Kept(u"\U0001F3AE{ff}"_s) << u"\U0001F3AE\u00ff"_s;
     QTest::newRow("cut sequence") << QByteArray("\xe2\x82") << Kept(u"{e2}{82}"_s) << u"\u00e2\ufffd"_s;
     QTest::newRow("overlong slash") << QByteArray("\xc0\xaf") << Kept(u"{c0}{af}"_s) << u"\u00c0\u00af"_s;
-    QTest::newRow("encoded surrogate") << QByteArray("\xed\xb3\xa9") << Kept(u"{ed}{b3}{a9}"_s)
-                                       << u"\u00ed\u00b3\u00a9"_s;
+    QTest::newRow("encoded surrogate")
+        << QByteArray("\xed\xb3\xa9") << Kept(u"{ed}{b3}{a9}"_s) << u"\u00ed\u00b3\u00a9"_s;
     QTest::newRow("beyond U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << Kept(u"{f4}{90}{80}{80}"_s)
                                      << u"\u00f4\ufffd\ufffd\ufffd"_s;
 }
@@ -262,7 +266,9 @@ void TestPlatform::namesKeepTheirBytes()
     const QByteArray folder = QFile::encodeName(dir.path());
     const QByteArray file = folder + '/' + bytes;
     QVERIFY(writeFile(textOfName(file), "x"));
-    struct stat st {};
+    struct stat st
+    {
+    };
     QVERIFY(::stat(file.constData(), &st) == 0);
     const QString lossy = QString::fromUtf8(bytes);
     if (lossy != text)
@@ -340,7 +346,8 @@ void TestPlatform::settingsValuesRoundTrip()
     // for it, and any bytes at all read as some text without harm.
     for (quint32 seed = 1; seed <= 3000; ++seed) {
         const QByteArray bytes = tarvello::test::randomBytes(seed, static_cast<int>(seed % 24));
-        for (const QString &text : {textOfName(bytes), u"@"_s + textOfName(bytes), u" "_s + textOfName(bytes)}) {
+        for (const QString &text :
+             {textOfName(bytes), u"@"_s + textOfName(bytes), u" "_s + textOfName(bytes)}) {
             const QByteArray written = ini::writeValue(text);
             QVERIFY2(!written.contains('\n') && !written.contains('\r'), written.toHex().constData());
             QVERIFY2(ini::readValue(written) == text, bytes.toHex().constData());
@@ -371,9 +378,9 @@ void TestPlatform::shortPath()
     const QStringList parts = shortFile.mid(3).split(u'\\');
     for (const QString &part : parts) {
         const QStringList nameAndExtension = part.split(u'.');
-        QVERIFY2(nameAndExtension.size() <= 2 && nameAndExtension.first().size() <= 8
-                     && nameAndExtension.last().size() <= (nameAndExtension.size() == 2 ? 3 : 8)
-                     && !part.contains(u' '),
+        QVERIFY2(nameAndExtension.size() <= 2 && nameAndExtension.first().size() <= 8 &&
+                     nameAndExtension.last().size() <= (nameAndExtension.size() == 2 ? 3 : 8) &&
+                     !part.contains(u' '),
                  qPrintable(shortFile));
     }
     QVERIFY2(shortFile.endsWith(u".GB"_s, Qt::CaseInsensitive), qPrintable(shortFile));
@@ -435,8 +442,9 @@ void TestPlatform::startFailures_data()
     QTest::newRow("missing program") << QByteArray() << -1 << 53 << u"File not found"_s;
     QTest::newRow("a folder") << QByteArray() << -2 << 75 << u"Path/File access error"_s;
 #ifdef Q_OS_WIN
-    QTest::newRow("not a program this system runs") << QByteArray("plain text, no program\r\n") << 0 << 75
-                                                    << systemErrorText(ERROR_BAD_EXE_FORMAT, u"the program"_s);
+    QTest::newRow("not a program this system runs")
+        << QByteArray("plain text, no program\r\n") << 0 << 75
+        << systemErrorText(ERROR_BAD_EXE_FORMAT, u"the program"_s);
 #else
     QTest::newRow("not executable") << QByteArray("#!/bin/sh\n") << 0644 << 70 << u"Permission denied"_s;
     QTest::newRow("not a program this system runs")
@@ -483,8 +491,11 @@ void TestPlatform::startReturnsAtOnce()
     const QString seen = m_dir.path() + u"/seen"_s;
     const QString program = m_dir.path() + u"/waits.sh"_s;
     const QByteArray script = "#!/bin/sh\n"
-                              "i=0; while [ ! -e '" + QFile::encodeName(go) + "' ] && [ $i -lt 300 ]; do sleep 0.05; i=$((i+1)); done\n"
-                              "[ -e '" + QFile::encodeName(go) + "' ] && echo go > '" + QFile::encodeName(seen) + "'\n";
+                              "i=0; while [ ! -e '" +
+                              QFile::encodeName(go) +
+                              "' ] && [ $i -lt 300 ]; do sleep 0.05; i=$((i+1)); done\n"
+                              "[ -e '" +
+                              QFile::encodeName(go) + "' ] && echo go > '" + QFile::encodeName(seen) + "'\n";
     QVERIFY(writeFile(program, script));
     QCOMPARE(::chmod(QFile::encodeName(program).constData(), 0755), 0);
 
@@ -538,7 +549,9 @@ void TestPlatform::writeTextFileKeepsLinkAndMode()
     QCOMPARE(written.number(), othersLink ? 70 : 0);
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(readFile(real), othersLink ? QByteArray("old\r\n") : QByteArray("new\r\n"));
-    struct stat st {};
+    struct stat st
+    {
+    };
     QCOMPARE(::stat(QFile::encodeName(real).constData(), &st), 0);
     QCOMPARE(int(st.st_mode & 0777), 0640);
 }

@@ -1,13 +1,13 @@
 // Every window as the user sees it, run at 1x, 1.5x and 2x (the scale factor given as
-// "-scale 1.5" by the test's entries in CMake): each caption fits its control, the value boxes keep their borders beside
-// their arrows, the folder pictures are drawn for the screen's pixel ratio, and every control
+// "-scale 1.5" by the test's entries in CMake): each caption fits its control, the value boxes keep their
+// borders beside their arrows, the folder pictures are drawn for the screen's pixel ratio, and every control
 // that takes the focus shows it.
 
-#include "core/settings_store.h"
-#include "tests/support/recording_ui.h"
-#include "tests/support/test_support.h"
-#include "tests/support/every_window.h"
-#include "windows/list_controls.h"
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
 
 #include <QApplication>
 #include <QDir>
@@ -19,11 +19,11 @@
 #include <QTest>
 #include <QtMath>
 
-#include <functional>
-#include <memory>
-#include <optional>
-#include <set>
-#include <vector>
+#include "core/settings_store.h"
+#include "tests/support/every_window.h"
+#include "tests/support/recording_ui.h"
+#include "tests/support/test_support.h"
+#include "windows/list_controls.h"
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;
@@ -69,10 +69,12 @@ std::optional<QString> CaptionMisfit(const QWidget *control)
         QStyleOptionButton styleOption;
         styleOption.initFrom(control);
         styleOption.text = box->text();
-        const QRect text = style->subElementRect(option ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents,
-                                                 &styleOption, control);
+        const QRect text = style->subElementRect(
+            option ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &styleOption, control);
         if (metrics.height() > text.height())
-            return u"%1 is %2 px high, has %3"_s.arg(Describe(control)).arg(metrics.height()).arg(text.height());
+            return u"%1 is %2 px high, has %3"_s.arg(Describe(control))
+                .arg(metrics.height())
+                .arg(text.height());
         return tooWide(metrics.horizontalAdvance(box->text()), text.intersected(control->rect()).width());
     }
     if (const auto *button = qobject_cast<const QPushButton *>(control)) {
@@ -84,12 +86,14 @@ std::optional<QString> CaptionMisfit(const QWidget *control)
     }
     if (const auto *label = qobject_cast<const QLabel *>(control); label && !label->text().isEmpty()) {
         const int indent = std::max(label->indent(), 0);
-        const QRect room = label->contentsRect().adjusted(indent + label->margin(), label->margin(), -label->margin(),
-                                                          -label->margin());
+        const QRect room = label->contentsRect().adjusted(indent + label->margin(), label->margin(),
+                                                          -label->margin(), -label->margin());
         const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
         const QRect needed = metrics.boundingRect(room, flags, label->text());
         if (needed.height() > room.height())
-            return u"%1 is %2 px high, has %3"_s.arg(Describe(control)).arg(needed.height()).arg(room.height());
+            return u"%1 is %2 px high, has %3"_s.arg(Describe(control))
+                .arg(needed.height())
+                .arg(room.height());
         return tooWide(needed.width(), room.width());
     }
     if (const auto *frame = qobject_cast<const QGroupBox *>(control); frame && !frame->title().isEmpty()) {
@@ -101,8 +105,11 @@ std::optional<QString> CaptionMisfit(const QWidget *control)
         const QTabBar *bar = tabs->tabBar();
         for (int i = 0; i < bar->count(); ++i) {
             const QRect tab = bar->tabRect(i);
-            if (tab.right() >= bar->width() || tab.width() < bar->fontMetrics().horizontalAdvance(bar->tabText(i)))
-                return u"tab \"%1\" at %2 px of a bar %3 px wide"_s.arg(bar->tabText(i)).arg(tab.right()).arg(bar->width());
+            if (tab.right() >= bar->width() ||
+                tab.width() < bar->fontMetrics().horizontalAdvance(bar->tabText(i)))
+                return u"tab \"%1\" at %2 px of a bar %3 px wide"_s.arg(bar->tabText(i))
+                    .arg(tab.right())
+                    .arg(bar->width());
         }
     }
     return std::nullopt;
@@ -226,8 +233,8 @@ void TestScreens::captionsFit()
     int measured = 0;
     for (QWidget *control : form->findChildren<QWidget *>()) {
         // The parts that Qt's own controls are made of are measured with their control.
-        const bool qtPart = QString::fromLatin1(control->metaObject()->className()).startsWith(u"Q"_s)
-                            && !qobject_cast<QLabel *>(control);
+        const bool qtPart = QString::fromLatin1(control->metaObject()->className()).startsWith(u"Q"_s) &&
+                            !qobject_cast<QLabel *>(control);
         if (qtPart || qobject_cast<QAbstractButton *>(control->parentWidget()))
             continue;
         control->ensurePolished();
@@ -238,7 +245,8 @@ void TestScreens::captionsFit()
             misfits << *outside;
     }
     QVERIFY(measured >= 3);
-    QVERIFY2(misfits.isEmpty(), qPrintable(u"at %1x: "_s.arg(form->devicePixelRatioF()) + misfits.join(u"; "_s)));
+    QVERIFY2(misfits.isEmpty(),
+             qPrintable(u"at %1x: "_s.arg(form->devicePixelRatioF()) + misfits.join(u"; "_s)));
 }
 
 void TestScreens::valueBoxesKeepTheirBorders()
@@ -246,7 +254,8 @@ void TestScreens::valueBoxesKeepTheirBorders()
     const std::unique_ptr<Form> form = Open(u"settings"_s);
     auto *dialog = static_cast<frmOptions *>(form.get());
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
-    const std::pair<Label *, int> boxes[] = {{dialog->LblVol, 0}, {dialog->LblIfreq, 0}, {dialog->LblUperiod, 1}};
+    const std::pair<Label *, int> boxes[] = {
+        {dialog->LblVol, 0}, {dialog->LblIfreq, 0}, {dialog->LblUperiod, 1}};
     for (const auto &[box, tab] : boxes) {
         dialog->SSTab1->SetTab(tab);
         QWidget *frame = box->parentWidget();
@@ -266,10 +275,11 @@ void TestScreens::valueBoxesKeepTheirBorders()
                 dark = QColor(picture.pixel(x, y)).lightness() < 100;
             borderSeen = dark;
         }
-        QVERIFY2(borderSeen, qPrintable(u"the value box beside the arrows at %1,%2 has no right border at %3x"_s
-                                            .arg(box->x())
-                                            .arg(box->y())
-                                            .arg(ratio)));
+        QVERIFY2(
+            borderSeen,
+            qPrintable(u"the value box beside the arrows at %1,%2 has no right border at %3x"_s.arg(box->x())
+                           .arg(box->y())
+                           .arg(ratio)));
     }
 }
 
@@ -315,8 +325,8 @@ void TestScreens::folderPicturesDrawnForThePixelRatio()
             }
         }
         QVERIFY2(foreign == 0, qPrintable(u"%1 blended pixels in the picture of \"%2\" at %3x"_s.arg(foreign)
-                                             .arg(option.text)
-                                             .arg(ratio)));
+                                              .arg(option.text)
+                                              .arg(ratio)));
     }
 }
 
@@ -360,8 +370,8 @@ void TestScreens::focusIsVisible()
         }
     }
     QVERIFY(checked > 0);
-    QVERIFY2(unseen.isEmpty(), qPrintable(u"no focus shown at %1x: "_s.arg(form->devicePixelRatioF())
-                                          + unseen.join(u"; "_s)));
+    QVERIFY2(unseen.isEmpty(),
+             qPrintable(u"no focus shown at %1x: "_s.arg(form->devicePixelRatioF()) + unseen.join(u"; "_s)));
 }
 
 // QTEST_MAIN's steps, with "-scale F" taken first and given to Qt as QT_SCALE_FACTOR before the

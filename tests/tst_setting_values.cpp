@@ -1,13 +1,13 @@
 // The settings dialog's values beside their keys: each key read under its rule, and the
 // twenty-two values that OK stores, by name and in order.
 
-#include "core/setting_values.h"
-#include "core/settings_store.h"
+#include <functional>
 
 #include <QMap>
 #include <QTest>
 
-#include <functional>
+#include "core/setting_values.h"
+#include "core/settings_store.h"
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;

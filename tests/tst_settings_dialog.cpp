@@ -1,12 +1,10 @@
 // The settings dialog as a user meets it: first run, load and OK round trips, hand-edited
 // values, page enabling, the up-down limits, the folder options and every failure at OK.
 
-#include "core/messages.h"
-#include "core/settings_keys.h"
-#include "core/settings_store.h"
-#include "tests/support/modal_answers.h"
-#include "tests/support/test_support.h"
-#include "windows/settings_dialog.h"
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 
 #include <QDir>
 #include <QFileDialog>
@@ -14,10 +12,12 @@
 #include <QTabBar>
 #include <QTest>
 
-#include <functional>
-#include <map>
-#include <memory>
-#include <optional>
+#include "core/messages.h"
+#include "core/settings_keys.h"
+#include "core/settings_store.h"
+#include "tests/support/modal_answers.h"
+#include "tests/support/test_support.h"
+#include "windows/settings_dialog.h"
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;
@@ -57,10 +57,10 @@ Values StoredValues(const ScopedSettingsLocation &location)
 }
 
 const QStringList DialogKeys = {
-    u"VideoVal"_s, u"Sound"_s,      u"SoundVal"_s,   u"Volume"_s,     u"Joystick"_s, u"Swap"_s,
-    u"Aauto"_s,    u"Bauto"_s,      u"Ifreq"_s,      u"Autosave"_s,   u"Delay"_s,    u"CRC"_s,
-    u"Cheat"_s,    u"Vperiod"_s,    u"VperiodVal"_s, u"Uperiod"_s,    u"UperiodVal"_s, u"Silent"_s,
-    u"Background"_s, u"VGB folder"_s, u"Start in"_s, u"Always folder"_s,
+    u"VideoVal"_s,   u"Sound"_s,      u"SoundVal"_s,   u"Volume"_s,        u"Joystick"_s,   u"Swap"_s,
+    u"Aauto"_s,      u"Bauto"_s,      u"Ifreq"_s,      u"Autosave"_s,      u"Delay"_s,      u"CRC"_s,
+    u"Cheat"_s,      u"Vperiod"_s,    u"VperiodVal"_s, u"Uperiod"_s,       u"UperiodVal"_s, u"Silent"_s,
+    u"Background"_s, u"VGB folder"_s, u"Start in"_s,   u"Always folder"_s,
 };
 
 QByteArray ConfigLines(const QStringList &lines)
@@ -113,8 +113,14 @@ private:
     bool RunDialog(const std::function<void(frmOptions &)> &action);
 
     std::optional<TestPlace> m_place;
-    QString EmulatorFolder() const { return m_place->path(); }
-    QString ConfigFile() const { return EmulatorFolder() + u"/VGB-DOS.CFG"_s; }
+    QString EmulatorFolder() const
+    {
+        return m_place->path();
+    }
+    QString ConfigFile() const
+    {
+        return EmulatorFolder() + u"/VGB-DOS.CFG"_s;
+    }
 };
 
 void TestSettingsDialog::initTestCase()
@@ -196,14 +202,28 @@ void TestSettingsDialog::roundTripOfEveryKey()
     const QString background = QDir::toNativeSeparators(EmulatorFolder() + u"/back ground.gif"_s);
     QVERIFY(writeFile(background, "GIF89a"));
     const Values values = {
-        {u"VideoVal"_s, u"4"_s},   {u"Sound"_s, u"0"_s},       {u"SoundVal"_s, u"2"_s},
-        {u"Volume"_s, u"3"_s},     {u"Joystick"_s, u"0"_s},    {u"Swap"_s, u"3"_s},
-        {u"Aauto"_s, u"1"_s},      {u"Bauto"_s, u"1"_s},       {u"Ifreq"_s, u"75"_s},
-        {u"Autosave"_s, u"1"_s},   {u"Delay"_s, u"0"_s},       {u"CRC"_s, u"0"_s},
-        {u"Cheat"_s, u"1"_s},      {u"Vperiod"_s, u"1"_s},     {u"VperiodVal"_s, u"70000"_s},
-        {u"Uperiod"_s, u"1"_s},    {u"UperiodVal"_s, u"2"_s},  {u"Silent"_s, u"0"_s},
-        {u"Background"_s, background}, {u"VGB folder"_s, EmulatorFolder()},
-        {u"Start in"_s, u"/srv/games"_s}, {u"Always folder"_s, u"1"_s},
+        {u"VideoVal"_s, u"4"_s},
+        {u"Sound"_s, u"0"_s},
+        {u"SoundVal"_s, u"2"_s},
+        {u"Volume"_s, u"3"_s},
+        {u"Joystick"_s, u"0"_s},
+        {u"Swap"_s, u"3"_s},
+        {u"Aauto"_s, u"1"_s},
+        {u"Bauto"_s, u"1"_s},
+        {u"Ifreq"_s, u"75"_s},
+        {u"Autosave"_s, u"1"_s},
+        {u"Delay"_s, u"0"_s},
+        {u"CRC"_s, u"0"_s},
+        {u"Cheat"_s, u"1"_s},
+        {u"Vperiod"_s, u"1"_s},
+        {u"VperiodVal"_s, u"70000"_s},
+        {u"Uperiod"_s, u"1"_s},
+        {u"UperiodVal"_s, u"2"_s},
+        {u"Silent"_s, u"0"_s},
+        {u"Background"_s, background},
+        {u"VGB folder"_s, EmulatorFolder()},
+        {u"Start in"_s, u"/srv/games"_s},
+        {u"Always folder"_s, u"1"_s},
     };
     Store(values);
     Store({{u"1sttime"_s, u"0"_s}});
@@ -246,16 +266,18 @@ void TestSettingsDialog::roundTripOfEveryKey()
     // itself elsewhere.
     QVERIFY(!systemShortPath(background).isEmpty());
     QCOMPARE(readFile(ConfigFile()),
-             ConfigLines({u"-video 4"_s, u"-sound 0"_s, u"-joystick 0"_s, u"-swapbuttons 3"_s,
-                          u"-autoa 1"_s, u"-autob 1"_s, u"-ifreq 75"_s, u"-autosave"_s, u"-nodelay"_s,
-                          u"-nocrc"_s, u"-verbose 1"_s, u"-vperiod 70000"_s, u"-uperiod 2"_s,
+             ConfigLines({u"-video 4"_s, u"-sound 0"_s, u"-joystick 0"_s, u"-swapbuttons 3"_s, u"-autoa 1"_s,
+                          u"-autob 1"_s, u"-ifreq 75"_s, u"-autosave"_s, u"-nodelay"_s, u"-nocrc"_s,
+                          u"-verbose 1"_s, u"-vperiod 70000"_s, u"-uperiod 2"_s,
                           u"-background "_s + systemShortPath(background)}));
 }
 
 void TestSettingsDialog::lastFolderStoresTheShownFolder()
 {
-    Store({{u"VGB folder"_s, EmulatorFolder()}, {u"LastDir"_s, u"/media/roms"_s},
-           {u"Start in"_s, u"/old/start"_s}, {u"Always folder"_s, u"0"_s}});
+    Store({{u"VGB folder"_s, EmulatorFolder()},
+           {u"LastDir"_s, u"/media/roms"_s},
+           {u"Start in"_s, u"/old/start"_s},
+           {u"Always folder"_s, u"0"_s}});
     RunDialog([](frmOptions &dialog) {
         QVERIFY(dialog.OptLastdir->Value());
         QCOMPARE(dialog.TxtAlwaysdir->text(), u"/media/roms"_s);
@@ -448,8 +470,8 @@ void TestSettingsDialog::pagesStandWhereTheLayoutPutsThem()
             dialog.SSTab1->SetTab(tab);
             QWidget *page = dialog.picOptions[tab];
             const QRect place(page->mapTo(dialog.SSTab1, QPoint(0, 0)), page->size());
-            const QRect twips(PixelsToTwips(place.left()), PixelsToTwips(place.top()), PixelsToTwips(place.width()),
-                              PixelsToTwips(place.height()));
+            const QRect twips(PixelsToTwips(place.left()), PixelsToTwips(place.top()),
+                              PixelsToTwips(place.width()), PixelsToTwips(place.height()));
             QCOMPARE(twips, QRect(120, 360, 5685, 3780));
         }
     });

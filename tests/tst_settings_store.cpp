@@ -1,9 +1,8 @@
 // The settings store: its keys and defaults, missing against empty values, and values that
 // reach a real file at once and survive a new store.
 
-#include "core/settings_store.h"
-#include "platform/user_settings.h"
-#include "tests/support/test_support.h"
+#include <memory>
+#include <optional>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,8 +13,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
-#include <optional>
+#include "core/settings_store.h"
+#include "platform/user_settings.h"
+#include "tests/support/test_support.h"
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;
@@ -106,14 +106,30 @@ void TestSettingsStore::defaults_data()
     // The program's folder in the system's own form: "\" on Windows.
     const QString programFolder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
     const QList<std::pair<const char *, QString>> rows{
-        {"VGB folder", programFolder}, {"LastDir", programFolder}, {"Start in", programFolder},
-        {"Always folder", u""_s},      {"1sttime", u"1"_s},        {"Shortname", u""_s},
-        {"VideoVal", u"0"_s},          {"Sound", u"1"_s},          {"SoundVal", u"1"_s},
-        {"Volume", u"10"_s},           {"Joystick", u"1"_s},       {"Swap", u"0"_s},
-        {"Aauto", u"0"_s},             {"Bauto", u"0"_s},          {"Ifreq", u"60"_s},
-        {"Autosave", u"0"_s},          {"Delay", u"1"_s},          {"CRC", u"1"_s},
-        {"Cheat", u"0"_s},             {"Vperiod", u"0"_s},        {"VperiodVal", u"69905"_s},
-        {"Uperiod", u"0"_s},           {"UperiodVal", u"-1"_s},    {"Silent", u"1"_s},
+        {"VGB folder", programFolder},
+        {"LastDir", programFolder},
+        {"Start in", programFolder},
+        {"Always folder", u""_s},
+        {"1sttime", u"1"_s},
+        {"Shortname", u""_s},
+        {"VideoVal", u"0"_s},
+        {"Sound", u"1"_s},
+        {"SoundVal", u"1"_s},
+        {"Volume", u"10"_s},
+        {"Joystick", u"1"_s},
+        {"Swap", u"0"_s},
+        {"Aauto", u"0"_s},
+        {"Bauto", u"0"_s},
+        {"Ifreq", u"60"_s},
+        {"Autosave", u"0"_s},
+        {"Delay", u"1"_s},
+        {"CRC", u"1"_s},
+        {"Cheat", u"0"_s},
+        {"Vperiod", u"0"_s},
+        {"VperiodVal", u"69905"_s},
+        {"Uperiod", u"0"_s},
+        {"UperiodVal", u"-1"_s},
+        {"Silent", u"1"_s},
         {"Background", u""_s},
     };
     for (const auto &[key, expected] : rows)
@@ -175,7 +191,8 @@ void TestSettingsStore::valuesSurviveANewStore_data()
     QTest::newRow("backslashes") << u"C:\\games\\new\\x41\\"_s;
     QTest::newRow("a leading @") << u"@home"_s;
     QTest::newRow("Qt's own type marks") << u"@String(x)"_s;
-    QTest::newRow("control characters before digits") << u"a\u0001" "1f\t9\u001f"_s;
+    QTest::newRow("control characters before digits") << u"a\u0001"
+                                                         "1f\t9\u001f"_s;
     QTest::newRow("a lone quote") << u"\""_s;
     QTest::newRow("quoted as a whole") << u"\"x, y\""_s;
     QTest::newRow("a semicolon first") << u";x"_s;
@@ -396,13 +413,14 @@ void TestSettingsStore::userDataFolderMadeAtFirstUse()
 
 void TestSettingsStore::descriptionLookup_data()
 {
-    QTest::addColumn<bool>("beside");    // Tarvello.txt beside the program
-    QTest::addColumn<bool>("shared");    // share/tarvello there
-    QTest::addColumn<bool>("inShared");  // Tarvello.txt in it
-    QTest::addColumn<QString>("found");  // which path is given
+    QTest::addColumn<bool>("beside");   // Tarvello.txt beside the program
+    QTest::addColumn<bool>("shared");   // share/tarvello there
+    QTest::addColumn<bool>("inShared"); // Tarvello.txt in it
+    QTest::addColumn<QString>("found"); // which path is given
     QTest::newRow("beside the program") << true << false << false << u"bin/Tarvello.txt"_s;
     QTest::newRow("beside wins over the installed one") << true << true << true << u"bin/Tarvello.txt"_s;
-    QTest::newRow("in the installed data folder") << false << true << true << u"share/tarvello/Tarvello.txt"_s;
+    QTest::newRow("in the installed data folder")
+        << false << true << true << u"share/tarvello/Tarvello.txt"_s;
     QTest::newRow("nowhere, in a copy") << false << false << false << u"bin/Tarvello.txt"_s;
     QTest::newRow("nowhere, installed") << false << true << false << u"share/tarvello/Tarvello.txt"_s;
 }

@@ -4,15 +4,15 @@
 // and the real program, built and installed, started on a cartridge. On Windows, where the
 // desktop is always there, the command line and that no display is ever missing.
 
-#include "core/settings_store.h"
-#include "platform/display.h"
-#include "tests/support/test_support.h"
-
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "core/settings_store.h"
+#include "platform/display.h"
+#include "tests/support/test_support.h"
 
 using namespace Qt::StringLiterals;
 
@@ -161,7 +161,8 @@ void TestStart::programSaysSoInOneLine()
     QFETCH(QString, display);
     QFETCH(QString, wayland);
     QFETCH(QString, line);
-    if (!display.isEmpty() && (QFile::exists(u"/tmp/.X11-unix/X987"_s) || QFile::exists(u"/tmp/.X987-lock"_s)))
+    if (!display.isEmpty() &&
+        (QFile::exists(u"/tmp/.X11-unix/X987"_s) || QFile::exists(u"/tmp/.X987-lock"_s)))
         QSKIP("an X server runs as :987 on this machine");
 
     // The Wayland display is looked for in a runtime folder of the test's own, where none is.
@@ -199,7 +200,8 @@ void TestStart::commandLine_data()
     const QString version = u"tarvello "_s + QStringLiteral(TARVELLO_PROJECT_VERSION) + u'\n';
     QTest::newRow("--help") << QStringList{u"--help"_s} << 0 << Usage << QString();
     QTest::newRow("-h") << QStringList{u"-h"_s} << 0 << Usage << QString();
-    QTest::newRow("help before a cartridge") << QStringList{u"--help"_s, u"game.gb"_s} << 0 << Usage << QString();
+    QTest::newRow("help before a cartridge")
+        << QStringList{u"--help"_s, u"game.gb"_s} << 0 << Usage << QString();
     QTest::newRow("--version") << QStringList{u"--version"_s} << 0 << version << QString();
     QTest::newRow("-v") << QStringList{u"-v"_s} << 0 << version << QString();
     QTest::newRow("unknown option") << QStringList{u"--fullscreen"_s} << 2 << QString()

@@ -1,12 +1,12 @@
 // The version resource and the icon that tarvello.exe carries, read back as Windows reads them
 // (Explorer's file properties). Built for Windows only; run under Wine by the cross-build.
+#include <vector>
+
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QTest>
 
 #include <windows.h>
-
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -78,12 +78,12 @@ void TestVersionResource::strings()
         WORD codePage;
     } *translations = nullptr;
     UINT length = 0;
-    QVERIFY(VerQueryValueW(m_info.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void **>(&translations),
-                           &length));
+    QVERIFY(VerQueryValueW(m_info.data(), L"\\VarFileInfo\\Translation",
+                           reinterpret_cast<void **>(&translations), &length));
     QVERIFY(length >= sizeof(Translation));
     const QString key = u"\\StringFileInfo\\%1%2\\"_s.arg(uint(translations->language), 4, 16, QChar(u'0'))
-                            .arg(uint(translations->codePage), 4, 16, QChar(u'0'))
-                        + name;
+                            .arg(uint(translations->codePage), 4, 16, QChar(u'0')) +
+                        name;
     wchar_t *text = nullptr;
     QVERIFY2(VerQueryValueW(m_info.data(), reinterpret_cast<const wchar_t *>(key.utf16()),
                             reinterpret_cast<void **>(&text), &length),

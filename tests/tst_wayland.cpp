@@ -5,11 +5,8 @@
 // The program runs twice: first as the launcher, which starts weston and runs itself again as
 // a Wayland client of it, then ends weston; the second run holds the tests.
 
-#include "core/settings_store.h"
-#include "tests/support/display_servers.h"
-#include "tests/support/recording_ui.h"
-#include "tests/support/test_support.h"
-#include "tests/support/every_window.h"
+#include <memory>
+#include <optional>
 
 #include <QApplication>
 #include <QDir>
@@ -20,8 +17,11 @@
 #include <QToolButton>
 #include <QWindow>
 
-#include <memory>
-#include <optional>
+#include "core/settings_store.h"
+#include "tests/support/display_servers.h"
+#include "tests/support/every_window.h"
+#include "tests/support/recording_ui.h"
+#include "tests/support/test_support.h"
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;

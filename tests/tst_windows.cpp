@@ -1,11 +1,8 @@
 // What only Windows does: "/" as a separator, Windows' own error codes for a refused write, and
 // a DOS vgb.exe, which 64-bit Windows cannot start, started through DOSBox with DOS paths.
 // Built for Windows only; run under Wine by the cross-build.
-#include "core/emulator_paths.h"
-#include "platform/dos.h"
-#include "platform/file_system.h"
-#include "platform/process.h"
-#include "tests/support/test_support.h"
+#include <memory>
+#include <optional>
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -16,8 +13,11 @@
 #include <QTest>
 #include <QThread>
 
-#include <memory>
-#include <optional>
+#include "core/emulator_paths.h"
+#include "platform/dos.h"
+#include "platform/file_system.h"
+#include "platform/process.h"
+#include "tests/support/test_support.h"
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;
@@ -152,8 +152,8 @@ QString TestWindows::otherDriveFolder() const
     const QString tempDrive = QStorageInfo(m_place->path()).rootPath();
     for (const QFileInfo &drive : QDir::drives()) {
         const QString tmp = drive.absoluteFilePath() + u"tmp"_s;
-        if (drive.absoluteFilePath().compare(tempDrive, Qt::CaseInsensitive) != 0 && QFileInfo(tmp).isDir()
-            && QFileInfo(tmp).isWritable())
+        if (drive.absoluteFilePath().compare(tempDrive, Qt::CaseInsensitive) != 0 && QFileInfo(tmp).isDir() &&
+            QFileInfo(tmp).isWritable())
             return tmp;
     }
     return {};
@@ -282,8 +282,8 @@ void TestWindows::dosProgramStartsInDosBox()
     // DOSBox's own names: the drive's letter, upper case, "~1" for a name too long or with blanks.
     QCOMPARE(dosCartridge.left(3), native(m_otherDrive->path()).left(3).toUpper());
     // Of two long names alike, the one Windows lists first is "~1".
-    QVERIFY2(dosCartridge.endsWith(u"\\GAMESF~1\\MARIOL~1.GB"_s)
-                 || (twoMarios && dosCartridge.endsWith(u"\\GAMESF~1\\MARIOL~2.GB"_s)),
+    QVERIFY2(dosCartridge.endsWith(u"\\GAMESF~1\\MARIOL~1.GB"_s) ||
+                 (twoMarios && dosCartridge.endsWith(u"\\GAMESF~1\\MARIOL~2.GB"_s)),
              qPrintable(dosCartridge));
     QVERIFY(platform::checkShortPath(dosCartridge, platform::ProgramKind::Dos));
     const QString dosVgb = platform::shortPath(native(vgb), platform::ProgramKind::Dos);
@@ -296,11 +296,12 @@ void TestWindows::dosProgramStartsInDosBox()
     if (!refusedFor.isEmpty()) {
         // Refused before DOSBox starts, with the name and the folder it is in.
         QVERIFY(!started);
-        QCOMPARE(started.error().message(),
-                 u"Run-Time Error 75 -The DOS name "_s + dosCartridge.section(u'\\', -1) + u" in "_s
-                     + native(QFileInfo(games).canonicalFilePath())
-                     + u" depends on how DOSBox numbers long names, which Tarvello knows for DOSBox 0.74, not for "_s
-                     + refusedFor);
+        QCOMPARE(
+            started.error().message(),
+            u"Run-Time Error 75 -The DOS name "_s + dosCartridge.section(u'\\', -1) + u" in "_s +
+                native(QFileInfo(games).canonicalFilePath()) +
+                u" depends on how DOSBox numbers long names, which Tarvello knows for DOSBox 0.74, not for "_s +
+                refusedFor);
         QTest::qWait(200);
         QVERIFY(!QFileInfo::exists(dosBox + u".record"_s));
         return;
@@ -313,13 +314,11 @@ void TestWindows::dosProgramStartsInDosBox()
         arguments << argument.trimmed();
     const QString vgbDrive = dosVgb.left(1).toLower();
     const QString cartridgeDrive = dosCartridge.left(1).toLower();
-    QCOMPARE(arguments, QStringList({u"-noautoexec"_s,
-                                     u"-c"_s, u"mount "_s + vgbDrive + u' ' + dosVgb.left(1) + u":\\"_s,
-                                     u"-c"_s, u"mount "_s + cartridgeDrive + u' ' + dosCartridge.left(1) + u":\\"_s,
-                                     u"-c"_s, vgbDrive + u':',
-                                     u"-c"_s, u"cd "_s + dosFolder.mid(2),
-                                     u"-c"_s, dosVgb + u" -cheat 00A-17B-C49 "_s + dosCartridge,
-                                     u"-c"_s, u"exit"_s}));
+    QCOMPARE(arguments, QStringList({u"-noautoexec"_s, u"-c"_s,
+                                     u"mount "_s + vgbDrive + u' ' + dosVgb.left(1) + u":\\"_s, u"-c"_s,
+                                     u"mount "_s + cartridgeDrive + u' ' + dosCartridge.left(1) + u":\\"_s,
+                                     u"-c"_s, vgbDrive + u':', u"-c"_s, u"cd "_s + dosFolder.mid(2), u"-c"_s,
+                                     dosVgb + u" -cheat 00A-17B-C49 "_s + dosCartridge, u"-c"_s, u"exit"_s}));
     // DOSBox splits its command line as SDL 1.2 does, which takes every \" as a quote inside
     // an argument: the line must hold none.
     const QString line = QString::fromLocal8Bit(test::readFile(dosBox + u".line"_s));

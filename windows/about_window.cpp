@@ -1,9 +1,9 @@
 #include "windows/about_window.h"
 
+#include <QApplication>
+
 #include "core/messages.h"
 #include "core/program_version.h"
-
-#include <QApplication>
 
 using namespace Qt::StringLiterals;
 
@@ -57,8 +57,9 @@ void frmAbout::CreateLayout()
     lblVersion = Make<Label>(this, Twips{1080, 780, 3045, 225}, u"Version"_s);
     SetTextColour(lblVersion, QApplication::palette().color(QPalette::Highlight));
 
-    Label1 = Make<Label>(this, Twips{1080, 1200, 3975, 615},
-                         u"Tarvello is a frontend for VGB-DOS v.88(Final).  Hope you enjoy using Tarvello!"_s);
+    Label1 =
+        Make<Label>(this, Twips{1080, 1200, 3975, 615},
+                    u"Tarvello is a frontend for VGB-DOS v.88(Final).  Hope you enjoy using Tarvello!"_s);
 
     cmdOK->setFocus();
 }

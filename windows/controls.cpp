@@ -1,5 +1,8 @@
 #include "windows/controls.h"
 
+#include <cmath>
+#include <limits>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
@@ -11,9 +14,6 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWindow>
-
-#include <cmath>
-#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -123,7 +123,8 @@ public:
         // alone does not tell it from the window's default button.
         const State keyboardFocus = State_HasFocus | State_KeyboardFocusChange;
         if (element == CE_PushButton && (option->state & keyboardFocus) == keyboardFocus) {
-            DrawFocusDots(painter, subElementRect(SE_PushButtonFocusRect, option, widget).adjusted(1, 1, -1, -1),
+            DrawFocusDots(painter,
+                          subElementRect(SE_PushButtonFocusRect, option, widget).adjusted(1, 1, -1, -1),
                           option->palette.color(QPalette::ButtonText));
         }
     }
@@ -151,9 +152,9 @@ void ApplyProgramLook()
     // MS Sans Serif where it is installed; else a font of Arial's metrics, a twentieth narrower:
     // Arial's letters are that much wider than those the layouts were made for, and at full
     // width "Prompt for GameGenie codes" and the four-line labels would not fit their boxes.
-    QFont font = ProgramFont({u"MS Sans Serif"_s, u"Microsoft Sans Serif"_s, u"Liberation Sans"_s, u"Arial"_s,
-                              u"Nimbus Sans"_s},
-                             8.25);
+    QFont font = ProgramFont(
+        {u"MS Sans Serif"_s, u"Microsoft Sans Serif"_s, u"Liberation Sans"_s, u"Arial"_s, u"Nimbus Sans"_s},
+        8.25);
     if (!font.family().contains(u"Sans Serif"_s, Qt::CaseInsensitive))
         font.setStretch(95);
     QApplication::setFont(font);
@@ -176,8 +177,9 @@ QIcon ProgramIcon()
 
 Form::Form(QWidget *parent, int clientWidthTwips, int clientHeightTwips, TitleBar titleBar) : QDialog(parent)
 {
-    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                            | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                            Qt::MSWindowsFixedSizeDialogHint;
     if (titleBar == TitleBar::MinimiseAndClose)
         flags = (flags & ~Qt::Dialog) | Qt::Window | Qt::WindowMinimizeButtonHint;
     const QSize client(TwipsToPixels(clientWidthTwips), TwipsToPixels(clientHeightTwips));
@@ -307,8 +309,8 @@ void Form::keyPressEvent(QKeyEvent *event)
 
 bool OwnTitleBar::Wanted()
 {
-    return QGuiApplication::platformName().startsWith(u"wayland"_s)
-           && qEnvironmentVariableIsEmpty("QT_WAYLAND_DISABLE_WINDOWDECORATION");
+    return QGuiApplication::platformName().startsWith(u"wayland"_s) &&
+           qEnvironmentVariableIsEmpty("QT_WAYLAND_DISABLE_WINDOWDECORATION");
 }
 
 OwnTitleBar::OwnTitleBar(QWidget *window, bool minimise) : QWidget(window), m_close(new QToolButton(this))
@@ -334,8 +336,8 @@ OwnTitleBar::OwnTitleBar(QWidget *window, bool minimise) : QWidget(window), m_cl
 
 bool OwnTitleBar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::WindowIconChange
-        || event->type() == QEvent::ActivationChange)
+    if (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::WindowIconChange ||
+        event->type() == QEvent::ActivationChange)
         update();
     return QWidget::eventFilter(watched, event);
 }
@@ -431,7 +433,8 @@ void Frame::paintEvent(QPaintEvent *)
     const QFontMetrics metrics(font());
     const int lineY = metrics.height() / 2;
     const int captionLeft = 6;
-    const int captionRight = title().isEmpty() ? captionLeft : captionLeft + metrics.horizontalAdvance(title()) + 4;
+    const int captionRight =
+        title().isEmpty() ? captionLeft : captionLeft + metrics.horizontalAdvance(title()) + 4;
     const int right = width() - 2;
     const int bottom = height() - 2;
 
@@ -446,7 +449,8 @@ void Frame::paintEvent(QPaintEvent *)
         painter.drawLine(r, top, r, b);
     }
     if (!title().isEmpty()) {
-        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        painter.setPen(
+            palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
         painter.drawText(QRect(captionLeft + 2, 0, captionRight - captionLeft, metrics.height()),
                          Qt::AlignLeft | Qt::AlignVCenter, title());
     }
@@ -487,8 +491,8 @@ void TextBox::keyPressEvent(QKeyEvent *event)
         return;
     }
     const QString typed = event->text();
-    const bool typesText = !typed.isEmpty() && typed.at(0).isPrint()
-                           && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const bool typesText = !typed.isEmpty() && typed.at(0).isPrint() &&
+                           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (typesText && typed.size() > Room()) {
         // The edit control refuses a character beyond its limit.
         InsertTyped(typed);
@@ -529,8 +533,8 @@ QMenu *TextBox::ContextMenu()
     QMenu *menu = createStandardContextMenu();
     for (QAction *action : menu->actions()) {
         // Newer Qt names the action; older Qt is known by its (translated) text alone.
-        const bool paste = action->objectName() == QLatin1String("edit-paste")
-                           || action->text().section(u'\t', 0, 0) == QLineEdit::tr("&Paste");
+        const bool paste = action->objectName() == QLatin1String("edit-paste") ||
+                           action->text().section(u'\t', 0, 0) == QLineEdit::tr("&Paste");
         if (paste) {
             action->disconnect();
             connect(action, &QAction::triggered, this,
@@ -587,8 +591,7 @@ DropDownList::DropDownList(QWidget *parent) : QComboBox(parent)
     setEditable(false);
 }
 
-UpDown::UpDown(QWidget *parent)
-    : QWidget(parent), m_up(new QToolButton(this)), m_down(new QToolButton(this))
+UpDown::UpDown(QWidget *parent) : QWidget(parent), m_up(new QToolButton(this)), m_down(new QToolButton(this))
 {
     setFocusPolicy(Qt::StrongFocus);
     for (QToolButton *arrow : {m_up, m_down}) {

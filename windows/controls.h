@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <vector>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -12,9 +15,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QWidget>
-
-#include <optional>
-#include <vector>
 
 class QMenu;
 
@@ -58,8 +58,8 @@ QIcon ProgramIcon();
 
 /// Title-bar buttons of a window; every window has a fixed border and a close box.
 enum class TitleBar {
-    CloseOnly,           // dialogs: no minimise, no maximise
-    MinimiseAndClose,    // the main window
+    CloseOnly,        // dialogs: no minimise, no maximise
+    MinimiseAndClose, // the main window
 };
 
 class OwnTitleBar;

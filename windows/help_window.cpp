@@ -1,12 +1,12 @@
 #include "windows/help_window.h"
 
+#include <QFileInfo>
+
 #include "core/emulator_paths.h"
 #include "core/messages.h"
 #include "core/settings_store.h"
 #include "platform/process.h"
 #include "windows/message_box.h"
-
-#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -63,8 +63,8 @@ void frmHelp::OpenInViewer(const QString &path)
     // The desktop's viewer says nothing the user sees about a file that is not there, so it is
     // told here, with the path looked for.
     if (!QFileInfo(path).isFile()) {
-        MessageBox::Show(this, platform::runTimeError(platform::ErrorNumber::FileNotFound).message()
-                                   + Messages::MissingFileBeforePath + path);
+        MessageBox::Show(this, platform::runTimeError(platform::ErrorNumber::FileNotFound).message() +
+                                   Messages::MissingFileBeforePath + path);
         return;
     }
     // A missing viewer is told, and the window stays open for another try.

@@ -1,11 +1,5 @@
 #include "windows/list_controls.h"
 
-#include "core/emulator_paths.h"
-#include "platform/drives.h"
-#include "platform/file_system.h"
-#include "platform/folder_listing.h"
-#include "platform/native_names.h"
-
 #include <QAbstractListModel>
 #include <QApplication>
 #include <QDir>
@@ -17,6 +11,12 @@
 #include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTimer>
+
+#include "core/emulator_paths.h"
+#include "platform/drives.h"
+#include "platform/file_system.h"
+#include "platform/folder_listing.h"
+#include "platform/native_names.h"
 
 using namespace Qt::StringLiterals;
 
@@ -154,8 +154,8 @@ public:
         const QColor outline(128, 96, 0), back(230, 190, 60), front(255, 225, 110);
         painter->setPen(outline);
         painter->setBrush(back);
-        painter->drawPolygon(QPolygon({QPoint(1, 3), QPoint(6, 3), QPoint(7, 4), QPoint(14, 4), QPoint(14, 13),
-                                       QPoint(1, 13)}));
+        painter->drawPolygon(QPolygon(
+            {QPoint(1, 3), QPoint(6, 3), QPoint(7, 4), QPoint(14, 4), QPoint(14, 13), QPoint(1, 13)}));
         painter->setBrush(front);
         if (m_open)
             painter->drawPolygon(QPolygon({QPoint(3, 7), QPoint(15, 7), QPoint(13, 13), QPoint(1, 13)}));

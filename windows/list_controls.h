@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/folder_listing.h"
-#include "platform/runtime_error.h"
+#include <optional>
 
 #include <QComboBox>
 #include <QListView>
 
-#include <optional>
+#include "platform/folder_listing.h"
+#include "platform/runtime_error.h"
 
 class QKeyEvent;
 

@@ -1,5 +1,13 @@
 #include "windows/main_window.h"
 
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QScopedValueRollback>
+#include <QTimer>
+
 #include "core/emulator_paths.h"
 #include "core/messages.h"
 #include "core/settings_store.h"
@@ -10,14 +18,6 @@
 #include "windows/cheat_window.h"
 #include "windows/message_box.h"
 #include "windows/settings_dialog.h"
-
-#include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QFileInfo>
-#include <QMimeData>
-#include <QScopedValueRollback>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -31,7 +31,8 @@ constexpr qint16 FullStop = 46;
 /// The one local file that a drag brings, or the empty text when it brings anything else.
 QString DroppedFile(const QMimeData *data)
 {
-    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1 || !data->urls().first().isLocalFile())
+    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1 ||
+        !data->urls().first().isLocalFile())
         return {};
     return data->urls().first().toLocalFile();
 }
@@ -163,8 +164,8 @@ void Form1::File1_KeyPress(qint16 KeyAscii)
 void Form1::DeleteRequest()
 {
     const QString name = File1->FileName();
-    if (!MessageBox::AskYesNo(this, Messages::DeleteQuestionStart + platform::readableName(name)
-                                        + Messages::DeleteQuestionEnd))
+    if (!MessageBox::AskYesNo(this, Messages::DeleteQuestionStart + platform::readableName(name) +
+                                        Messages::DeleteQuestionEnd))
         return;
     // Failures from here on are not reported; the list is read again all the same. With no
     // file selected there is nothing to delete: the path would name the folder itself.

@@ -1,8 +1,8 @@
 #include "windows/message_box.h"
 
-#include "core/messages.h"
-
 #include <QMessageBox>
+
+#include "core/messages.h"
 
 namespace tarvello::windows::MessageBox {
 
@@ -26,7 +26,8 @@ void Show(QWidget *parent, const QString &text)
 
 bool AskYesNo(QWidget *parent, const QString &text)
 {
-    QMessageBox box(QMessageBox::Question, ApplicationTitle, QString(), QMessageBox::Yes | QMessageBox::No, parent);
+    QMessageBox box(QMessageBox::Question, ApplicationTitle, QString(), QMessageBox::Yes | QMessageBox::No,
+                    parent);
     ShowAsPlainText(box, text);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;

@@ -52,8 +52,9 @@ void frmOptions::CreateLayout()
     Label5 = Make<Label>(Frame5, Twips{480, 360, 735, 255}, u"ifreq:"_s);
     LblIfreq = Make<Label>(Frame5, Twips{1320, 360, 375, 255}, QString(), Border::FixedSingle);
     VScrollIfreq = Make<UpDown>(Frame5, Twips{1680, 360, 255, 255});
-    Label6 = Make<Label>(Frame5, Twips{120, 720, 1935, 735},
-                         u"Higher the value, faster the games will run and vice versa.  Default value is 60."_s);
+    Label6 =
+        Make<Label>(Frame5, Twips{120, 720, 1935, 735},
+                    u"Higher the value, faster the games will run and vice versa.  Default value is 60."_s);
 
     page = picOptions[1];
     Frame9 = Make<Frame>(page, Twips{360, 240, 4935, 2775}, u"Misc settings"_s);
@@ -74,8 +75,9 @@ void frmOptions::CreateLayout()
 
     page = picOptions[2];
     FraExedir = Make<Frame>(page, Twips{240, 240, 5175, 1455}, u"Location of VGB.exe"_s);
-    Label3 = Make<Label>(FraExedir, Twips{480, 240, 4095, 615},
-                         u"Enter the name of the folder that contains VGB.exe.  (For example: C:\\GAMES\\VGB)"_s);
+    Label3 =
+        Make<Label>(FraExedir, Twips{480, 240, 4095, 615},
+                    u"Enter the name of the folder that contains VGB.exe.  (For example: C:\\GAMES\\VGB)"_s);
     TxtExelocation = Make<TextBox>(FraExedir, Twips{240, 960, 4335, 285}, 0);
     CmdBrEXEFolder = Make<CommandButton>(FraExedir, Twips{4680, 960, 255, 255}, u".."_s);
     FraStartupdir = Make<Frame>(page, Twips{240, 1800, 5175, 1575}, u"Startup folder"_s);
@@ -102,7 +104,8 @@ void frmOptions::CreateLayout()
     ChkCRC->setToolTip(u"Check/Don't check cartridge CRC"_s);
     ChkCheat->setToolTip(u"Prompt for GameGenie codes when launching the game"_s);
     ChkVperiod->setToolTip(u"Set VBlank interrupts period [Default is 69905]"_s);
-    ChkUperiod->setToolTip(u"Number of interrupts per screen update.  -1 enables real-time refresh which is default."_s);
+    ChkUperiod->setToolTip(
+        u"Number of interrupts per screen update.  -1 enables real-time refresh which is default."_s);
     ChkSilent->setToolTip(u"Disables VGB-DOS startup messages"_s);
     TxtBackground->setToolTip(u"Enter the path and name of the GIF file you want to use as background. "
                               u"Leave blank to use the default background."_s);
@@ -112,11 +115,11 @@ void frmOptions::CreateLayout()
 
     // Esc presses Cancel (while it is enabled); Enter presses nothing in this dialog.
     SetCancelButton(cmdCancel);
-    SetTabOrder({SSTab1,      CmbVideo,      ChkJoystick,    CmbJoystick,    ChkAauto,     ChkBauto,
-                 ChkSound,    CmbSound,      VScrollVol,     VScrollIfreq,   ChkAutosave,  ChkDelay,
-                 ChkCRC,      ChkSilent,     ChkCheat,       ChkVperiod,     TxtVperiod,   ChkUperiod,
-                 VScrollUP,   TxtBackground, CmdBrGIF,       TxtExelocation, CmdBrEXEFolder, OptLastdir,
-                 OptAlwaysdir, TxtAlwaysdir, CmdBrStartFolder, cmdOK,        cmdCancel,    cmdHelp});
+    SetTabOrder({SSTab1,       CmbVideo,      ChkJoystick,      CmbJoystick,    ChkAauto,       ChkBauto,
+                 ChkSound,     CmbSound,      VScrollVol,       VScrollIfreq,   ChkAutosave,    ChkDelay,
+                 ChkCRC,       ChkSilent,     ChkCheat,         ChkVperiod,     TxtVperiod,     ChkUperiod,
+                 VScrollUP,    TxtBackground, CmdBrGIF,         TxtExelocation, CmdBrEXEFolder, OptLastdir,
+                 OptAlwaysdir, TxtAlwaysdir,  CmdBrStartFolder, cmdOK,          cmdCancel,      cmdHelp});
 }
 
 void frmOptions::ConnectHandlers()
@@ -254,8 +257,8 @@ void frmOptions::CmdBrStartFolder_Click()
 
 void frmOptions::CmdBrGIF_Click()
 {
-    if (const auto file = ChooseFile(this, u"Browse for background GIF"_s, u"GIF Files (*.gif)"_s,
-                                     TxtExelocation->text()))
+    if (const auto file =
+            ChooseFile(this, u"Browse for background GIF"_s, u"GIF Files (*.gif)"_s, TxtExelocation->text()))
         TxtBackground->setText(*file);
 }
 
@@ -320,7 +323,8 @@ void frmOptions::cmdOK_Click()
         return;
     }
     // An installed program's default emulator folder is the user's own, made here at its first use.
-    if (const platform::Outcome made = MakeUserDataFolderIfNamed(onScreen.emulatorFolder, ProgramFolder()); !made) {
+    if (const platform::Outcome made = MakeUserDataFolderIfNamed(onScreen.emulatorFolder, ProgramFolder());
+        !made) {
         MessageBox::Show(this, made.error().message());
         return;
     }

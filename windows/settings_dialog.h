@@ -1,9 +1,9 @@
 #pragma once
 
+#include <array>
+
 #include "platform/runtime_error.h"
 #include "windows/controls.h"
-
-#include <array>
 
 namespace tarvello {
 struct DialogSettings;

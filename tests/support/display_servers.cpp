@@ -14,8 +14,8 @@ using namespace Qt::StringLiterals;
 
 namespace tarvello::test {
 
-OwnProcess::OwnProcess(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
-                       const QString &folder)
+OwnProcess::OwnProcess(const QString &program, const QStringList &arguments,
+                       const QProcessEnvironment &environment, const QString &folder)
 {
     m_process.setProgram(program);
     m_process.setArguments(arguments);
@@ -43,7 +43,8 @@ std::optional<QString> Output(const QString &program, const QStringList &argumen
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
         return std::nullopt;
     return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
@@ -81,13 +82,15 @@ OwnXServer::OwnXServer()
         const QString display = u":%1"_s.arg(number);
         if (Output(u"xdpyinfo"_s, {u"-display"_s, display}))
             continue; // someone else's server
-        auto server = std::make_unique<OwnProcess>(
-            u"Xvfb"_s,
-            QStringList{display, u"-nolisten"_s, u"tcp"_s, u"-nolisten"_s, u"unix"_s, u"-nolock"_s, u"-screen"_s,
-                        u"0"_s, u"1024x768x24"_s},
-            QProcessEnvironment::systemEnvironment());
-        if (WaitFor([&] { return !server->Running() || Output(u"xdpyinfo"_s, {u"-display"_s, display}); })
-            && server->Running()) {
+        auto server = std::make_unique<OwnProcess>(u"Xvfb"_s,
+                                                   QStringList{display, u"-nolisten"_s, u"tcp"_s,
+                                                               u"-nolisten"_s, u"unix"_s, u"-nolock"_s,
+                                                               u"-screen"_s, u"0"_s, u"1024x768x24"_s},
+                                                   QProcessEnvironment::systemEnvironment());
+        if (WaitFor([&] {
+                return !server->Running() || Output(u"xdpyinfo"_s, {u"-display"_s, display});
+            }) &&
+            server->Running()) {
             m_server = std::move(server);
             m_display = display;
         }
@@ -96,7 +99,8 @@ OwnXServer::OwnXServer()
 
 std::optional<QString> OwnXServer::WindowSize(const QString &title) const
 {
-    const std::optional<QString> tree = Output(u"xwininfo"_s, {u"-display"_s, m_display, u"-root"_s, u"-tree"_s});
+    const std::optional<QString> tree =
+        Output(u"xwininfo"_s, {u"-display"_s, m_display, u"-root"_s, u"-tree"_s});
     if (!tree)
         return std::nullopt;
     const QRegularExpression line(u"\"%1\": \\(\"tarvello\" \"tarvello\"\\)\\s+(\\d+x\\d+)"_s.arg(title));
@@ -118,13 +122,15 @@ OwnCompositor::OwnCompositor(const QString &runtimeFolder) : m_runtime(runtimeFo
     environment.insert(u"XDG_RUNTIME_DIR"_s, runtimeFolder);
     environment.remove(u"DISPLAY"_s);
     environment.remove(u"WAYLAND_DISPLAY"_s);
-    m_weston = std::make_unique<OwnProcess>(
-        u"weston"_s,
-        QStringList{u"--backend=headless-backend.so"_s, u"--use-pixman"_s, u"--socket="_s + Socket(),
-                    u"--width=1024"_s, u"--height=768"_s, u"--idle-time=0"_s, u"--debug"_s, u"--config="_s + config},
-        environment, runtimeFolder);
-    m_ready = WaitFor([&] { return !m_weston->Running() || QFile::exists(runtimeFolder + u'/' + Socket()); })
-              && m_weston->Running();
+    m_weston = std::make_unique<OwnProcess>(u"weston"_s,
+                                            QStringList{u"--backend=headless-backend.so"_s, u"--use-pixman"_s,
+                                                        u"--socket="_s + Socket(), u"--width=1024"_s,
+                                                        u"--height=768"_s, u"--idle-time=0"_s, u"--debug"_s,
+                                                        u"--config="_s + config},
+                                            environment, runtimeFolder);
+    m_ready =
+        WaitFor([&] { return !m_weston->Running() || QFile::exists(runtimeFolder + u'/' + Socket()); }) &&
+        m_weston->Running();
     // The desktop shell draws its background over all the screen a moment after the socket opens.
     m_ready = m_ready && WaitFor([&] {
                   const QImage screen = Screenshot();

@@ -3,14 +3,14 @@
 // Display servers of a test's own: an X server (Xvfb) and a Wayland compositor (weston's headless
 // back-end), each ended when its object goes, and by the system when the test's process ends.
 
+#include <functional>
+#include <memory>
+#include <optional>
+
 #include <QImage>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-
-#include <functional>
-#include <memory>
-#include <optional>
 
 namespace tarvello::test {
 

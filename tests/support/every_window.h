@@ -1,15 +1,15 @@
 #pragma once
 
+#include <memory>
+
+#include <QString>
+
 #include "windows/about_window.h"
 #include "windows/cheat_window.h"
 #include "windows/controls.h"
 #include "windows/help_window.h"
 #include "windows/main_window.h"
 #include "windows/settings_dialog.h"
-
-#include <QString>
-
-#include <memory>
 
 namespace tarvello::test {
 

@@ -1,17 +1,16 @@
 #pragma once
 
-#include "windows/list_controls.h"
-
 #include <QAbstractItemModelTester>
 #include <QAbstractItemView>
 #include <QStringList>
 #include <QTest>
 
+#include "windows/list_controls.h"
+
 namespace tarvello::test {
 
 /// Every entry a list shows, in its order: names for the file list, full paths for the folder list.
-template <typename List>
-QStringList Listed(const List &list)
+template <typename List> QStringList Listed(const List &list)
 {
     QStringList entries;
     for (int i = 0; i < list.ListCount(); ++i)
@@ -39,8 +38,7 @@ inline void CheckModel(QAbstractItemView *list)
 }
 
 /// CheckModel for both lists of a main window.
-template <typename Window>
-void CheckListModels(Window &window)
+template <typename Window> void CheckListModels(Window &window)
 {
     CheckModel(window.Dir1);
     CheckModel(window.File1);

@@ -1,12 +1,12 @@
 #include "tests/support/modal_answers.h"
 
+#include <deque>
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
-
-#include <deque>
 
 namespace tarvello::test {
 

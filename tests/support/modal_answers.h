@@ -1,9 +1,9 @@
 #pragma once
 
+#include <functional>
+
 #include <QMessageBox>
 #include <QString>
-
-#include <functional>
 
 class QWidget;
 
@@ -16,8 +16,7 @@ void OnNextModal(std::function<void(QWidget *)> action);
 
 /// Shows the window modally and lets the action use it as a user would; a window that the action
 /// left open is then closed with its close box. Returns whether the action left it open.
-template <typename Window>
-bool RunModal(Window &window, const std::function<void(Window &)> &action)
+template <typename Window> bool RunModal(Window &window, const std::function<void(Window &)> &action)
 {
     bool leftOpen = false;
     OnNextModal([&](QWidget *) {

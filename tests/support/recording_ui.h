@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/game_launch.h"
+#include <functional>
 
 #include <QStringList>
 
-#include <functional>
+#include "core/game_launch.h"
 
 namespace tarvello::test {
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <functional>
+
 #include "tests/support/modal_answers.h"
 #include "windows/settings_dialog.h"
-
-#include <functional>
 
 namespace tarvello::test {
 

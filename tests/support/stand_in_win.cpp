@@ -8,11 +8,10 @@
 // so that a test can tell whether its starter waited for it. While <its path>.version exists, a
 // start with the one argument --version prints that file and ends unrecorded, as DOSBox names
 // its version. No Qt, and linked statically, so that it runs from any folder.
-#include <windows.h>
-
-#include <shellapi.h>
-
 #include <string>
+
+#include <windows.h>
+#include <shellapi.h>
 
 namespace {
 
@@ -20,7 +19,8 @@ std::string toCodePage(const std::wstring &text)
 {
     if (text.empty())
         return {};
-    const int size = WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    const int size =
+        WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
     std::string result(size_t(size), '\0');
     WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), result.data(), size, nullptr, nullptr);
     return result;
@@ -29,11 +29,13 @@ std::string toCodePage(const std::wstring &text)
 bool writeWhole(const std::wstring &path, const std::string &bytes)
 {
     const std::wstring part = path + L".part";
-    const HANDLE file = CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file =
+        CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     DWORD written = 0;
-    const bool ok = WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr) && written == bytes.size();
+    const bool ok =
+        WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr) && written == bytes.size();
     CloseHandle(file);
     return ok && MoveFileExW(part.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
 }
@@ -63,14 +65,16 @@ int main()
     folder.resize(GetCurrentDirectoryW(DWORD(folder.size()), folder.data()));
 
     if (GetFileAttributesW((self + L".wait").c_str()) != INVALID_FILE_ATTRIBUTES) {
-        for (int i = 0; i < 300 && GetFileAttributesW((self + L".go").c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
+        for (int i = 0; i < 300 && GetFileAttributesW((self + L".go").c_str()) == INVALID_FILE_ATTRIBUTES;
+             ++i)
             Sleep(50);
     }
 
     const wchar_t *line = GetCommandLineW();
     int count = 0;
     wchar_t **words = CommandLineToArgvW(line, &count);
-    if (words != nullptr && count == 2 && std::wstring(words[1]) == L"--version" && answerVersion(self + L".version")) {
+    if (words != nullptr && count == 2 && std::wstring(words[1]) == L"--version" &&
+        answerVersion(self + L".version")) {
         LocalFree(words);
         return 0;
     }

@@ -1,11 +1,11 @@
 #include "tests/support/test_support.h"
 
-#include "platform/drives.h"
-
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QRandomGenerator>
 #include <QThread>
+
+#include "platform/drives.h"
 
 using namespace Qt::StringLiterals;
 
@@ -31,7 +31,8 @@ StartRecord StandInProgram::waitForStart() const
 }
 
 TestPlace::TestPlace(const QString &templatePath)
-    : m_dir(templatePath.isEmpty() ? QTemporaryDir() : QTemporaryDir(templatePath)), m_oldCurrent(QDir::currentPath())
+    : m_dir(templatePath.isEmpty() ? QTemporaryDir() : QTemporaryDir(templatePath)),
+      m_oldCurrent(QDir::currentPath())
 {
     m_valid = m_dir.isValid() && QDir::setCurrent(m_dir.path());
 }

@@ -1,15 +1,15 @@
 #pragma once
 
+#include <memory>
+#include <thread>
+#include <vector>
+
 #include <QByteArray>
 #include <QProcess>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-
-#include <memory>
-#include <thread>
-#include <vector>
 
 namespace tarvello::test {
 
@@ -27,7 +27,10 @@ public:
 
 #ifndef Q_OS_WIN
     /// The folder that stands in for the user's configuration folder.
-    QString configFolder() const { return m_dir.path(); }
+    QString configFolder() const
+    {
+        return m_dir.path();
+    }
 #endif
     /// The file the store writes on POSIX: <config folder>/Tarvello/Tarvello.ini
     QString settingsFile() const;

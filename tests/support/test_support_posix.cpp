@@ -2,7 +2,10 @@
 // files by their exact bytes, files that are not regular, root's own volumes and file modes.
 #include "tests/support/test_support.h"
 
-#include "platform/native_names.h"
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 
 #include <QDir>
 #include <QFile>
@@ -10,15 +13,12 @@
 #include <QSettings>
 #include <QThread>
 
-#include <atomic>
-#include <cerrno>
-#include <chrono>
-#include <cstring>
-#include <sched.h>
+#include "platform/native_names.h"
 
 #include <fcntl.h>
 #include <ftw.h>
 #include <linux/capability.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -68,16 +68,19 @@ StandInProgram::StandInProgram(const QString &folder, const QString &name, const
 {
     // Paths by their exact bytes, so that a stand-in can sit in a folder whose name is not UTF-8.
     const QByteArray record = platform::systemName(m_record);
-    const QByteArray script = "#!/bin/sh\n" + prelude +
-                              "{ printf '%s\\0' \"$(pwd -P)\"; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } > '"
-                              + record + ".part' && mv '" + record + ".part' '" + record + "'\n";
+    const QByteArray script =
+        "#!/bin/sh\n" + prelude +
+        "{ printf '%s\\0' \"$(pwd -P)\"; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } > '" + record +
+        ".part' && mv '" + record + ".part' '" + record + "'\n";
     writeFile(m_path, script);
     ::chmod(platform::systemName(m_path).constData(), 0755);
 }
 
 bool StandInProgram::hasStarted() const
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return ::stat(platform::systemName(m_record).constData(), &st) == 0;
 }
 
@@ -89,10 +92,12 @@ void StandInProgram::forgetStart() const
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file;
-    const int fd = ::open(platform::systemName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd =
+        ::open(platform::systemName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
-    const bool written = file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle) && file.write(bytes) == bytes.size();
+    const bool written = file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle) &&
+                         file.write(bytes) == bytes.size();
     if (!file.isOpen())
         ::close(fd);
     return written;
@@ -227,7 +232,8 @@ QString makeNonRegularFile(const QString &kind, const QString &path, const QStri
                    : u"cannot make a link: "_s + systemError();
     }
     if (kind == u"link loop"_s)
-        return ::symlink(at.constData(), at.constData()) == 0 ? QString() : u"cannot make a link: "_s + systemError();
+        return ::symlink(at.constData(), at.constData()) == 0 ? QString()
+                                                              : u"cannot make a link: "_s + systemError();
     if (kind == u"fifo"_s)
         return ::mkfifo(at.constData(), 0600) == 0 ? QString() : u"cannot make a FIFO: "_s + systemError();
     if (kind == u"socket"_s)
@@ -244,7 +250,8 @@ SmallVolume::SmallVolume(const QString &mountPoint, int kilobytes) : m_mountPoin
         return;
     }
     const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k";
-    if (::mount("tarvello-test", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, options.constData()) != 0) {
+    if (::mount("tarvello-test", QFile::encodeName(mountPoint).constData(), "tmpfs", 0,
+                options.constData()) != 0) {
         m_why = u"cannot mount a tmpfs here: "_s + QString::fromLocal8Bit(std::strerror(errno));
         return;
     }
@@ -338,7 +345,8 @@ FileModesObeyed::FileModesObeyed()
     }
     data[0].effective &= ~FileModePowers;
     if (!setEffectivePowers(data)) {
-        m_why = u"cannot set aside root's file-mode override: "_s + QString::fromLocal8Bit(std::strerror(errno));
+        m_why =
+            u"cannot set aside root's file-mode override: "_s + QString::fromLocal8Bit(std::strerror(errno));
         return;
     }
     m_made = m_setAside = true;
@@ -475,8 +483,8 @@ void StandInVolume::setMode(const QString &mode)
 
 int StandInVolume::waitingCalls() const
 {
-    return QString::fromLatin1(readFile(QString::fromLatin1(kConnections) + u'/' + QString::number(m_connection)
-                                        + u"/waiting"_s))
+    return QString::fromLatin1(readFile(QString::fromLatin1(kConnections) + u'/' +
+                                        QString::number(m_connection) + u"/waiting"_s))
         .trimmed()
         .toInt();
 }

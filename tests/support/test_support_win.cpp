@@ -2,16 +2,16 @@
 // cross-built stand-in program.
 #include "tests/support/test_support.h"
 
-#include "platform/user_settings.h"
+#include <string>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <windows.h>
+#include "platform/user_settings.h"
 
-#include <string>
+#include <windows.h>
 
 using namespace Qt::StringLiterals;
 
@@ -27,7 +27,8 @@ const QString TestsKey = u"Software\\Tarvello tests"_s;
 ScopedSettingsLocation::ScopedSettingsLocation()
 {
     static int made = 0;
-    m_key = TestsKey + u'\\' + QString::number(QCoreApplication::applicationPid()) + u'-' + QString::number(++made);
+    m_key = TestsKey + u'\\' + QString::number(QCoreApplication::applicationPid()) + u'-' +
+            QString::number(++made);
     // A key left by an earlier run that was killed would hold stale values.
     RegDeleteTreeW(HKEY_CURRENT_USER, reinterpret_cast<const wchar_t *>(m_key.utf16()));
     platform::redirectUserSettings(m_key);
@@ -53,7 +54,8 @@ QString ScopedSettingsLocation::location() const
 
 std::unique_ptr<QSettings> ScopedSettingsLocation::openStore() const
 {
-    return std::make_unique<QSettings>(u"HKEY_CURRENT_USER\\"_s + m_key + u"\\Tarvello"_s, QSettings::NativeFormat);
+    return std::make_unique<QSettings>(u"HKEY_CURRENT_USER\\"_s + m_key + u"\\Tarvello"_s,
+                                       QSettings::NativeFormat);
 }
 
 StandInProgram::StandInProgram(const QString &folder, const QString &name, const QByteArray &)
@@ -98,8 +100,8 @@ bool removeTree(const QString &folder)
 bool registryKeyExists(const QString &key)
 {
     HKEY handle = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, reinterpret_cast<const wchar_t *>(key.utf16()), 0, KEY_READ, &handle)
-        != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, reinterpret_cast<const wchar_t *>(key.utf16()), 0, KEY_READ,
+                      &handle) != ERROR_SUCCESS)
         return false;
     RegCloseKey(handle);
     return true;
@@ -118,9 +120,9 @@ QString systemErrorText(int code, const QString &insert)
     for (DWORD_PTR &each : inserts)
         each = reinterpret_cast<DWORD_PTR>(name.c_str());
     wchar_t *text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ARGUMENT_ARRAY,
-                   nullptr, DWORD(code), 0, reinterpret_cast<wchar_t *>(&text), 0,
-                   reinterpret_cast<va_list *>(inserts));
+    FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ARGUMENT_ARRAY, nullptr,
+        DWORD(code), 0, reinterpret_cast<wchar_t *>(&text), 0, reinterpret_cast<va_list *>(inserts));
     const QString said = text ? QString::fromWCharArray(text).trimmed() : QString();
     LocalFree(text);
     return said;
@@ -165,8 +167,8 @@ QString otherDriveTmp()
     const QString tempDrive = QDir::tempPath().left(2);
     for (const QFileInfo &drive : QDir::drives()) {
         const QString tmp = drive.absoluteFilePath() + u"tmp"_s;
-        if (drive.absoluteFilePath().left(2).compare(tempDrive, Qt::CaseInsensitive) != 0
-            && QFileInfo(tmp).isDir() && QFileInfo(tmp).isWritable())
+        if (drive.absoluteFilePath().left(2).compare(tempDrive, Qt::CaseInsensitive) != 0 &&
+            QFileInfo(tmp).isDir() && QFileInfo(tmp).isWritable())
             return tmp;
     }
     return {};
