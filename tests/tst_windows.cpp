@@ -128,7 +128,9 @@ void TestWindows::initTestCase()
 
 void TestWindows::init()
 {
-    m_place.emplace();
+    // Six letters and digits are their own DOS name, so no DOS name under this folder depends on
+    // what else lies in the temporary folder (a leftover of an earlier run, say).
+    m_place.emplace(QDir::tempPath() + u"/XXXXXX"_s);
     QVERIFY(m_place->isValid());
 }
 
@@ -247,7 +249,7 @@ void TestWindows::dosProgramStartsInDosBox()
     const QString otherTmp = otherDriveFolder();
     if (otherTmp.isEmpty())
         QSKIP("No second drive with a writable tmp folder for a cartridge on another drive");
-    m_otherDrive = std::make_unique<QTemporaryDir>(otherTmp + u"/tst_windows-XXXXXX"_s);
+    m_otherDrive = std::make_unique<QTemporaryDir>(otherTmp + u"/XXXXXX"_s);
     QVERIFY(m_otherDrive->isValid());
 
     const QString vgbFolder = m_place->filePath(u"VGB"_s);
