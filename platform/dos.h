@@ -134,4 +134,10 @@ QStringList dosBoxArguments(const DosCommand &command);
 /// longer than DOS holds, or characters that DOS would take as a redirection.
 Result<DosCommand> translate(const CommandLine &command, const QString &currentFolder);
 
+/// The command as the DOSBox program is to run it (translate), once every DOS name that DOSBox is
+/// to open names that entry alone in that DOSBox's version (checkNaming); otherwise the run-time
+/// error of the one that refused it.
+Result<DosCommand> commandForDosBox(const CommandLine &command, const QString &currentFolder,
+                                    const QString &dosBoxProgram);
+
 } // namespace tarvello::platform::dos

@@ -42,6 +42,22 @@ QString dosBoxVersion(const QString &dosBoxProgram)
     return version;
 }
 
+Result<DosCommand> commandForDosBox(const CommandLine &command, const QString &currentFolder,
+                                    const QString &dosBoxProgram)
+{
+    Result<DosCommand> translated = translate(command, currentFolder);
+    if (!translated)
+        return translated;
+    const DosCommand &dosCommand = translated.value();
+    const QString version = dosBoxVersion(dosBoxProgram);
+    for (const QString &dosPath :
+         {dosCommand.folder, pathOf(command.program), command.fields.value(command.fields.size() - 1)}) {
+        if (const Outcome named = checkNaming(dosPath, version); !named)
+            return named.error();
+    }
+    return translated;
+}
+
 RunTimeError dosBoxMissing(const QString &programFile)
 {
     return {ErrorNumber::FileNotFound, u"File not found: dosbox, which runs the DOS program "_s +

@@ -88,17 +88,11 @@ Outcome startInDosBox(const CommandLine &command)
     const QString dosBox = QStandardPaths::findExecutable(u"dosbox"_s);
     if (dosBox.isEmpty())
         return dos::dosBoxMissing(command.program);
-    const Result<dos::DosCommand> translated = dos::translate(command, currentFolder());
+    // Every DOS name that DOSBox is to open must name that entry alone, in its version too.
+    const Result<dos::DosCommand> translated = dos::commandForDosBox(command, currentFolder(), dosBox);
     if (!translated)
         return translated.error();
     const dos::DosCommand &dosCommand = translated.value();
-    // Every DOS name that DOSBox is to open must name that entry alone, in its version too.
-    const QString version = dos::dosBoxVersion(dosBox);
-    for (const QString &dosPath :
-         {dosCommand.folder, dos::pathOf(command.program), command.fields.value(command.fields.size() - 1)}) {
-        if (const Outcome named = dos::checkNaming(dosPath, version); !named)
-            return named;
-    }
     return startDirect(dosBox, dos::dosBoxArguments(dosCommand));
 }
 
