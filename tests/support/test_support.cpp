@@ -13,11 +13,18 @@ namespace tarvello::test {
 
 StartRecord StandInProgram::waitForStart() const
 {
+    // A record holds at least the working folder. Read until it does: on Windows a record that
+    // has just been renamed into place can still refuse a reader for a moment, while the
+    // renaming handle is open.
     QDeadlineTimer deadline(20000);
-    while (!hasStarted() && !deadline.hasExpired())
+    QByteArray bytes;
+    while (!deadline.hasExpired()) {
+        if (hasStarted() && !(bytes = readFile(m_record)).isEmpty())
+            break;
         QThread::msleep(10);
+    }
     StartRecord record;
-    QList<QByteArray> fields = readFile(m_record).split('\0');
+    QList<QByteArray> fields = bytes.split('\0');
     if (!fields.isEmpty() && fields.last().isEmpty())
         fields.removeLast();
     if (!fields.isEmpty())
