@@ -1,41 +1,29 @@
 #include "platform/program_place.h"
 
+#include <cerrno>
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
-#ifndef Q_OS_WIN
-#include <cerrno>
+#include "platform/native_names.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace tarvello::platform {
 
 bool isInstalledProgramFolder(const QString &programFolder, const QString &installedDataFolder)
 {
-#ifdef Q_OS_WIN
-    Q_UNUSED(programFolder);
-    Q_UNUSED(installedDataFolder);
-    return false;
-#else
     // As root every folder is writable, so the install's own layout is looked at first.
     if (QFileInfo(installedDataFolder).isDir())
         return true;
-    return ::access(QFile::encodeName(programFolder).constData(), W_OK) != 0;
-#endif
+    return ::access(systemName(programFolder).constData(), W_OK) != 0;
 }
 
 Outcome makeFolderPath(const QString &folder)
 {
-#ifdef Q_OS_WIN
-    if (QDir().mkpath(folder))
-        return Outcome::success();
-    return runTimeError(ErrorNumber::PathFileAccessError);
-#else
     // Folder by folder from the top, so that the error is the one of the folder that failed.
-    const QByteArray path = QFile::encodeName(QDir::cleanPath(folder));
+    const QByteArray path = systemName(QDir::cleanPath(folder));
     qsizetype end = 0;
     do {
         end = path.indexOf('/', end + 1);
@@ -49,7 +37,6 @@ Outcome makeFolderPath(const QString &folder)
         }
     } while (end >= 0);
     return Outcome::success();
-#endif
 }
 
 } // namespace tarvello::platform

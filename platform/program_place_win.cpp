@@ -1,0 +1,20 @@
+#include "platform/program_place.h"
+
+#include <QDir>
+
+namespace tarvello::platform {
+
+// A Windows program keeps its own folder, installed or not: the folder a user unpacks it to.
+bool isInstalledProgramFolder(const QString &, const QString &)
+{
+    return false;
+}
+
+Outcome makeFolderPath(const QString &folder)
+{
+    if (QDir().mkpath(folder))
+        return Outcome::success();
+    return runTimeError(ErrorNumber::PathFileAccessError);
+}
+
+} // namespace tarvello::platform
