@@ -134,14 +134,6 @@ QStringList FolderListing::files(const NamePattern &pattern) const
     return names;
 }
 
-Result<QStringList> readFolder(const QString &folder, EntryKind kind, const NamePattern &pattern)
-{
-    const Result<FolderListing> read = readFolder(folder);
-    if (!read)
-        return read.error();
-    return kind == EntryKind::Folders ? read.value().folders() : read.value().files(pattern);
-}
-
 QString absoluteFolder(const QString &path)
 {
     return QDir::toNativeSeparators(QDir::cleanPath(absolutePath(path)));

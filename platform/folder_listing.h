@@ -31,12 +31,6 @@ private:
     QByteArray m_asciiSuffix; // the same suffix when it is ASCII, for a test on the bytes
 };
 
-/// What a folder read collects.
-enum class EntryKind {
-    Folders, // the subfolders, links to folders included
-    Files,   // the regular files, links to files included
-};
-
 /// One read of a folder: the subfolders and the regular files (links followed) by the exact
 /// bytes of their names, without the hidden names that begin with ".", in the folder's order.
 /// Both lists can take their entries from the same read; a name is made a text only when it is
@@ -64,12 +58,6 @@ private:
 /// Reads the folder once: its subfolders and its regular files. A folder that cannot be opened
 /// or listed is the run-time error for it.
 Result<FolderListing> readFolder(const QString &folder);
-
-/// Reads the folder once and collects the names of its entries of that kind, without the
-/// hidden names that begin with "."; for files only those that match the pattern. The names
-/// come unsorted. A folder that cannot be opened or listed is the run-time error for it; one on
-/// a volume that stops answering is 68 (see volume_calls.h).
-Result<QStringList> readFolder(const QString &folder, EntryKind kind, const NamePattern &pattern);
 
 /// Tells whether the folder can be opened and listed, without collecting anything; 68 where
 /// its volume stops answering.
