@@ -3,8 +3,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 #include <QHash>
 
@@ -115,17 +113,16 @@ bool runOnVolume(const QString &path, std::function<void()> call)
         calls.latest.insert(volume, pending);
     }
     auto work = std::make_shared<std::function<void()>>(std::move(call));
-    try {
-        // Detached: a thread blocked in the system for good is never waited for, at exit neither.
-        std::thread([pending, work]() mutable {
-            pending->thread.store(system::currentThread());
-            pending->started.store(true);
-            runningCall = pending.get();
-            (*work)();
-            runningCall = nullptr;
-            finish(*pending);
-        }).detach();
-    } catch (const std::system_error &) {
+    // Detached: a thread blocked in the system for good is never waited for, at exit neither.
+    const bool threaded = system::startDetachedThread([pending, work]() mutable {
+        pending->thread.store(system::currentThread());
+        pending->started.store(true);
+        runningCall = pending.get();
+        (*work)();
+        runningCall = nullptr;
+        finish(*pending);
+    });
+    if (!threaded) {
         // No thread to be had: the call runs here, unwatched.
         (*work)();
         finish(*pending);

@@ -1,4 +1,6 @@
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include <QByteArray>
 
@@ -49,6 +51,16 @@ QString volumeOf(const QString &path)
     if (changed)
         known.mounts = mounts();
     return mountPointOf(known.mounts, absoluteFolder(path));
+}
+
+bool startDetachedThread(std::function<void()> work)
+{
+    try {
+        std::thread(std::move(work)).detach();
+        return true;
+    } catch (const std::system_error &) {
+        return false;
+    }
 }
 
 std::uintptr_t currentThread()

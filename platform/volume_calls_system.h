@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include <QByteArray>
@@ -12,6 +13,9 @@ namespace tarvello::platform::system {
 /// The volume that holds the path, worked out without asking any volume: the same text for
 /// every path on it.
 QString volumeOf(const QString &path);
+
+/// Runs the work on a new thread that nobody waits for; false when no thread can be had.
+bool startDetachedThread(std::function<void()> work);
 
 /// The calling thread, in the form threadActivity takes; called on the thread itself.
 std::uintptr_t currentThread();

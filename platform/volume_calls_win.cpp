@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -19,6 +21,26 @@ QString volumeOf(const QString &path)
         return (share < 0 ? absolute : absolute.left(share)).toLower();
     }
     return absolute.left(2).toUpper();
+}
+
+// A thread of the system's own rather than a std::thread: under load, detached MinGW threads
+// (winpthreads) were seen to leave the waiting thread hung or the heap broken under Wine.
+bool startDetachedThread(std::function<void()> work)
+{
+    auto job = std::make_unique<std::function<void()>>(std::move(work));
+    const HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](LPVOID parameter) -> DWORD {
+            const std::unique_ptr<std::function<void()>> job(static_cast<std::function<void()> *>(parameter));
+            (*job)();
+            return 0;
+        },
+        job.get(), 0, nullptr);
+    if (thread == nullptr)
+        return false;
+    job.release();
+    CloseHandle(thread);
+    return true;
 }
 
 std::uintptr_t currentThread()
