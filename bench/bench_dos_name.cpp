@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long the DOS name of one cartridge takes (what a launch through DOSBox gives the emulator),
 // and the launch's check that DOSBox gives that name to it alone, in folders of 100,000 and
 // 300,000 files, each against one plain read of the same folder in the same run. The cartridge

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and memory: Tarvello's start (bench_tarvello_start: app/main.cpp with a hook)
 // from process start to the main window shown and idle, opening a folder of 3,000 and one of
 // 100,000 cartridges, against a bare Qt Widgets program showing one line of text after one plain

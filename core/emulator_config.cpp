@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/emulator_config.h"
 
 #include "core/emulator_paths.h"

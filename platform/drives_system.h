@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What each system does its own way for the drive layer; drives.cpp holds the rest.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/folder_listing_system.h"
 #include "platform/native_names.h"
 #include "platform/volume_calls.h"

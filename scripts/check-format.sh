@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks every C++ file of the project (tracked, or new and not ignored) against .clang-format
 # and prints each one that clang-format-14 would change; also prints each project include that
 # is not spelled from the project's root ("platform/runtime_error.h", "tests/support/...").

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds Tarvello in build/ (the program and the files beside it,
 # Tarvello.txt among them) and starts it, passing on its arguments (a cartridge, --help).
 # Without a display it says so in one line and ends.

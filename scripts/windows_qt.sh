@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Qt for 64-bit Windows, cross-built from Debian's own qtbase source package with MinGW-w64;
 # sourced by scripts/test-windows.sh. Built once into a cache outside the clone, in a folder
 # named after the Qt version and a hash of everything that shapes the build, so that a change

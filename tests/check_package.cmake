@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package: cpack -G DEB makes it from the build, its control fields and files are the
 # ones an install gives, and lintian finds neither an error nor a warning in it. Run by ctest as a
 # script, with BUILD_DIR, SOURCE_DIR and WORK (a folder of its own) given. Skips (a line

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The files that go with the program: Tarvello.txt beside the built program, and everything an
 # install puts into an empty prefix, each where Linux keeps it. Run by ctest as a script, with
 # BUILD_DIR, PROGRAM, SOURCE_DIR and PREFIX given; with VALIDATE, the desktop entry and the

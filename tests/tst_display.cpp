@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real tarvello program on real display servers of the test's own: an X server (Xvfb) and
 // a Wayland compositor (weston, headless). With a usable X display beside a Wayland display that
 // cannot be used (no compositor there, or no Wayland plug-in of Qt), the window opens on X; under

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // VGB-DOS.CFG on a real file system that refuses it: a missing folder, a file named as the
 // folder, a read-only folder, a read-only file and a full disk. Each shows its message at the
 // settings dialog's OK, keeps the dialog open, and leaves the previous file as it was. Neither

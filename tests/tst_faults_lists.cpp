@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults under the main window's lists, each made on a real file system: a folder or cartridge
 // that goes away between listing and launch, names in many scripts and with shell characters,
 // links that loop, a folder whose listing is refused, and a drive that disappears while listed.

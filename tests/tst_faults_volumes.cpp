@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A mounted volume that does not answer (a network volume whose server went away, made here by
 // a FUSE volume that answers no call) or answers slowly. The main window starts and works beside
 // it, the drive list shows it, and picking it or a folder on it ends in the drive's or the

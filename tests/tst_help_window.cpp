@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Help window: which files it hands to the text viewer, from where, and what happens when
 // there is no viewer to hand them to.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The version resource and the icon that tarvello.exe carries, read back as Windows reads them
 // (Explorer's file properties). Built for Windows only; run under Wine by the cross-build.
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every window natively on Wayland, under a weston of the test's own (headless, photographed by
 // its screenshooter): each keeps its client size, draws its own title bar with the whole title
 // and only the buttons it has (no maximise button), and shows on the screen at its own size.

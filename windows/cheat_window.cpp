@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/cheat_window.h"
 
 #include "core/game_launch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/settings_dialog.h"
 
 #include "core/emulator_config.h"

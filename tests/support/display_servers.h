@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Display servers of a test's own: an X server (Xvfb) and a Wayland compositor (weston's headless

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for a Windows program (vgb.exe, dosbox.exe) that the tests copy under the name
 // they need. It records what it was started with beside itself, then ends:
 //   <its path>.record  its working folder, then each argument as the C runtime splits them,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fixtures that only a POSIX system can make: the settings folder, a shell-script stand-in,
 // files by their exact bytes, files that are not regular, root's own volumes and file modes.
 #include "tests/support/test_support.h"

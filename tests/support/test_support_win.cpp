@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fixtures of a Windows build: a registry key of the test's own for the settings, and the
 // cross-built stand-in program.
 #include "tests/support/test_support.h"

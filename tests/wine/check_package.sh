@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the package's tarvello.exe as a user would: unpacked from its .zip into an empty
 # folder, under Wine in a fresh prefix with nothing else on its DLL path, on Qt's real Windows
 # platform, on a virtual X display. A fresh prefix is a first run, so the user's steps are

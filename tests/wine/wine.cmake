@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the Windows test programs under Wine when the build is a cross-build for Windows: every
 # test program that ctest starts goes through wine.sh, in one Wine prefix in the build tree,
 # which a first test makes and a last test ends, so that nothing is left running.
