@@ -49,8 +49,9 @@ Outcome checkShortPath(const QString &shortPath, ProgramKind kind);
 /// The old file is replaced only once every line has reached the disk; on any failure it stays
 /// exactly as it was and nothing is left behind. Where the folder takes no new file, a writable
 /// old file is rewritten in place instead (a failure then is told, the file may be left short).
-/// Only a regular file is written: a symbolic link is followed only where the link and its file
-/// are the user's own, and a device, FIFO or socket in the file's place is a run-time error.
+/// Only a regular file of the user's own with no second hard link is written (a new one only in
+/// a folder of theirs); a symbolic link anywhere on the way is followed only where it is the
+/// user's or root's, and a device, FIFO or socket in the file's place is a run-time error.
 Outcome writeTextFile(const QString &path, const QStringList &lines);
 
 } // namespace tarvello::platform

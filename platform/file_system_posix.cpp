@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <utility>
 
 #include <QRandomGenerator>
 
@@ -25,67 +26,186 @@ Outcome fileError(int code)
     return runTimeErrorFromSystem(code, ErrorSubject::File);
 }
 
-QByteArray folderOf(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    if (slash == 0)
-        return QByteArrayLiteral("/");
-    return path.left(slash);
-}
-
 // Why a file is not written, beside the number that the handlers know.
 constexpr const char *kLinkNotYours = "Permission denied (a symbolic link that is not yours)";
 constexpr const char *kTargetNotYours = "Permission denied (a symbolic link to a file that is not yours)";
+constexpr const char *kFileNotYours = "Permission denied (a file that is not yours)";
+constexpr const char *kFolderNotYours = "Permission denied (a folder that is not yours)";
+constexpr const char *kHardLinked = "Permission denied (a file with more than one hard link)";
 constexpr const char *kNotAFile = "Path/File access error (not a regular file)";
 constexpr int kMostLinks = 40; // as many as the system itself follows
 
-/// The file that a write to the path writes: the path itself, or for a symbolic link the
-/// regular file it leads to. A link is followed only where every link on the way and the file
-/// at its end belong to the user running Tarvello (the rule the kernel keeps for links in
-/// shared folders), so nobody who can only write the folder makes the user overwrite a file of
-/// theirs. Anything else than a regular file (a device, FIFO or socket) is never replaced.
-Outcome fileToWrite(const QByteArray &path, QByteArray &target)
+#ifdef O_PATH
+constexpr int kLookOnly = O_PATH; // a folder held to find names in, never read
+#else
+constexpr int kLookOnly = O_RDONLY;
+#endif
+
+RunTimeError refused(int number, const char *why)
 {
-    const uid_t user = ::geteuid();
-    QByteArray at = path;
-    int links = 0;
-    struct stat st
+    return RunTimeError{number, QString::fromLatin1(why)};
+}
+
+/// A file descriptor that is closed with the object.
+class Descriptor
+{
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    Descriptor(Descriptor &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Descriptor &operator=(Descriptor &&other) noexcept
+    {
+        reset(std::exchange(other.m_fd, -1));
+        return *this;
+    }
+
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    void reset(int fd = -1)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+/// Where a write goes: the folder that holds the file, held open so that what was checked is
+/// what is written, and the file's name in it.
+struct WritePlace
+{
+    Descriptor folder;
+    QByteArray name;
+    bool exists = false;
+    bool throughLink = false; // the name was reached through a symbolic link
+    struct stat file
     {
     };
-    for (;; ++links) {
-        if (::lstat(at.constData(), &st) != 0) {
-            if (links > 0) // a link that leads nowhere makes no file at its end
-                return RunTimeError{ErrorNumber::PathFileAccessError, QString::fromLatin1(kNotAFile)};
-            if (errno != ENOENT)
-                return fileError(errno);
-            target = at; // a new file
+};
+
+QList<QByteArray> componentsOf(const QByteArray &path)
+{
+    QList<QByteArray> parts = path.split('/');
+    parts.removeAll(QByteArray());
+    return parts;
+}
+
+/// Walks the path one name at a time from an open folder, as the system would, and stops at the
+/// last name. A symbolic link anywhere on the way is followed only where it belongs to the user
+/// running Tarvello or to root (the system's own links), so that nobody who can write a folder
+/// on the way makes the user write a file of theirs.
+Outcome findWritePlace(const QByteArray &path, WritePlace &place)
+{
+    const uid_t user = ::geteuid();
+    Descriptor folder(::open(path.startsWith('/') ? "/" : ".", kLookOnly | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid())
+        return runTimeErrorFromSystem(errno, ErrorSubject::Folder);
+    QList<QByteArray> left = componentsOf(path);
+    if (left.isEmpty())
+        return fileError(EISDIR);
+    int links = 0;
+    bool lastThroughLink = false;
+    while (!left.isEmpty()) {
+        const QByteArray name = left.takeFirst();
+        const bool last = left.isEmpty();
+        if (name == ".")
+            continue;
+        struct stat st
+        {
+        };
+        if (::fstatat(folder.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            const int code = errno;
+            if (!last)
+                return runTimeErrorFromSystem(code, ErrorSubject::Folder);
+            if (code != ENOENT)
+                return fileError(code);
+            if (lastThroughLink) // a link that leads nowhere makes no file at its end
+                return refused(ErrorNumber::PathFileAccessError, kNotAFile);
+            place.folder = std::move(folder);
+            place.name = name;
+            place.exists = false;
             return {};
         }
-        if (!S_ISLNK(st.st_mode))
-            break;
-        if (st.st_uid != user)
-            return RunTimeError{ErrorNumber::PermissionDenied, QString::fromLatin1(kLinkNotYours)};
-        if (links == kMostLinks)
-            return RunTimeError{ErrorNumber::PathFileAccessError, QString::fromLatin1(kNotAFile)};
-        QByteArray next(static_cast<qsizetype>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
-        const ssize_t length = ::readlink(at.constData(), next.data(), static_cast<size_t>(next.size()));
-        if (length < 0)
-            return fileError(errno);
-        if (length >= next.size()) // changed while it was read
-            return RunTimeError{ErrorNumber::PathFileAccessError, QString::fromLatin1(kNotAFile)};
-        next.truncate(length);
-        at = next.startsWith('/') ? next : folderOf(at) + '/' + next;
+        if (S_ISLNK(st.st_mode)) {
+            if (st.st_uid != user && st.st_uid != 0)
+                return refused(ErrorNumber::PermissionDenied, kLinkNotYours);
+            if (++links > kMostLinks)
+                return refused(ErrorNumber::PathFileAccessError, kNotAFile);
+            QByteArray target(static_cast<qsizetype>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
+            const ssize_t length = ::readlinkat(folder.get(), name.constData(), target.data(),
+                                                static_cast<size_t>(target.size()));
+            if (length < 0)
+                return fileError(errno);
+            if (length >= target.size() || length == 0) // changed while it was read
+                return refused(ErrorNumber::PathFileAccessError, kNotAFile);
+            target.truncate(length);
+            if (target.startsWith('/')) {
+                folder.reset(::open("/", kLookOnly | O_DIRECTORY | O_CLOEXEC));
+                if (!folder.valid())
+                    return runTimeErrorFromSystem(errno, ErrorSubject::Folder);
+            }
+            left = componentsOf(target) + left;
+            if (last)
+                lastThroughLink = true;
+            if (left.isEmpty()) // a link to "/" itself
+                return fileError(EISDIR);
+            continue;
+        }
+        if (last) {
+            place.folder = std::move(folder);
+            place.name = name;
+            place.exists = true;
+            place.throughLink = lastThroughLink;
+            place.file = st;
+            return {};
+        }
+        if (!S_ISDIR(st.st_mode))
+            return runTimeErrorFromSystem(ENOTDIR, ErrorSubject::Folder);
+        Descriptor next(
+            ::openat(folder.get(), name.constData(), kLookOnly | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next.valid())
+            return runTimeErrorFromSystem(errno, ErrorSubject::Folder);
+        folder = std::move(next);
     }
+    return fileError(EISDIR); // the path ends in "." or ".."
+}
+
+/// Whether the file found may be written by the user running Tarvello: a regular file of their
+/// own with no other hard link (root writes only root's own), or a new file in a folder of theirs.
+Outcome checkOwnFile(const WritePlace &place)
+{
+    const uid_t user = ::geteuid();
+    if (!place.exists) {
+        struct stat folder
+        {
+        };
+        if (::fstat(place.folder.get(), &folder) != 0)
+            return runTimeErrorFromSystem(errno, ErrorSubject::Folder);
+        if (folder.st_uid != user)
+            return refused(ErrorNumber::PermissionDenied, kFolderNotYours);
+        return {};
+    }
+    const struct stat &st = place.file;
     if (S_ISDIR(st.st_mode))
         return fileError(EISDIR);
     if (!S_ISREG(st.st_mode))
-        return RunTimeError{ErrorNumber::PathFileAccessError, QString::fromLatin1(kNotAFile)};
-    if (links > 0 && st.st_uid != user)
-        return RunTimeError{ErrorNumber::PermissionDenied, QString::fromLatin1(kTargetNotYours)};
-    target = at;
+        return refused(ErrorNumber::PathFileAccessError, kNotAFile);
+    if (st.st_uid != user)
+        return refused(ErrorNumber::PermissionDenied, place.throughLink ? kTargetNotYours : kFileNotYours);
+    // Another name for the same file may sit anywhere, where the file means something else.
+    if (st.st_nlink > 1)
+        return refused(ErrorNumber::PermissionDenied, kHardLinked);
     return {};
+}
+
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 bool writeAll(int fd, const QByteArray &data)
@@ -105,27 +225,22 @@ bool writeAll(int fd, const QByteArray &data)
     return true;
 }
 
-/// Rewrites the regular file where it is (emptied, then written), as long as it still is the
-/// file that was looked at. A failure half-way leaves the file short, and is told.
-Outcome writeInPlace(const QByteArray &target, const struct stat &expected, const QByteArray &data)
+/// Rewrites the regular file where it is (emptied, then written), as long as what was opened is
+/// the file that was checked. A failure half-way leaves the file short, and is told.
+Outcome writeInPlace(const WritePlace &place, const QByteArray &data)
 {
-    const int fd = ::open(target.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return fileError(errno);
+    const Descriptor file(::openat(place.folder.get(), place.name.constData(),
+                                   O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.valid()) // a link that took the file's place since is not followed
+        return errno == ELOOP ? refused(ErrorNumber::PathFileAccessError, kNotAFile) : fileError(errno);
     struct stat st
     {
     };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != expected.st_dev ||
-        st.st_ino != expected.st_ino) {
-        ::close(fd);
-        return RunTimeError{ErrorNumber::PathFileAccessError, QString::fromLatin1(kNotAFile)};
-    }
-    if (::ftruncate(fd, 0) != 0 || !writeAll(fd, data) || ::fsync(fd) != 0) {
-        const int code = errno;
-        ::close(fd);
-        return fileError(code);
-    }
-    if (::close(fd) != 0)
+    if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || !sameFile(st, place.file))
+        return refused(ErrorNumber::PathFileAccessError, kNotAFile);
+    if (st.st_uid != ::geteuid() || st.st_nlink > 1)
+        return refused(ErrorNumber::PermissionDenied, st.st_nlink > 1 ? kHardLinked : kFileNotYours);
+    if (::ftruncate(file.get(), 0) != 0 || !writeAll(file.get(), data) || ::fsync(file.get()) != 0)
         return fileError(errno);
     return {};
 }
@@ -134,23 +249,27 @@ Outcome writeInPlace(const QByteArray &target, const struct stat &expected, cons
 class SideFile
 {
 public:
+    explicit SideFile(int folder) : m_folder(folder) {}
     ~SideFile()
     {
         if (m_fd >= 0)
             ::close(m_fd);
-        if (!m_path.isEmpty())
-            ::unlink(m_path.constData());
+        if (!m_name.isEmpty())
+            ::unlinkat(m_folder, m_name.constData(), 0);
     }
+    SideFile(const SideFile &) = delete;
+    SideFile &operator=(const SideFile &) = delete;
 
-    int create(const QByteArray &folder, const QByteArray &baseName)
+    int create(const QByteArray &baseName)
     {
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const QByteArray candidate = folder + '/' + '.' + baseName + '.' +
-                                         QByteArray::number(QRandomGenerator::global()->generate(), 36);
+            const QByteArray candidate =
+                '.' + baseName + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
             // 0666 lets the umask decide, as for any new file the user makes.
-            m_fd = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            m_fd = ::openat(m_folder, candidate.constData(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
             if (m_fd >= 0) {
-                m_path = candidate;
+                m_name = candidate;
                 return 0;
             }
             if (errno != EEXIST)
@@ -160,7 +279,7 @@ public:
     }
 
     int fd() const { return m_fd; }
-    const QByteArray &path() const { return m_path; }
+    const QByteArray &name() const { return m_name; }
 
     int closeFile()
     {
@@ -169,11 +288,12 @@ public:
         return ::close(fd) == 0 ? 0 : errno;
     }
 
-    void release() { m_path.clear(); }
+    void release() { m_name.clear(); }
 
 private:
+    int m_folder;
     int m_fd = -1;
-    QByteArray m_path;
+    QByteArray m_name;
 };
 
 } // namespace
@@ -253,54 +373,45 @@ Outcome writeTextFile(const QString &path, const QStringList &lines)
         data += "\r\n";
     }
 
-    QByteArray target;
-    if (Outcome found = fileToWrite(systemName(path), target); !found)
+    WritePlace place;
+    if (Outcome found = findWritePlace(systemName(path), place); !found)
         return found;
-    const QByteArray folder = folderOf(target);
+    if (Outcome own = checkOwnFile(place); !own)
+        return own;
+    const int folder = place.folder.get();
+    // A write-protected file is the user's decision; replacing it by a rename would override it.
+    if (place.exists && ::faccessat(folder, place.name.constData(), W_OK, AT_SYMLINK_NOFOLLOW) != 0)
+        return fileError(errno);
 
-    struct stat folderStat
-    {
-    };
-    if (::stat(folder.constData(), &folderStat) != 0)
-        return runTimeErrorFromSystem(errno, ErrorSubject::Folder);
-    if (!S_ISDIR(folderStat.st_mode))
-        return runTimeErrorFromSystem(ENOTDIR, ErrorSubject::Folder);
-
-    struct stat targetStat
-    {
-    };
-    const bool targetExists = ::lstat(target.constData(), &targetStat) == 0;
-    if (targetExists) {
-        // A write-protected file is the user's decision; replacing it by a rename would override it.
-        if (::access(target.constData(), W_OK) != 0)
-            return fileError(errno);
-    }
-
-    SideFile side;
-    const qsizetype slash = target.lastIndexOf('/');
-    if (const int code = side.create(folder, slash < 0 ? target : target.mid(slash + 1))) {
+    SideFile side(folder);
+    if (const int code = side.create(place.name)) {
         // A folder where no new file can be made still lets its writable file be rewritten.
-        if (targetExists && (code == EACCES || code == EPERM))
-            return writeInPlace(target, targetStat, data);
+        if (place.exists && (code == EACCES || code == EPERM))
+            return writeInPlace(place, data);
         return fileError(code);
     }
     if (!writeAll(side.fd(), data) || ::fsync(side.fd()) != 0)
         return fileError(errno);
-    if (targetExists)
-        ::fchmod(side.fd(), targetStat.st_mode & 07777);
+    if (place.exists)
+        ::fchmod(side.fd(), place.file.st_mode & 07777);
     if (const int code = side.closeFile())
         return fileError(code);
-    // The rename replaces the folder's entry, never what a link put there since would lead to.
-    if (::rename(side.path().constData(), target.constData()) != 0)
+    // The rename replaces the folder's entry, never what a link leads to; it goes ahead only
+    // while the entry still is what was checked.
+    struct stat now
+    {
+    };
+    const bool there = ::fstatat(folder, place.name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0;
+    if (there != place.exists || (there && !sameFile(now, place.file)))
+        return refused(ErrorNumber::PathFileAccessError, kNotAFile);
+    if (::renameat(folder, side.name().constData(), folder, place.name.constData()) != 0)
         return fileError(errno);
     side.release();
 
     // Make the rename itself durable; a failure here loses nothing that was asked for.
-    const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
+    const Descriptor readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (readable.valid())
+        ::fsync(readable.get());
     return {};
 }
 

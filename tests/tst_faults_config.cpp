@@ -3,12 +3,14 @@
 // folder, a read-only folder, a read-only file and a full disk. Each shows its message at the
 // settings dialog's OK, keeps the dialog open, and leaves the previous file as it was. Neither
 // is anything written that is not the user's own regular file (FIFOs, devices, sockets, links of
-// others); and a folder that takes no new file still has its writable file rewritten in place.
+// others anywhere on the way, files and folders of others, hard links); and a folder that takes no new file
+// still has its writable file rewritten in place.
 
 #include <memory>
 #include <optional>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QTest>
 
@@ -55,6 +57,40 @@ bool giveToOtherUser(const QString &path)
     return ::lchown(QFile::encodeName(path).constData(), kOtherUser, kOtherUser) == 0;
 }
 
+bool giveTo(const QString &path, uid_t user)
+{
+    return ::lchown(QFile::encodeName(path).constData(), user, user) == 0;
+}
+
+bool setModeOf(const QString &path, mode_t mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+/// Every entry below the folder, links not followed, with its kind, owner, mode and the bytes
+/// of each regular file: what a write anywhere in the tree would change.
+QStringList TreeOf(const QString &folder)
+{
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat st
+        {
+        };
+        ::lstat(QFile::encodeName(path).constData(), &st);
+        QString entry =
+            path.mid(folder.size()) + u' ' + fileKind(path) +
+            u" uid %1 mode %2 links %3"_s.arg(st.st_uid).arg(st.st_mode & 07777, 0, 8).arg(st.st_nlink);
+        if (S_ISREG(st.st_mode))
+            entry += u' ' + QString::fromLatin1(readFile(path).toHex());
+        entries << entry;
+    }
+    entries.sort();
+    return entries;
+}
+
 /// Presses OK in the settings dialog with the emulator folder typed in; returns the messages
 /// shown and whether the dialog stayed open.
 QList<SeenMessage> OkWithFolder(const QString &folder, bool &stillOpen)
@@ -93,6 +129,8 @@ private Q_SLOTS:
 #ifndef Q_OS_WIN
     void notTheUsersFile_data();
     void notTheUsersFile();
+    void othersFileOrFolder_data();
+    void othersFileOrFolder();
     void writtenInPlace_data();
     void writtenInPlace();
 #endif
@@ -329,6 +367,114 @@ void TestFaultsConfig::notTheUsersFile()
     // Nothing was written anywhere: not the file at the end of the link, not beside it.
     QCOMPARE(readFile(target), kPrevious);
     QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::System | QDir::Hidden), elsewhereBefore);
+}
+
+void TestFaultsConfig::othersFileOrFolder_data()
+{
+    // How the emulator folder and VGB-DOS.CFG are laid out; every folder may be written by
+    // anyone and every file too, so that only their owners and links keep the write away.
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("message");
+    const QString fileNotYours = u"Run-Time Error 70 -Permission denied (a file that is not yours)"_s;
+    const QString linkNotYours =
+        u"Run-Time Error 70 -Permission denied (a symbolic link that is not yours)"_s;
+    QTest::newRow("another user's file in that user's folder")
+        << u"other's file in other's folder"_s << fileNotYours;
+    QTest::newRow("another user's file in a folder that takes no new file")
+        << u"other's file in a closed folder"_s << fileNotYours;
+    QTest::newRow("another user's file in the user's own folder") << u"other's file"_s << fileNotYours;
+    QTest::newRow("a hard link to another user's file") << u"hard link to other's file"_s << fileNotYours;
+    QTest::newRow("the user's own file with a second hard link")
+        << u"own file with two links"_s
+        << u"Run-Time Error 70 -Permission denied (a file with more than one hard link)"_s;
+    QTest::newRow("a new file in another user's folder")
+        << u"other's empty folder"_s
+        << u"Run-Time Error 70 -Permission denied (a folder that is not yours)"_s;
+    QTest::newRow("the emulator folder is another user's link into that user's folder")
+        << u"other's link to other's folder"_s << linkNotYours;
+    QTest::newRow("the emulator folder is another user's link into a folder of root's")
+        << u"other's link to root's folder"_s << linkNotYours;
+    QTest::newRow("a link of another user's on the way to the folder")
+        << u"other's link above the folder"_s << linkNotYours;
+}
+
+void TestFaultsConfig::othersFileOrFolder()
+{
+    QFETCH(QString, layout);
+    QFETCH(QString, message);
+    const bool needsOther = layout.contains(u"other's"_s);
+    if (needsOther && !runningAsRoot())
+        QSKIP("only root makes a file, folder or link of another user");
+    const uid_t other = kOtherUser;
+    const QString root = m_place->path() + u"/tree"_s;
+    const QString own = root + u"/own"_s;       // the user's own folder
+    const QString theirs = root + u"/theirs"_s; // another user's folder
+    QVERIFY(QDir().mkpath(own));
+    QVERIFY(QDir().mkpath(theirs));
+    QVERIFY(setModeOf(own, 0777) && setModeOf(theirs, 0777));
+    QVERIFY(giveTo(theirs, runningAsRoot() ? other : ::geteuid()));
+    const auto link = [](const QString &to, const QString &at) {
+        return ::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at).constData()) == 0;
+    };
+    const auto file = [](const QString &path, uid_t owner) {
+        return writeFile(path, kPrevious) && setModeOf(path, 0666) && giveTo(path, owner);
+    };
+
+    QString emulator = theirs; // the folder typed into the settings
+    if (layout == u"other's file in other's folder"_s) {
+        QVERIFY(file(theirs + u"/VGB-DOS.CFG"_s, other));
+    } else if (layout == u"other's file in a closed folder"_s) {
+        QVERIFY(file(theirs + u"/VGB-DOS.CFG"_s, other));
+        QVERIFY(setModeOf(theirs, 0555));
+    } else if (layout == u"other's file"_s) {
+        emulator = own;
+        QVERIFY(file(own + u"/VGB-DOS.CFG"_s, other));
+    } else if (layout == u"hard link to other's file"_s) {
+        emulator = own;
+        QVERIFY(file(theirs + u"/passwd"_s, other));
+        QCOMPARE(::link(QFile::encodeName(theirs + u"/passwd"_s).constData(),
+                        QFile::encodeName(own + u"/VGB-DOS.CFG"_s).constData()),
+                 0);
+    } else if (layout == u"own file with two links"_s) {
+        emulator = own;
+        QVERIFY(file(root + u"/kept elsewhere"_s, ::geteuid()));
+        QCOMPARE(::link(QFile::encodeName(root + u"/kept elsewhere"_s).constData(),
+                        QFile::encodeName(own + u"/VGB-DOS.CFG"_s).constData()),
+                 0);
+    } else if (layout == u"other's empty folder"_s) {
+        // Nothing there yet: the file would be made in the other user's folder.
+    } else if (layout == u"other's link to other's folder"_s) {
+        emulator = own + u"/VGB"_s;
+        QVERIFY(file(theirs + u"/VGB-DOS.CFG"_s, other));
+        QVERIFY(link(theirs, emulator));
+        QVERIFY(giveTo(emulator, other));
+    } else if (layout == u"other's link to root's folder"_s) {
+        const QString roots = root + u"/root's"_s; // this test's own folder, made by root
+        QVERIFY(QDir().mkpath(roots));
+        QVERIFY(file(roots + u"/VGB-DOS.CFG"_s, 0));
+        emulator = theirs + u"/VGB"_s;
+        QVERIFY(link(roots, emulator));
+        QVERIFY(giveTo(emulator, other));
+    } else if (layout == u"other's link above the folder"_s) {
+        QVERIFY(QDir().mkpath(own + u"/games/VGB"_s));
+        QVERIFY(file(own + u"/games/VGB/VGB-DOS.CFG"_s, ::geteuid()));
+        QVERIFY(link(own + u"/games"_s, theirs + u"/games"_s));
+        QVERIFY(giveTo(theirs + u"/games"_s, other));
+        emulator = theirs + u"/games/VGB"_s;
+    } else {
+        QFAIL(qPrintable(layout));
+    }
+    const QStringList before = TreeOf(root);
+
+    bool stillOpen = false;
+    const QList<SeenMessage> seen = OkWithFolder(emulator, stillOpen);
+
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen.first().text, message);
+    QVERIFY(stillOpen);
+    // Nothing was written, made or replaced anywhere in the tree.
+    QCOMPARE(TreeOf(root), before);
+    QVERIFY(setModeOf(theirs, 0777));
 }
 
 void TestFaultsConfig::writtenInPlace_data()
