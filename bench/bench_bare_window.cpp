@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The floor of the start-up and memory benchmarks: a bare Qt Widgets program that shows one
 // empty window, built in the same tree. With "text" its window shows one line of text, which

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How long the DOS name of one cartridge takes (what a launch through DOSBox gives the emulator),
 // and the launch's check that DOSBox gives that name to it alone, in folders of 100,000 and

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How long the file list takes to fill from a folder of N cartridges and N other files, against
 // a plain read of the same folder with the same case-free match and sort in the same process;

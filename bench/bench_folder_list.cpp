@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How long the folder list takes to open a folder of 10,000 subfolders, against a plain read of
 // the same folder keeping its subfolders, with the same sort, in the same process. Run on demand:

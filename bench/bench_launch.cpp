@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Launch: from Command1_Click (a click on "Load the selected game") to the stand-in emulator
 // running, against starting the same program directly from C++ (posix_spawn) in the same run.

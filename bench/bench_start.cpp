@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and memory: Tarvello's start (bench_tarvello_start: app/main.cpp with a hook)
 // from process start to the main window shown and idle, opening a folder of 3,000 and one of

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Linked into a program to time its start: once a window has been shown and painted and the
 // event loop is about to wait for the next event (the program is idle), prints the monotonic

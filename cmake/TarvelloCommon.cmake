@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 The Tarvello developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Settings every Tarvello target shares: warnings, includes spelled from the project's root
 # ("platform/runtime_error.h"), and the sanitizers when asked for.

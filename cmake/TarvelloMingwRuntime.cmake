@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 The Tarvello developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The folders of the MinGW-w64 runtime DLLs that every program of a Windows build needs
 # (libstdc++-6, libgcc_s_seh-1, libwinpthread-1), as TARVELLO_MINGW_DLL_DIRS, a:b.

@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 The Tarvello developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # A Debian package of the install: `cpack -G DEB` in a build tree makes tarvello_<version>_<arch>.deb,
 # always for /usr, with the libraries' packages as Depends (worked out by dpkg-shlibdeps).

@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 The Tarvello developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-builds for 64-bit Windows with Debian's MinGW-w64 (the posix thread model, which
 # std::thread and Qt need). Used for Qt itself and for Tarvello (scripts/test-windows.sh).

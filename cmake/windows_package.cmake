@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 The Tarvello developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Assembles the runnable Windows package: a folder with tarvello.exe, Tarvello.txt, the Qt
 # plug-ins it loads and every DLL that these need, found by their imports (the system's own

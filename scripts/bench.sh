@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Tarvello developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds a Release tree (build-bench/) and runs the six benchmarks; each prints its figure
 # against a floor measured in the same run. The start-up and memory figures run under a virtual

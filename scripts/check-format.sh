@@ -1,9 +1,12 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Tarvello developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Checks every C++ file of the project (tracked, or new and not ignored) against .clang-format
 # and prints each one that clang-format-14 would change; also prints each project include that
 # is not spelled from the project's root ("platform/runtime_error.h", "tests/support/...").
-# Ends with 1 if anything was printed. With --fix, rewrites the files that differ in place
+# Then checks with `reuse lint` that every file says who holds its copyright and under which
+# licence (a header of its own, or .reuse/dep5 for files that cannot carry one).
+# Ends with 1 if anything was found. With --fix, rewrites the files that differ in place
 # (the spelling of an include it only reports). Always clang-format-14: other versions lay out
 # some lines differently, and the check must give the same answer on every machine.
 set -eu
@@ -18,7 +21,7 @@ case "$*" in
     ;;
 esac
 . scripts/packages.sh
-ensure_packages clang-format-14
+ensure_packages clang-format-14 reuse
 
 formatted=$(mktemp)
 trap 'rm -f "$formatted"' EXIT
@@ -69,7 +72,14 @@ fi
 if [ "$misspelt" -gt 0 ]; then
     echo "$misspelt file(s) include project headers by a path that does not start at the root."
 fi
-if [ "$misspelt" -gt 0 ] || { [ "$differ" -gt 0 ] && ! $fix; }; then
+licensed=true
+if ! reuse lint >"$formatted" 2>&1; then
+    cat "$formatted"
+    echo "reuse lint: a file lacks its SPDX-FileCopyrightText or SPDX-License-Identifier line."
+    licensed=false
+fi
+if [ "$misspelt" -gt 0 ] || { [ "$differ" -gt 0 ] && ! $fix; } || ! $licensed; then
     exit 1
 fi
 echo "Every C++ file is formatted, and its includes spelled from the root."
+tail -n 1 "$formatted"

@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 The Tarvello developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that are missing from the list given; sourced by the scripts.
 # apt-get runs only when something is missing, through sudo when not run as root.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Tarvello developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the program's icon, data/icons/tarvello.svg, into the PNG sizes that the windows and
 # the desktop use (data/icons/hicolor/<size>x<size>/apps/tarvello.png), and puts the same PNGs

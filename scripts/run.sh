@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Tarvello developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds Tarvello in build/ (the program and the files beside it,
 # Tarvello.txt among them) and starts it, passing on its arguments (a cartridge, --help).

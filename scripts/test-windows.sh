@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Tarvello developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-builds Tarvello and its tests for 64-bit Windows with MinGW-w64 and runs the tests under
 # Wine: windows on Qt's offscreen platform, the package's tarvello.exe on the real Windows

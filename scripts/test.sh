@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Tarvello developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, checks the C++ files' layout (scripts/check-format.sh), then builds
 # Tarvello and runs every test: in a plain build, in a build with AddressSanitizer and

@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 The Tarvello developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Qt for 64-bit Windows, cross-built from Debian's own qtbase source package with MinGW-w64;
 # sourced by scripts/test-windows.sh. Built once into a cache outside the clone, in a folder

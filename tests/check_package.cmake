@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 The Tarvello developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package: cpack -G DEB makes it from the build, its control fields and files are the
 # ones an install gives, and lintian finds neither an error nor a warning in it. Run by ctest as a

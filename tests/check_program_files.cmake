@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 The Tarvello developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The files that go with the program: Tarvello.txt beside the built program, and everything an
 # install puts into an empty prefix, each where Linux keeps it. Run by ctest as a script, with

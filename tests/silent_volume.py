@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Tarvello developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 """A volume for Tarvello's tests, mounted with FUSE (Debian's python3-fusepy): a few folders and
 cartridges that it answers for at once, after a delay ("slow 0.5"), or never ("silent"), as the

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The About window: what it shows once loaded (caption, title, the build's version, fonts and
 // colours) and the three ways it closes.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The GameGenie code window on the road of a real launch: the boxes' enabled states while codes
 // are typed, the arguments that a started stand-in emulator receives after OK, and the ways out

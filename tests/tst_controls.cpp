@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The control layer: twips, Enter and Esc, the close box, the events that a change by code
 // raises, the up-down control, the tabbed control, the message boxes and the program's icon.

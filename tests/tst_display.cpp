@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real tarvello program on real display servers of the test's own: an X server (Xvfb) and
 // a Wayland compositor (weston, headless). With a usable X display beside a Wayland display that

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A DOS vgb.exe on Linux: the DOS names DOSBox gives (as a table, and against DOSBox's own
 // listing), which files are DOS programs, what DOS cannot be given, and whole launches and

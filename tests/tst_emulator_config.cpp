@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // VGB-DOS.CFG: every line under its condition, byte for byte on disk, and a previous file that
 // survives every failed write.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // VGB-DOS.CFG on a real file system that refuses it: a missing folder, a file named as the
 // folder, a read-only folder, a read-only file and a full disk. Each shows its message at the

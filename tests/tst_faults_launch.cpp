@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A vgb.exe that cannot be started: not executable, a folder, or no program this system can
 // run. Each launch tells the user why, starts nothing, and the next launch with a working

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Faults under the main window's lists, each made on a real file system: a folder or cartridge
 // that goes away between listing and launch, names in many scripts and with shell characters,

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A settings file that Tarvello did not write as it expects: unreadable, corrupt, holding a
 // huge value, or values that are out of range or no numbers. Every read still answers, the

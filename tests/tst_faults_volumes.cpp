@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A mounted volume that does not answer (a network volume whose server went away, made here by
 // a FUSE volume that answers no call) or answers slowly. The main window starts and works beside

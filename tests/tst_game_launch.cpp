@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Both launches: the exact command-line texts, the arguments and working folder that a real
 // started program receives, the GameGenie hand-off through "Shortname", and every message.

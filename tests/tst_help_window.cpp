@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Help window: which files it hands to the text viewer, from where, and what happens when
 // there is no viewer to hand them to.

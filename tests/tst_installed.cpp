@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Tarvello as a new user meets it, installed or unpacked: a copy of this test program is put into
 // a folder laid out as an install (bin/ beside share/tarvello) or as an unpacked copy

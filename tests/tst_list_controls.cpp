@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The drive, folder and file lists on real folders: what each lists and in which order, the
 // change events that assignments raise, the keys the lists keep handling themselves, the

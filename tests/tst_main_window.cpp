@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on real folders, a real settings store and a stand-in emulator: the load and
 // its choice of folder, the greeting of a first run, drives that are not ready, "LastDir"

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The platform layer: error numbers, command-line words, short paths, the current folder,
 // process start and whole-file writes, each against the real system.

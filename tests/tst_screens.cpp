@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every window as the user sees it, run at 1x, 1.5x and 2x (the scale factor given as
 // "-scale 1.5" by the test's entries in CMake): each caption fits its control, the value boxes keep their

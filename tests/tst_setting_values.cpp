@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialog's values beside their keys: each key read under its rule, and the
 // twenty-two values that OK stores, by name and in order.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialog as a user meets it: first run, load and OK round trips, hand-edited
 // values, page enabling, the up-down limits, the folder options and every failure at OK.

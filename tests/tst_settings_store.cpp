@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings store: its keys and defaults, missing against empty values, and values that
 // reach a real file at once and survive a new store.

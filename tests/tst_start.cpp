@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's start: its command line, which is read before any display is looked for; the
 // start without a usable display (which platform requests need one, and the one line that the real

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The version resource and the icon that tarvello.exe carries, read back as Windows reads them
 // (Explorer's file properties). Built for Windows only; run under Wine by the cross-build.

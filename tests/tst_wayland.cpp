@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every window natively on Wayland, under a weston of the test's own (headless, photographed by
 // its screenshooter): each keeps its client size, draws its own title bar with the whole title

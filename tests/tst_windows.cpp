@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What only Windows does: "/" as a separator, Windows' own error codes for a refused write, and
 // a DOS vgb.exe, which 64-bit Windows cannot start, started through DOSBox with DOS paths.

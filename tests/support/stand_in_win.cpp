@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for a Windows program (vgb.exe, dosbox.exe) that the tests copy under the name
 // they need. It records what it was started with beside itself, then ends:

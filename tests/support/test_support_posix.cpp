@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The fixtures that only a POSIX system can make: the settings folder, a shell-script stand-in,
 // files by their exact bytes, files that are not regular, root's own volumes and file modes.

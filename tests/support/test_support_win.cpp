@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The fixtures of a Windows build: a registry key of the test's own for the settings, and the
 // cross-built stand-in program.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Tarvello developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the package's tarvello.exe as a user would: unpacked from its .zip into an empty
 # folder, under Wine in a fresh prefix with nothing else on its DLL path, on Qt's real Windows

@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 The Tarvello developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the Windows test programs under Wine when the build is a cross-build for Windows: every
 # test program that ctest starts goes through wine.sh, in one Wine prefix in the build tree,

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Tarvello developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the Windows test programs under Wine, all in one prefix in the build tree.
 #   wine.sh start PREFIX            makes the prefix and starts its wineserver (before the tests)
