@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include "core/command_line.h"
+#include "core/program_version.h"
 #include "platform/display.h"
 #include "windows/controls.h"
 #include "windows/main_window.h"
@@ -53,8 +54,9 @@ int main(int argc, char **argv)
     });
     QApplication application(argc, argv);
     opening.reset();
-    // Wayland compositors find the program's icon and name through its desktop entry.
-    QGuiApplication::setDesktopFileName(QStringLiteral("tarvello"));
+    // Wayland compositors find the program's icon and name through its desktop entry, named
+    // after the app id.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(tarvello::ProgramAppId));
     tarvello::windows::ApplyProgramLook();
     QApplication::setWindowIcon(tarvello::windows::ProgramIcon());
 

@@ -60,10 +60,10 @@ set(root "${WORK}/root")
 run(dpkg-deb --extract "${package}" "${root}")
 foreach(file
         usr/share/tarvello/Tarvello.txt
-        usr/share/applications/tarvello.desktop
-        usr/share/metainfo/tarvello.metainfo.xml
-        usr/share/icons/hicolor/48x48/apps/tarvello.png
-        usr/share/icons/hicolor/scalable/apps/tarvello.svg
+        usr/share/applications/io.github.tarvello.Tarvello.desktop
+        usr/share/metainfo/io.github.tarvello.Tarvello.metainfo.xml
+        usr/share/icons/hicolor/48x48/apps/io.github.tarvello.Tarvello.png
+        usr/share/icons/hicolor/scalable/apps/io.github.tarvello.Tarvello.svg
         usr/share/man/man1/tarvello.1.gz
         usr/share/doc/tarvello/copyright
         usr/share/doc/tarvello/changelog.gz)

@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The files that go with the program: Tarvello.txt beside the built program, and everything an
 # install puts into an empty prefix, each where Linux keeps it. Run by ctest as a script, with
-# BUILD_DIR, PROGRAM, SOURCE_DIR and PREFIX given; with VALIDATE, the desktop entry and the
-# metainfo are checked by the freedesktop tools, and MANUAL says a manual page is made.
+# BUILD_DIR, PROGRAM, SOURCE_DIR, PREFIX and APP_ID (the program's name for the desktop) given;
+# with VALIDATE, the desktop entry and the metainfo are checked by the freedesktop tools, and
+# MANUAL says a manual page is made.
 cmake_minimum_required(VERSION 3.25)
 
 function(expect_same_file actual expected)
@@ -36,13 +37,32 @@ if(NOT EXISTS "${bin}/tarvello")
     message(FATAL_ERROR "missing: ${bin}/tarvello")
 endif()
 expect_same_file("${share}/tarvello/Tarvello.txt" "${SOURCE_DIR}/data/Tarvello.txt")
-expect_same_file("${share}/applications/tarvello.desktop" "${SOURCE_DIR}/data/tarvello.desktop")
-expect_same_file("${share}/metainfo/tarvello.metainfo.xml" "${SOURCE_DIR}/data/tarvello.metainfo.xml")
+if(NOT APP_ID STREQUAL "io.github.tarvello.Tarvello")
+    message(FATAL_ERROR "the program's app id is \"${APP_ID}\", not io.github.tarvello.Tarvello")
+endif()
+set(entry_file "${share}/applications/${APP_ID}.desktop")
+set(metainfo_file "${share}/metainfo/${APP_ID}.metainfo.xml")
+expect_same_file("${entry_file}" "${SOURCE_DIR}/data/${APP_ID}.desktop")
+expect_same_file("${metainfo_file}" "${SOURCE_DIR}/data/${APP_ID}.metainfo.xml")
 foreach(size 16 32 48 64 128 256)
-    set(icon "icons/hicolor/${size}x${size}/apps/tarvello.png")
-    expect_same_file("${share}/${icon}" "${SOURCE_DIR}/data/${icon}")
+    set(icon "icons/hicolor/${size}x${size}/apps")
+    expect_same_file("${share}/${icon}/${APP_ID}.png" "${SOURCE_DIR}/data/${icon}/tarvello.png")
 endforeach()
-expect_same_file("${share}/icons/hicolor/scalable/apps/tarvello.svg" "${SOURCE_DIR}/data/icons/tarvello.svg")
+expect_same_file("${share}/icons/hicolor/scalable/apps/${APP_ID}.svg" "${SOURCE_DIR}/data/icons/tarvello.svg")
+# Nothing is installed under the program's old plain name any more.
+file(GLOB_RECURSE plain_named RELATIVE "${share}" "${share}/applications/tarvello*" "${share}/metainfo/tarvello*"
+    "${share}/icons/tarvello*")
+if(plain_named)
+    message(FATAL_ERROR "installed under the plain name: ${plain_named}")
+endif()
+# The metainfo's id and launchable are the app id too.
+file(READ "${metainfo_file}" metainfo)
+foreach(element "<id>${APP_ID}</id>" "<launchable type=\"desktop-id\">${APP_ID}.desktop</launchable>")
+    string(FIND "${metainfo}" "${element}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "the metainfo lacks ${element}")
+    endif()
+endforeach()
 # Only the program goes into bin/: a text file there is out of place.
 file(GLOB in_bin RELATIVE "${bin}" "${bin}/*")
 if(NOT in_bin STREQUAL "tarvello")
@@ -51,10 +71,10 @@ endif()
 
 # The desktop entry starts the installed program by name on the file it is given, for the
 # cartridges' type, and names the installed icon.
-file(STRINGS "${share}/applications/tarvello.desktop" entry)
-foreach(line "Exec=tarvello %f" "Icon=tarvello" "Type=Application" "MimeType=application/x-gameboy-rom;")
+file(STRINGS "${entry_file}" entry)
+foreach(line "Exec=tarvello %f" "Icon=${APP_ID}" "Type=Application" "MimeType=application/x-gameboy-rom;")
     if(NOT line IN_LIST entry)
-        message(FATAL_ERROR "tarvello.desktop lacks the line ${line}")
+        message(FATAL_ERROR "${APP_ID}.desktop lacks the line ${line}")
     endif()
 endforeach()
 
@@ -73,10 +93,9 @@ if(MANUAL)
 endif()
 
 if(VALIDATE)
-    foreach(check "desktop-file-validate;${share}/applications/tarvello.desktop"
-            # The component keeps the plain id of its desktop entry (tarvello.desktop) rather than
-            # a reverse domain name that the project does not own.
-            "appstreamcli;validate;--no-net;--override=cid-desktopapp-is-not-rdns=info;${share}/metainfo/tarvello.metainfo.xml")
+    # Both as strict as a software centre: no warning may remain, and none is turned into a note.
+    foreach(check "desktop-file-validate;${entry_file}"
+            "appstreamcli;validate;--no-net;${metainfo_file}")
         list(GET check 0 tool)
         find_program(found_${tool} ${tool})
         if(NOT found_${tool})

@@ -146,6 +146,8 @@ void TestDisplay::nativelyUnderWeston()
     // No X display at all: the window can only open natively.
     QProcessEnvironment environment = ProgramEnvironment();
     environment.insert(u"WAYLAND_DISPLAY"_s, OwnCompositor::Socket());
+    // The client library writes every request to standard error, the window's app id among them.
+    environment.insert(u"WAYLAND_DEBUG"_s, u"client"_s);
     OwnProcess tarvello(QStringLiteral(TARVELLO_PROGRAM), {}, environment);
     QVERIFY(tarvello.Running());
 
@@ -159,7 +161,10 @@ void TestDisplay::nativelyUnderWeston()
                  return shown.width() >= 312 && shown.height() >= 233;
              }),
              "no window on weston's screen");
-    QVERIFY2(tarvello.Running(), tarvello.Process().readAllStandardError().constData());
+    const QByteArray requests = tarvello.Process().readAllStandardError();
+    QVERIFY2(tarvello.Running(), requests.right(4000).constData());
+    // The compositor knows the window by the app id that names the installed desktop entry.
+    QVERIFY2(requests.contains(".set_app_id(\"" TARVELLO_APP_ID "\")"), requests.right(4000).constData());
     // The client area of 312 x 233 with the window's own border and title bar around it, and
     // nothing drawn around that (no second title bar of Qt's); not grown by the compositor.
     QVERIFY2(shown.width() == 312 + 2 && shown.height() > 233 + 2 && shown.height() < 233 + 60,
