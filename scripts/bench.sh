@@ -11,7 +11,7 @@ ensure_packages $BUILD_PACKAGES $RUN_PACKAGES xvfb xauth
 
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 8 ] && jobs=8
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTARVELLO_BUILD_TESTS=OFF -DTARVELLO_BUILD_BENCH=ON
+cmake --preset bench
 cmake --build build-bench --parallel "$jobs"
 
 bench=build-bench/bench

@@ -21,14 +21,8 @@ build=$(cd "$build" && pwd)
 qt=$(windows_qt)
 echo "Qt for Windows: $qt"
 
-cmake -S . -B "$build" \
-    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_PREFIX_PATH="$qt" \
-    -DQT_HOST_PATH=/usr \
-    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTARVELLO_WERROR=ON \
-    -DTARVELLO_BUILD_BENCH=OFF
+# The windows preset of CMakePresets.json, in the build folder given.
+TARVELLO_WINDOWS_QT=$qt cmake --preset windows -B "$build"
 cmake --build "$build" --parallel "$jobs"
 
 # The tests share one Wine prefix in the build tree; its wineserver is ended however ctest ends.

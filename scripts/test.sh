@@ -24,10 +24,11 @@ ensure_packages $BUILD_PACKAGES $TEST_PACKAGES
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# Each build is a preset of CMakePresets.json: plain in build/, sanitize in build-sanitize/.
 run_suite() {
-    dir=$1
-    shift
-    cmake -S . -B "$dir" -DTARVELLO_WERROR=ON "$@"
+    preset=$1
+    dir=$2
+    cmake --preset "$preset"
     cmake --build "$dir" --parallel "$jobs"
     ctest --test-dir "$dir" --output-on-failure --parallel "$jobs"
 }
@@ -35,8 +36,8 @@ run_suite() {
 for part in $parts; do
     case "$part" in
     format) ./scripts/check-format.sh ;;
-    plain) run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo ;;
-    sanitize) run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTARVELLO_SANITIZE=ON ;;
+    plain) run_suite plain build ;;
+    sanitize) run_suite sanitize build-sanitize ;;
     windows) ./scripts/test-windows.sh build-windows ;;
     esac
 done
