@@ -49,18 +49,50 @@ VolumeCalls &volumeCalls()
     return calls;
 }
 
+std::atomic<VolumeWaiting *> g_waiting{nullptr};
+
 /// Waits for the call to end as long as the volume answers it or the system does something for
-/// it; false once it has gone VolumeSilenceLimit without either.
+/// it; false once it has gone VolumeSilenceLimit without either, or the user gave the wait up.
+/// Past a glance the windows show the wait, and go on painting while it lasts.
 bool waitWhileAnswered(PendingCall &call)
 {
     using Clock = std::chrono::steady_clock;
-    Clock::time_point lastSign = Clock::now();
+    const Clock::time_point begun = Clock::now();
+    Clock::time_point lastSign = begun;
     unsigned lastAnswers = 0;
     QByteArray lastActivity;
+    VolumeWaiting *const waiting = g_waiting.load();
+    const bool shown = waiting != nullptr && waiting->shows();
+    bool showing = false;
     std::unique_lock hold(call.lock);
+    const auto over = [&](bool answered) {
+        if (showing) {
+            hold.unlock();
+            waiting->end();
+        }
+        return answered;
+    };
     for (;;) {
-        if (call.ended.wait_for(hold, LookInterval, [&] { return call.done; }))
-            return true;
+        if (!showing) {
+            if (call.ended.wait_for(hold, LookInterval, [&] { return call.done; }))
+                return over(true);
+            if (shown && Clock::now() - begun >= VolumeGlance) {
+                hold.unlock();
+                waiting->begin();
+                hold.lock();
+                showing = true;
+            }
+        } else {
+            if (call.done)
+                return over(true);
+            hold.unlock();
+            const bool keep = waiting->keepWaiting(LookInterval);
+            hold.lock();
+            if (call.done)
+                return over(true);
+            if (!keep)
+                return over(false);
+        }
         // A thread that has not run yet is the system's to start, not a silent volume.
         const bool started = call.started.load();
         const std::optional<QByteArray> activity =
@@ -71,7 +103,7 @@ bool waitWhileAnswered(PendingCall &call)
             lastAnswers = answers;
             lastSign = Clock::now();
         } else if (Clock::now() - lastSign >= VolumeSilenceLimit) {
-            return false;
+            return over(false);
         }
     }
 }
@@ -85,7 +117,32 @@ void finish(PendingCall &call)
     call.ended.notify_all();
 }
 
+/// True while the latest call on the volume has not ended.
+bool callPending(const QString &volume)
+{
+    VolumeCalls &calls = volumeCalls();
+    std::shared_ptr<PendingCall> earlier;
+    {
+        const std::lock_guard hold(calls.lock);
+        earlier = calls.latest.value(volume);
+    }
+    if (!earlier)
+        return false;
+    const std::lock_guard hold(earlier->lock);
+    return !earlier->done;
+}
+
 } // namespace
+
+void setVolumeWaiting(VolumeWaiting *waiting)
+{
+    g_waiting.store(waiting);
+}
+
+bool volumeBusy(const QString &path)
+{
+    return callPending(system::volumeOf(path));
+}
 
 void volumeAnswered()
 {
@@ -95,19 +152,17 @@ void volumeAnswered()
 
 bool runOnVolume(const QString &path, std::function<void()> call)
 {
+    // A call made by a call already on a volume's thread is watched by that call's wait.
+    if (runningCall != nullptr) {
+        call();
+        ++runningCall->answers;
+        return true;
+    }
     VolumeCalls &calls = volumeCalls();
     const QString volume = system::volumeOf(path);
-    std::shared_ptr<PendingCall> earlier;
-    {
-        const std::lock_guard hold(calls.lock);
-        earlier = calls.latest.value(volume);
-    }
     // A volume that has not answered an earlier call yet is asked nothing new: it is not ready.
-    if (earlier) {
-        const std::lock_guard hold(earlier->lock);
-        if (!earlier->done)
-            return false;
-    }
+    if (callPending(volume))
+        return false;
 
     auto pending = std::make_shared<PendingCall>();
     {

@@ -13,15 +13,47 @@ namespace tarvello::platform {
 
 /// How long a call on a volume may go without the system doing anything for it (no answer
 /// coming back, no work done) before the volume counts as not answering, as a network volume
-/// does whose server went away. A slow volume that answers every call in time still works.
-inline constexpr std::chrono::milliseconds VolumeSilenceLimit{1000};
+/// does whose server went away. A slow volume that answers every call, however slowly, still
+/// works, and so does a disk that takes a few seconds to spin up.
+inline constexpr std::chrono::milliseconds VolumeSilenceLimit{10000};
+
+/// How long a call may take before the windows are told that the program waits for a volume
+/// (VolumeWaiting): most calls end well within it, and the windows never notice them.
+inline constexpr std::chrono::milliseconds VolumeGlance{50};
+
+/// What the windows do while the program waits for a volume, set once by the windows' layer. A
+/// call waits on the thread that made it; on the windows' thread the windows go on painting, show
+/// that they are busy and let no user input reach a handler, so that no handler ever runs inside
+/// another; Esc gives the wait up, as a volume that does not answer.
+class VolumeWaiting
+{
+public:
+    virtual ~VolumeWaiting() = default;
+    /// True when this thread's waits are the windows' to show.
+    virtual bool shows() const = 0;
+    /// The wait has gone on for VolumeGlance: show it.
+    virtual void begin() = 0;
+    /// Keeps the windows painting for about the time; false once the user gave the wait up.
+    virtual bool keepWaiting(std::chrono::milliseconds time) = 0;
+    /// The wait is over, however it ended.
+    virtual void end() = 0;
+};
+
+/// Sets what the windows do while a call on the windows' thread waits; nothing (the default)
+/// waits without them.
+void setVolumeWaiting(VolumeWaiting *waiting);
 
 /// Runs the call, which asks the volume that holds the path, on a thread of its own, and waits
 /// for it as long as it gets answers; true when it ended. A call that goes silent for
-/// VolumeSilenceLimit is left to end whenever it does (a call blocked in the system cannot be
-/// taken back), and until it has, no other call on that volume is started: asking again fails
-/// at once. The call must own everything it uses.
+/// VolumeSilenceLimit, or whose wait the user gave up, is left to end whenever it does (a call
+/// blocked in the system cannot be taken back), and until it has, no other call on that volume
+/// is started: asking again fails at once. The call must own everything it uses. This is the one
+/// door to every volume: nothing else in the program calls the system on a user's path.
 bool runOnVolume(const QString &path, std::function<void()> call);
+
+/// True while a call on the volume that holds the path has not ended after its wait was given
+/// up: a new call there would fail at once.
+bool volumeBusy(const QString &path);
 
 /// Called by a call that runOnVolume runs each time the volume answered it (an entry of a
 /// folder came back): a sign that the volume answers, beside what the system shows of the call's

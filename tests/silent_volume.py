@@ -3,7 +3,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """A volume for Tarvello's tests, mounted with FUSE (Debian's python3-fusepy): a few folders and
 cartridges that it answers for at once, after a delay ("slow 0.5"), or never ("silent"), as the
-first line of the control file says at each call. "stop" answers everything at once again.
+first line of the control file says at each call; "spinup 5" delays only its first call, as a disk
+that spins up, and answers at once after it. "stop" answers everything at once again.
 
 usage: silent_volume.py MOUNT_POINT CONTROL_FILE MOST_SECONDS
 
@@ -36,6 +37,8 @@ class StandIn(fusepy.Operations):
     def __init__(self, control):
         self.control = control
         self.stopping = threading.Event()
+        self.spun_up = None  # the "spinup" line whose delay has been made
+        self.spinning = threading.Lock()
 
     def __call__(self, op, *args):
         if op not in ("init", "destroy"):
@@ -50,6 +53,12 @@ class StandIn(fusepy.Operations):
                 continue
             if mode.startswith("slow "):
                 time.sleep(float(mode.split()[1]))
+            if mode.startswith("spinup "):
+                # Every call that comes meanwhile waits for the same spin-up.
+                with self.spinning:
+                    if self.spun_up != mode:
+                        time.sleep(float(mode.split()[1]))
+                        self.spun_up = mode
             return
 
     def getattr(self, path, fh=None):

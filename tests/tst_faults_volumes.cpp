@@ -3,8 +3,9 @@
 // A mounted volume that does not answer (a network volume whose server went away, made here by
 // a FUSE volume that answers no call) or answers slowly. The main window starts and works beside
 // it, the drive list shows it, and picking it or a folder on it ends in the drive's or the
-// folder's error within about VolumeSilenceLimit, the lists staying where they were. Asking
-// again starts no new call on it; a slow volume that does answer works as any other.
+// folder's error within VolumeSilenceLimit and a second, the lists staying where they were.
+// Asking again starts no new call on it; a slow volume that does answer works as any other, and
+// so does one that takes seconds for its first answer, as a disk spinning up.
 
 #include <cerrno>
 #include <cstring>
@@ -36,8 +37,8 @@ namespace {
 // Before any thread starts: the volumes this test mounts are seen by nobody else.
 const QString g_whyNoMounts = MountsOfItsOwn();
 
-// Far above VolumeSilenceLimit, for a loaded machine; what it guards against is waiting for good.
-constexpr qint64 kAboutTheLimit = 5 * platform::VolumeSilenceLimit.count();
+// The window answers again within the silence a volume is allowed, and a second.
+constexpr qint64 kAboutTheLimit = platform::VolumeSilenceLimit.count() + 1000;
 
 } // namespace
 
@@ -56,6 +57,7 @@ private Q_SLOTS:
     void startsBesideASilentVolume();
     void silentDriveIsNotReady();
     void folderOnAVolumeThatFallsSilent();
+    void slowVolumeStillWorks_data();
     void slowVolumeStillWorks();
 
 private:
@@ -293,16 +295,28 @@ void TestFaultsVolumes::folderOnAVolumeThatFallsSilent()
     form->close();
 }
 
+void TestFaultsVolumes::slowVolumeStillWorks_data()
+{
+    QTest::addColumn<QString>("mode"); // the volume's pace once the window is open
+    QTest::addColumn<int>("leastMs");  // the least a pick of the drive then takes
+    QTest::newRow("half a second a call") << u"slow 0.5"_s << 500;
+    QTest::newRow("1.5 s a call") << u"slow 1.5"_s << 1500;
+    QTest::newRow("5 s for its first answer") << u"spinup 5"_s << 5000;
+}
+
 void TestFaultsVolumes::slowVolumeStillWorks()
 {
-    // Half a second for every call: slower than the limit's half, never silent for all of it.
-    MOUNT_OR_SKIP(volume, u"slow 0.5"_s);
+    // Slow for every call, or for its first, but never silent for the whole limit.
+    QFETCH(QString, mode);
+    QFETCH(int, leastMs);
+    MOUNT_OR_SKIP(volume, u"answer"_s);
     const auto form = OpenWindow();
+    volume->setMode(mode);
     QElapsedTimer clock;
     clock.start();
     PickDrive(*form, m_mountPoint);
     qInfo("the slow drive opened after %lld ms", clock.elapsed());
-    QVERIFY(clock.elapsed() >= 500); // the fault is real: the volume takes its time
+    QVERIFY(clock.elapsed() >= leastMs); // the fault is real: the volume takes its time
     QCOMPARE(form->Dir1->Path(), m_mountPoint);
     QCOMPARE(Listed(*form->File1), QStringList{u"zelda.gb"_s});
 

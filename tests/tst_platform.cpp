@@ -9,6 +9,7 @@
 #include <thread>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -113,6 +114,7 @@ private Q_SLOTS:
 #endif
     void writeTextFileFailures();
     void callsOnAVolumeThatFallsSilent();
+    void slowVolumeCallStillAnswers_data();
     void slowVolumeCallStillAnswers();
 
 private:
@@ -612,19 +614,35 @@ void TestPlatform::callsOnAVolumeThatFallsSilent()
     QVERIFY(readFolder(folder).ok());
 }
 
+void TestPlatform::slowVolumeCallStillAnswers_data()
+{
+    QTest::addColumn<int>("firstAnswerMs"); // before the first answer, as a disk spinning up
+    QTest::addColumn<int>("answerMs");      // between the answers after it
+    QTest::addColumn<int>("answers");
+    const int limit = int(VolumeSilenceLimit.count());
+    // Well past the limit in all, each answer far apart.
+    QTest::newRow("an answer every 1.5 s") << 1500 << 1500 << limit / 1500 + 2;
+    QTest::newRow("5 s for the first answer") << 5000 << 200 << (limit - 5000) / 200 + 5;
+}
+
 void TestPlatform::slowVolumeCallStillAnswers()
 {
     // Answers that come slowly, each well within the limit, keep the call going however long
     // it takes in all.
-    const int answers = 3 * int(VolumeSilenceLimit.count() / 200);
-    const std::optional<int> got = askVolume<int>(m_dir.path(), [answers] {
+    QFETCH(int, firstAnswerMs);
+    QFETCH(int, answerMs);
+    QFETCH(int, answers);
+    QElapsedTimer clock;
+    clock.start();
+    const std::optional<int> got = askVolume<int>(m_dir.path(), [firstAnswerMs, answerMs, answers] {
         for (int i = 0; i < answers; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            std::this_thread::sleep_for(std::chrono::milliseconds(i == 0 ? firstAnswerMs : answerMs));
             volumeAnswered();
         }
         return answers;
     });
     QCOMPARE(got, std::optional<int>(answers));
+    QVERIFY(clock.elapsed() > VolumeSilenceLimit.count()); // the fault is real: longer than the limit
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)

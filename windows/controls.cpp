@@ -17,6 +17,8 @@
 #include <QStyleFactory>
 #include <QWindow>
 
+#include "windows/volume_wait.h"
+
 using namespace Qt::StringLiterals;
 
 namespace tarvello::windows {
@@ -179,6 +181,7 @@ QIcon ProgramIcon()
 
 Form::Form(QWidget *parent, int clientWidthTwips, int clientHeightTwips, TitleBar titleBar) : QDialog(parent)
 {
+    ShowVolumeWaits();
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                             Qt::MSWindowsFixedSizeDialogHint;
