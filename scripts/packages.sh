@@ -38,8 +38,8 @@ TEST_PACKAGES="desktop-file-utils appstream dpkg-dev lintian"
 
 # What running Tarvello on a desktop needs besides: Qt's X11 platform plug-in is in libqt6gui6
 # (which qt6-base-dev brings), its Wayland one in qt6-wayland; xdg-open shows the help files in
-# the desktop's text viewer.
-RUN_PACKAGES="libqt6gui6 qt6-wayland xdg-utils"
+# the desktop's text viewer; the windows are laid out for the Arial metrics of Liberation Sans.
+RUN_PACKAGES="libqt6gui6 qt6-wayland xdg-utils fonts-liberation"
 
 # What the Windows build and its tests need besides (scripts/test-windows.sh): the MinGW-w64
 # compilers with the posix thread model, dpkg-dev and ninja to build Qt for Windows from

@@ -40,7 +40,8 @@ if(NOT count EQUAL 1)
 endif()
 list(GET packages 0 package)
 
-# The control fields: the libraries' packages as Depends, what the program calls as Recommends.
+# The control fields: the libraries' packages and the font of the layouts' metrics as Depends, what
+# the program calls as Recommends.
 function(expect_field name pattern)
     run(dpkg-deb --field "${package}" ${name})
     string(STRIP "${output}" value)
@@ -53,6 +54,7 @@ expect_field(Depends "libqt6widgets6 \\(>= [0-9.]+\\)")
 expect_field(Depends "libqt6gui6 \\(>= [0-9.]+\\)")
 expect_field(Depends "libqt6core6 \\(>= [0-9.]+\\)")
 expect_field(Depends "libc6 \\(>= [0-9.]+\\)")
+expect_field(Depends "(^|, )fonts-liberation(,|$)")
 expect_field(Recommends "^dosbox, xdg-utils$")
 
 # The files: unpacked into a throw-away root, each where Debian keeps it.

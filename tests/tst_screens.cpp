@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every window as the user sees it, run at 1x, 1.5x and 2x (the scale factor given as
-// "-scale 1.5" by the test's entries in CMake): each caption fits its control, the value boxes keep their
-// borders beside their arrows, the folder pictures are drawn for the screen's pixel ratio, and every control
-// that takes the focus shows it.
+// "-scale 1.5" by the test's entries in CMake), and once more with only the DejaVu fonts of a fresh
+// Debian installed ("-only-dejavu"), where the program narrows its fallback font: each caption fits its
+// control, the value boxes keep their borders beside their arrows, the folder pictures are drawn for the
+// screen's pixel ratio, and every control that takes the focus shows it.
 
 #include <functional>
 #include <memory>
@@ -13,6 +14,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontInfo>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOption>
@@ -36,6 +40,51 @@ namespace {
 
 /// The scale factor that the command line asked for, which the screen must then have.
 QByteArray AskedScale = "1";
+
+/// With "-only-dejavu": the fonts folder of the test's own, which holds only the DejaVu fonts that
+/// a fresh Debian has (fonts-dejavu-core), and why it could not be made.
+std::optional<QTemporaryDir> OnlyDejaVu;
+QString OnlyDejaVuMissing;
+
+// Debian's fonts-dejavu-core, the only fonts of a fresh desktop without fonts-liberation.
+constexpr const char *DejaVuFolder = "/usr/share/fonts/truetype/dejavu";
+constexpr const char *DejaVuCoreFiles[] = {"DejaVuSans.ttf",     "DejaVuSans-Bold.ttf",
+                                           "DejaVuSerif.ttf",    "DejaVuSerif-Bold.ttf",
+                                           "DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf"};
+
+// A fontconfig configuration that knows only links to those files, with its cache beside them, so
+// that nothing outside the test's folder is read for fonts or written.
+void UseOnlyDejaVu()
+{
+    OnlyDejaVu.emplace();
+    const QDir folder(OnlyDejaVu->path());
+    if (!OnlyDejaVu->isValid() || !folder.mkpath(u"fonts"_s) || !folder.mkpath(u"cache"_s)) {
+        OnlyDejaVuMissing = u"no temporary folder for the fonts"_s;
+        return;
+    }
+    for (const char *name : DejaVuCoreFiles) {
+        const QString file = QDir(QString::fromLatin1(DejaVuFolder)).filePath(QString::fromLatin1(name));
+        if (!QFileInfo(file).isFile()) {
+            OnlyDejaVuMissing = file + u" is not installed (package fonts-dejavu-core)"_s;
+            return;
+        }
+        if (!QFile::link(file, folder.filePath(u"fonts/"_s + QString::fromLatin1(name)))) {
+            OnlyDejaVuMissing = u"cannot link "_s + file + u" into the test's fonts folder"_s;
+            return;
+        }
+    }
+    QFile config(folder.filePath(u"fonts.conf"_s));
+    if (!config.open(QIODevice::WriteOnly)) {
+        OnlyDejaVuMissing = u"cannot write "_s + config.fileName();
+        return;
+    }
+    config.write(u"<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                 u"<fontconfig>\n  <dir>%1</dir>\n  <cachedir>%2</cachedir>\n</fontconfig>\n"_s
+                     .arg(folder.filePath(u"fonts"_s), folder.filePath(u"cache"_s))
+                     .toUtf8());
+    config.close();
+    qputenv("FONTCONFIG_FILE", QFile::encodeName(config.fileName()));
+}
 
 struct NamedWindow
 {
@@ -190,7 +239,14 @@ void TestScreens::initTestCase()
     const QScreen *screen = QGuiApplication::primaryScreen();
     QVERIFY(screen != nullptr);
     QCOMPARE(screen->devicePixelRatio(), AskedScale.toDouble());
+    if (!OnlyDejaVuMissing.isEmpty())
+        QSKIP(qPrintable(OnlyDejaVuMissing));
     ApplyProgramLook();
+    // Only DejaVu must have reached the program, which then has no font of the layouts' metrics.
+    if (OnlyDejaVu) {
+        QCOMPARE(QFontInfo(QApplication::font()).family(), u"DejaVu Sans"_s);
+        QVERIFY(ProgramFontIsFallback());
+    }
     m_place.emplace();
     QVERIFY(m_place->isValid());
     // A folder with subfolders for the folder list, and no first-run greeting.
@@ -376,11 +432,15 @@ void TestScreens::focusIsVisible()
              qPrintable(u"no focus shown at %1x: "_s.arg(form->devicePixelRatioF()) + unseen.join(u"; "_s)));
 }
 
-// QTEST_MAIN's steps, with "-scale F" taken first and given to Qt as QT_SCALE_FACTOR before the
-// application is made: Wine passes no QT_* variable of the Unix environment to the program.
+// QTEST_MAIN's steps, with "-only-dejavu" and "-scale F" taken first and given to Qt as QT_SCALE_FACTOR
+// before the application is made: Wine passes no QT_* variable of the Unix environment to the program.
 int main(int argc, char **argv)
 {
     std::vector<char *> arguments(argv, argv + argc);
+    if (arguments.size() >= 2 && qstrcmp(arguments[1], "-only-dejavu") == 0) {
+        UseOnlyDejaVu();
+        arguments.erase(arguments.begin() + 1);
+    }
     if (arguments.size() >= 3 && qstrcmp(arguments[1], "-scale") == 0) {
         AskedScale = arguments[2];
         qputenv("QT_SCALE_FACTOR", AskedScale);

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/controls.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -15,6 +16,8 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
+#include <QTabBar>
 #include <QWindow>
 
 #include "windows/volume_wait.h"
@@ -149,6 +152,25 @@ public:
 
 } // namespace
 
+namespace {
+
+// The families of the program font, best first: MS Sans Serif, which the layouts were made for,
+// then the fonts of Arial's metrics; any other font is a fallback that may need narrowing.
+const QStringList &ProgramFamilies()
+{
+    static const QStringList families = {u"MS Sans Serif"_s, u"Microsoft Sans Serif"_s, u"Liberation Sans"_s,
+                                         u"Arial"_s, u"Nimbus Sans"_s};
+    return families;
+}
+
+bool &FallbackFontInUse()
+{
+    static bool fallback = false;
+    return fallback;
+}
+
+} // namespace
+
 void ApplyProgramLook()
 {
     // One style on every platform, so the windows look as they were tested.
@@ -156,12 +178,17 @@ void ApplyProgramLook()
     // MS Sans Serif where it is installed; else a font of Arial's metrics, a twentieth narrower:
     // Arial's letters are that much wider than those the layouts were made for, and at full
     // width "Prompt for GameGenie codes" and the four-line labels would not fit their boxes.
-    QFont font = ProgramFont(
-        {u"MS Sans Serif"_s, u"Microsoft Sans Serif"_s, u"Liberation Sans"_s, u"Arial"_s, u"Nimbus Sans"_s},
-        8.25);
-    if (!font.family().contains(u"Sans Serif"_s, Qt::CaseInsensitive))
+    QFont font = ProgramFont(ProgramFamilies(), 8.25);
+    const bool msSansSerif = ProgramFamilies().mid(0, 2).contains(font.family(), Qt::CaseInsensitive);
+    FallbackFontInUse() = !ProgramFamilies().contains(font.family(), Qt::CaseInsensitive);
+    if (!msSansSerif)
         font.setStretch(95);
     QApplication::setFont(font);
+}
+
+bool ProgramFontIsFallback()
+{
+    return FallbackFontInUse();
 }
 
 QIcon ProgramIcon()
@@ -175,6 +202,45 @@ QIcon ProgramIcon()
         return made;
     }();
     return *icon;
+}
+
+bool CaptionFits(const QWidget *control)
+{
+    const QFontMetrics metrics(control->font());
+    const QStyle *style = control->style();
+    const auto contents = [&](QStyle::SubElement element, const QString &text) {
+        QStyleOptionButton option;
+        option.initFrom(control);
+        option.text = text;
+        return style->subElementRect(element, &option, control).intersected(control->rect());
+    };
+    if (const auto *box = qobject_cast<const QAbstractButton *>(control); box && box->isCheckable()) {
+        const bool option = qobject_cast<const QRadioButton *>(control) != nullptr;
+        const QRect room =
+            contents(option ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, box->text());
+        return metrics.horizontalAdvance(box->text()) <= room.width() && metrics.height() <= room.height();
+    }
+    if (const auto *button = qobject_cast<const QPushButton *>(control))
+        return metrics.horizontalAdvance(button->text()) <=
+               contents(QStyle::SE_PushButtonContents, button->text()).width();
+    if (const auto *label = qobject_cast<const QLabel *>(control); label && !label->text().isEmpty()) {
+        const int margin = label->margin();
+        const QRect room =
+            label->contentsRect().adjusted(std::max(label->indent(), 0) + margin, margin, -margin, -margin);
+        const QRect needed = metrics.boundingRect(
+            room, int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0), label->text());
+        return needed.width() <= room.width() && needed.height() <= room.height();
+    }
+    if (const auto *frame = qobject_cast<const Frame *>(control); frame && !frame->title().isEmpty()) {
+        // As the frame draws it: the caption from 8 px on, the border line 2 px inside the edge.
+        return 8 + metrics.horizontalAdvance(frame->title()) + 4 <= frame->width() - 2;
+    }
+    if (const auto *tabs = qobject_cast<const QTabWidget *>(control)) {
+        // The tabs side by side, each as wide as its caption needs, without scroll buttons; the
+        // bar may not be laid out yet, so its wanted size is measured rather than its tabs.
+        return tabs->tabBar()->sizeHint().width() <= tabs->width();
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -237,6 +303,48 @@ void Form::Load()
         }
     }
     Form_Load();
+    NarrowFallbackUntilCaptionsFit();
+}
+
+void Form::NarrowFallbackUntilCaptionsFit()
+{
+    if (!ProgramFontIsFallback())
+        return;
+    std::vector<QWidget *> controls;
+    for (QWidget *control : findChildren<QWidget *>()) {
+        if (!control->isWindow())
+            controls.push_back(control);
+    }
+    const auto allFit = [&] { return std::all_of(controls.begin(), controls.end(), CaptionFits); };
+    if (allFit())
+        return;
+    // The window and each control with a font of its own, each narrowed from its own font.
+    std::vector<std::pair<QWidget *, QFont>> fonts = {{this, font()}};
+    for (QWidget *control : controls) {
+        if (control->testAttribute(Qt::WA_SetFont))
+            fonts.emplace_back(control, control->font());
+    }
+    const auto narrowTo = [&](int stretch) {
+        for (auto &[widget, own] : fonts) {
+            QFont narrowed = own;
+            narrowed.setStretch(stretch);
+            widget->setFont(narrowed);
+        }
+    };
+    // The widest stretch at which every caption fits: the fallback's letters are wider than
+    // those of the font the layouts were made for, by a measure that differs from font to font.
+    const int fullWidth = font().stretch() > 0 ? font().stretch() : 100;
+    int misfits = fullWidth;
+    int fits = NarrowestStretch;
+    narrowTo(fits);
+    if (!allFit())
+        return; // as narrow as letters can be read; some caption is cut all the same
+    while (misfits - fits > 1) {
+        const int middle = (fits + misfits) / 2;
+        narrowTo(middle);
+        (allFit() ? fits : misfits) = middle;
+    }
+    narrowTo(fits);
 }
 
 void Form::ShowModal()

@@ -51,6 +51,11 @@ Control *Make(QWidget *container, const Twips &place, Args &&...args)
 /// The fonts of the whole program: the system font at 8.25 pt, so that every caption fits the
 /// sizes the layouts give; applied once at start-up (and by the tests).
 void ApplyProgramLook();
+/// Whether the program font is a fallback: neither MS Sans Serif nor a font of Arial's metrics
+/// was found, so that a window narrows it until its captions fit.
+bool ProgramFontIsFallback();
+/// Whether the control's caption fits it whole, as it is drawn in the control's font.
+bool CaptionFits(const QWidget *control);
 /// The first installed family of the list, or the system's own of that kind.
 QFont ProgramFont(const QStringList &families, qreal pointSize, bool serif = false);
 
@@ -110,6 +115,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The narrowest a fallback font is made, as a percentage of its width.
+    static constexpr int NarrowestStretch = 60;
+
+    // With a fallback font, the window's font is narrowed just so far that every caption fits.
+    void NarrowFallbackUntilCaptionsFit();
+
     QPushButton *m_defaultButton = nullptr;
     QPushButton *m_cancelButton = nullptr;
     OwnTitleBar *m_titleBar = nullptr;
