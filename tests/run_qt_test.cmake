@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 The Tarvello developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs one Qt Test program (PROGRAM, with the test function FUNCTION when given) and passes its
 # output and result on. A run in which nothing failed but a test could not make its fault and

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The windows while a call on a volume takes its time: they go on painting under the busy
 // cursor, no user input reaches a handler (nor is it kept for later), a timer's handler waits
