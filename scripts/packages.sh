@@ -17,9 +17,64 @@ ensure_packages() {
         as_root="sudo"
     fi
     export DEBIAN_FRONTEND=noninteractive
-    $as_root apt-get update -q
+    apt_waiting update -q
     # shellcheck disable=SC2086
-    $as_root apt-get install -y -q --no-install-recommends $missing
+    apt_waiting install -y -q --no-install-recommends $missing
+}
+
+# Runs apt-get (through $as_root) with the arguments given, and again while another program (an
+# automatic update right after the first boot, a software centre) holds one of the package
+# manager's locks, for up to TARVELLO_PACKAGE_WAIT seconds (15 minutes unless set). apt-get
+# waits for the dpkg lock itself (DPkg::Lock::Timeout), but not for the lists' lock of apt-get
+# update nor the downloads'. What it waits for is said once, in one line.
+apt_waiting() {
+    wait_until=$(($(date +%s) + ${TARVELLO_PACKAGE_WAIT:-900}))
+    apt_busy=$(mktemp)
+    apt_status=$(mktemp)
+    told=0
+    while :; do
+        left=$((wait_until - $(date +%s)))
+        [ "$left" -gt 0 ] || left=1
+        : >"$apt_busy"
+        # The lines of a try that found a lock held are not shown; the lines that apt-get prints
+        # before it takes its locks are held back until it is known whether it got them.
+        { # shellcheck disable=SC2086
+            ${as_root-} apt-get -o DPkg::Lock::Timeout="$left" "$@" 2>&1
+            echo $? >"$apt_status"
+        } | awk -v told="$told" -v busy="$apt_busy" -v seconds="${TARVELLO_PACKAGE_WAIT:-900}" '
+            /Could not get lock|Unable to lock|Unable to acquire the dpkg frontend lock/ {
+                if (!told) {
+                    line = $0
+                    sub(/^(E: |W: )?(Waiting for cache lock: )?/, "", line)
+                    sub(/\.\.\.$/, "", line)
+                    print "Waiting up to " seconds " seconds for the package manager, which another program is using (" line ")."
+                    fflush()
+                    told = 1
+                }
+                print "busy" >busy
+                was_busy = 1
+                held = ""
+                next
+            }
+            /^(Reading package lists|Building dependency tree|Reading state information)/ {
+                held = held $0 "\n"
+                next
+            }
+            { printf "%s%s\n", held, $0; held = ""; fflush() }
+            END { if (!was_busy) printf "%s", held }'
+        status=$(cat "$apt_status")
+        if [ "$status" -eq 0 ] || [ ! -s "$apt_busy" ]; then
+            break
+        fi
+        told=1
+        if [ "$(date +%s)" -ge "$wait_until" ]; then
+            echo "The package manager stayed busy for ${TARVELLO_PACKAGE_WAIT:-900} seconds; try again once the other program is done." >&2
+            break
+        fi
+        sleep 2
+    done
+    rm -f "$apt_busy" "$apt_status"
+    return "$status"
 }
 
 # What building Tarvello needs on a fresh Debian 12; help2man makes the manual page from the
