@@ -80,21 +80,23 @@ apt_waiting() {
 # What building Tarvello needs on a fresh Debian 12; help2man makes the manual page from the
 # program's --help.
 BUILD_PACKAGES="cmake make g++ qt6-base-dev fonts-dejavu-core fonts-liberation help2man"
-# DOSBox runs a DOS vgb.exe on Linux; the tests start the real one.
-BUILD_PACKAGES="$BUILD_PACKAGES dosbox"
-# The display tests start the real program on an X server and a Wayland compositor of their own.
-BUILD_PACKAGES="$BUILD_PACKAGES xvfb x11-utils weston qt6-qpa-plugins qt6-wayland"
+
+# What running Tarvello needs besides (scripts/run.sh installs only these and the build's): Qt's
+# X11 platform plug-in is in libqt6gui6 (which qt6-base-dev brings), its Wayland one in
+# qt6-wayland; xdg-open shows the help files in the desktop's text viewer; the windows are laid
+# out for the Arial metrics of Liberation Sans; DOSBox runs a DOS vgb.exe on Linux. On a machine
+# without a desktop it runs under xvfb-run, which needs xauth.
+RUN_PACKAGES="libqt6gui6 qt6-wayland xdg-utils fonts-liberation dosbox xvfb xauth"
+
+# What the tests need besides the build's and the run's (scripts/test.sh): the display tests
+# start the real program on an X server and a Wayland compositor of their own, and read the X
+# server's windows (x11-utils).
+TEST_PACKAGES="x11-utils weston qt6-qpa-plugins"
 # A test mounts a volume that answers slowly or never, with FUSE from Python.
-BUILD_PACKAGES="$BUILD_PACKAGES python3-fusepy fuse3"
-
-# What the tests need besides: the checkers of the desktop entry and the AppStream metainfo, and
-# what makes and checks the Debian package (dpkg-shlibdeps, lintian).
-TEST_PACKAGES="desktop-file-utils appstream dpkg-dev lintian"
-
-# What running Tarvello on a desktop needs besides: Qt's X11 platform plug-in is in libqt6gui6
-# (which qt6-base-dev brings), its Wayland one in qt6-wayland; xdg-open shows the help files in
-# the desktop's text viewer; the windows are laid out for the Arial metrics of Liberation Sans.
-RUN_PACKAGES="libqt6gui6 qt6-wayland xdg-utils fonts-liberation"
+TEST_PACKAGES="$TEST_PACKAGES python3-fusepy fuse3"
+# The checkers of the desktop entry and the AppStream metainfo, and what makes and checks the
+# Debian package (dpkg-shlibdeps, lintian).
+TEST_PACKAGES="$TEST_PACKAGES desktop-file-utils appstream dpkg-dev lintian"
 
 # What the Windows build and its tests need besides (scripts/test-windows.sh): the MinGW-w64
 # compilers with the posix thread model, dpkg-dev and ninja to build Qt for Windows from

@@ -20,7 +20,7 @@ for part in $parts; do
 done
 . scripts/packages.sh
 # shellcheck disable=SC2086
-ensure_packages $BUILD_PACKAGES $TEST_PACKAGES
+ensure_packages $BUILD_PACKAGES $RUN_PACKAGES $TEST_PACKAGES
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
