@@ -23,6 +23,20 @@ void ReportLaunchError(LaunchUi &ui, const platform::RunTimeError &error)
         ui.ShowMessage(error.message());
 }
 
+// The cartridge that the GameGenie window is open for, while it is.
+QString &CartridgeAwaitingCodes()
+{
+    static QString path;
+    return path;
+}
+
+// Kept only for the user's next start; a store that refuses it changes nothing of the launch.
+void RememberStarted(const QString &path)
+{
+    if (!path.isEmpty())
+        (void)WriteSetting(Keys::LastFile, path);
+}
+
 } // namespace
 
 platform::CommandLine PlainLaunchCommand(const QString &exeDir, const QString &shortname)
@@ -42,6 +56,19 @@ QString CheatOptions(const QString &code1, const QString &code2, const QString &
         }
     }
     return options;
+}
+
+bool IsGameGenieCode(const QString &code)
+{
+    if (code.size() != 7 && code.size() != 11)
+        return false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code.at(i);
+        const bool hex = (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+        if (i % 4 == 3 ? c != u'-' : !hex)
+            return false;
+    }
+    return true;
 }
 
 platform::CommandLine CheatLaunchCommand(const QString &folder, const QString &options,
@@ -69,12 +96,16 @@ void LaunchGame(LaunchUi &ui, LaunchValues &values, const QString &folder, const
                 platform::startProgram(PlainLaunchCommand(values.ExeDir, values.Shortname));
             !started)
             ReportLaunchError(ui, started.error());
+        else
+            RememberStarted(values.SelectedFile);
         return;
     }
 
     if (const platform::Outcome stored = WriteSetting(Keys::Shortname, values.Shortname); !stored)
         return ReportLaunchError(ui, stored.error());
+    CartridgeAwaitingCodes() = values.SelectedFile;
     ui.ShowCheatWindow();
+    CartridgeAwaitingCodes().clear();
     if (const platform::Outcome removed = RemoveSetting(Keys::Shortname); !removed)
         ReportLaunchError(ui, removed.error());
 }
@@ -93,6 +124,8 @@ void LaunchWithCheats(LaunchUi &ui, const QString &code1, const QString &code2, 
             platform::startProgram(CheatLaunchCommand(folder, options, shortname));
         !started)
         ReportLaunchError(ui, started.error());
+    else
+        RememberStarted(CartridgeAwaitingCodes());
 }
 
 } // namespace tarvello

@@ -36,13 +36,18 @@ platform::CommandLine PlainLaunchCommand(const QString &exeDir, const QString &s
 /// holds text too.
 QString CheatOptions(const QString &code1, const QString &code2, const QString &code3);
 
+/// Whether the code has one of the forms of the Game Boy's GameGenie codes: ABC-DEF or
+/// ABC-DEF-GHI, each letter a hex digit in either case. Only a hint for the user: any text is
+/// passed on all the same.
+bool IsGameGenieCode(const QString &code);
+
 /// The emulator started with options: "<folder>/vgb.exe <options> <short name>", two blanks in
 /// a row when there are no options.
 platform::CommandLine CheatLaunchCommand(const QString &folder, const QString &options,
                                          const QString &shortname);
 
 /// Starts the emulator on the file of the folder, or asks for GameGenie codes first when the
-/// "Cheat" setting is "1".
+/// "Cheat" setting is "1". A launch that starts the emulator keeps the file's path in "LastFile".
 void LaunchGame(LaunchUi &ui, LaunchValues &values, const QString &folder, const QString &fileName);
 
 /// Starts the emulator with the typed codes on the cartridge that LaunchGame handed over.

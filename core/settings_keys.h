@@ -64,6 +64,8 @@ inline constexpr SettingKey AlwaysFolder = flagKey("Always folder", "", ReadAs::
 // Read by two rules: the main window greets on "1", the settings dialog offers Cancel only on "0".
 inline constexpr SettingKey FirstTime = key("1sttime", "1");
 inline constexpr SettingKey Shortname = key("Shortname", "");
+// The full path of the cartridge that the latest launch started, selected again at start.
+inline constexpr SettingKey LastFile = key("LastFile", "");
 
 // The emulator's options, shown in the settings dialog.
 inline constexpr SettingKey VideoVal = numberKey("VideoVal", "0", 0, 5);
@@ -87,9 +89,9 @@ inline constexpr SettingKey Silent = flagKey("Silent", "1", ReadAs::OnIfOne);
 inline constexpr SettingKey Background = key("Background", "");
 
 inline constexpr std::array All{
-    VgbFolder, LastDir,  StartIn,    AlwaysFolder, FirstTime,  Shortname, VideoVal,   Sound, SoundVal,
-    Volume,    Joystick, Swap,       Aauto,        Bauto,      Ifreq,     Autosave,   Delay, CRC,
-    Cheat,     Vperiod,  VperiodVal, Uperiod,      UperiodVal, Silent,    Background,
+    VgbFolder, LastDir,  StartIn,    AlwaysFolder, FirstTime,  Shortname, VideoVal,   Sound,    SoundVal,
+    Volume,    Joystick, Swap,       Aauto,        Bauto,      Ifreq,     Autosave,   Delay,    CRC,
+    Cheat,     Vperiod,  VperiodVal, Uperiod,      UperiodVal, Silent,    Background, LastFile,
 };
 
 } // namespace Keys

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include <QHash>
+#include <QObject>
 
 #include "platform/volume_calls_system.h"
 
@@ -191,6 +192,47 @@ bool runOnVolume(const QString &path, std::function<void()> call)
             calls.latest.remove(volume);
     }
     return answered;
+}
+
+namespace {
+
+/// Where a call's end is told: the receiver's stand-in, while it lives. The stand-in is a child
+/// of the receiver, so it goes with it, and the thread that tells looks under the lock.
+struct Delivery
+{
+    std::mutex lock;
+    QObject *target = nullptr;
+};
+
+} // namespace
+
+void runOnVolumeLater(const QString &path, std::function<void()> call, QObject *receiver,
+                      std::function<void(bool)> ended)
+{
+    auto delivery = std::make_shared<Delivery>();
+    auto *target = new QObject(receiver);
+    delivery->target = target;
+    QObject::connect(target, &QObject::destroyed, [delivery] {
+        const std::lock_guard hold(delivery->lock);
+        delivery->target = nullptr;
+    });
+    auto tell = [delivery, ended = std::move(ended)](bool answered) {
+        const std::lock_guard hold(delivery->lock);
+        if (delivery->target == nullptr)
+            return;
+        QObject *to = delivery->target;
+        QMetaObject::invokeMethod(
+            to,
+            [to, ended, answered] {
+                to->deleteLater();
+                ended(answered);
+            },
+            Qt::QueuedConnection);
+    };
+    auto work = std::make_shared<std::function<void()>>(std::move(call));
+    // This thread only waits as runOnVolume waits, which gives a silent call up; it never hangs.
+    if (!system::startDetachedThread([path, work, tell] { tell(runOnVolume(path, std::move(*work))); }))
+        tell(false);
 }
 
 } // namespace tarvello::platform

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+class QObject;
+
 namespace tarvello::platform {
 
 /// How long a call on a volume may go without the system doing anything for it (no answer
@@ -54,6 +56,11 @@ bool runOnVolume(const QString &path, std::function<void()> call);
 /// True while a call on the volume that holds the path has not ended after its wait was given
 /// up: a new call there would fail at once.
 bool volumeBusy(const QString &path);
+
+/// runOnVolume without waiting for it here: a thread of its own waits, and `ended` then runs on
+/// the receiver's thread with whether the call ended in time; never once the receiver is gone.
+void runOnVolumeLater(const QString &path, std::function<void()> call, QObject *receiver,
+                      std::function<void(bool)> ended);
 
 /// Called by a call that runOnVolume runs each time the volume answered it (an entry of a
 /// folder came back): a sign that the volume answers, beside what the system shows of the call's

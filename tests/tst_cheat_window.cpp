@@ -115,6 +115,8 @@ private Q_SLOTS:
     void waysOutStartNothing();
     void failedOKStillCloses_data();
     void failedOKStillCloses();
+    void codeFormHint_data();
+    void codeFormHint();
 
 private:
     /// Launches the cartridge with "Cheat" = "1"; the action gets the GameGenie window while it
@@ -421,6 +423,59 @@ void TestCheatWindow::failedOKStillCloses()
     QVERIFY(!StoredShortnameExists());
     QTest::qWait(200);
     QVERIFY(!m_vgb->hasStarted());
+}
+
+void TestCheatWindow::codeFormHint_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("hinted");
+    QTest::newRow("ABC-DEF") << u"ABC-DEF"_s << false;
+    QTest::newRow("ABC-DEF-GHI is no hex") << u"ABC-DEF-GHI"_s << true;
+    QTest::newRow("three groups of hex") << u"00A-17B-C49"_s << false;
+    QTest::newRow("lower case hex") << u"0a1-b2c"_s << false;
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("no dashes") << u"00A17B"_s << true;
+    QTest::newRow("a group short") << u"00A-17"_s << true;
+    QTest::newRow("a dash too many") << u"00A-17B-"_s << true;
+    QTest::newRow("blank inside") << u"00A 17B"_s << true;
+    QTest::newRow("Game Genie of another console") << u"SXIOPO"_s << true;
+}
+
+void TestCheatWindow::codeFormHint()
+{
+    QFETCH(QString, code);
+    QFETCH(bool, hinted);
+    const QString hint =
+        hinted ? u"A Game Boy GameGenie code has the form ABC-DEF or ABC-DEF-GHI, each letter a "
+                 u"hex digit (0-9, A-F)."_s
+               : QString();
+    QStringList tips;
+    QStringList texts;
+    bool okEnabled = false;
+    const bool stillOpen = LaunchWithWindow(u"Mario Land.gb"_s, [&](FrmCheat *window) {
+        // Typed into every box in turn, as the user types; the hint follows each box's own text.
+        for (TextBox *box : {window->TxtGG1, window->TxtGG2, window->TxtGG3}) {
+            box->setFocus();
+            QTest::keyClicks(box, code.isEmpty() ? u"x"_s : code);
+            if (code.isEmpty())
+                QTest::keyClick(box, Qt::Key_Backspace);
+            tips << box->toolTip();
+            texts << box->text();
+            if (code.isEmpty())
+                QTest::keyClicks(box, u"ABC-DEF"_s); // the next box opens behind a code only
+        }
+        okEnabled = window->CmdGGOK->isEnabled();
+        window->CmdGGOK->click();
+    });
+    QVERIFY(!stillOpen);
+    QCOMPARE(tips, QStringList(3, hint));
+    // The text stays as typed, and OK passes it on whatever it is.
+    QCOMPARE(texts, QStringList(3, code));
+    QVERIFY(okEnabled);
+    const StartRecord record = m_vgb->waitForStart();
+    if (!code.isEmpty() && !code.contains(u' '))
+        QCOMPARE(record.arguments, QStringList({u"-cheat"_s, code, u"-cheat"_s, code, u"-cheat"_s, code,
+                                                systemShortPath(Cartridge())}));
 }
 
 QTEST_MAIN(TestCheatWindow)

@@ -72,7 +72,7 @@ Values DefaultScreen()
         values.insert(key.name, DefaultOf(key));
     values.insert(u"Start in"_s, DefaultOf(Keys::LastDir));
     values.insert(u"Always folder"_s, u"0"_s);
-    for (const SettingKey &key : {Keys::LastDir, Keys::FirstTime, Keys::Shortname})
+    for (const SettingKey &key : {Keys::LastDir, Keys::FirstTime, Keys::Shortname, Keys::LastFile})
         values.remove(key.name);
     return values;
 }

@@ -133,6 +133,7 @@ void TestSettingsStore::defaults_data()
         {"UperiodVal", u"-1"_s},
         {"Silent", u"1"_s},
         {"Background", u""_s},
+        {"LastFile", u""_s},
     };
     for (const auto &[key, expected] : rows)
         QTest::newRow(key) << QString::fromLatin1(key) << expected;
@@ -150,12 +151,12 @@ void TestSettingsStore::defaults()
 
 void TestSettingsStore::keysAreUnique()
 {
-    QCOMPARE(Keys::All.size(), size_t(25));
+    QCOMPARE(Keys::All.size(), size_t(26));
     QStringList names;
     for (const SettingKey &key : Keys::All)
         names << QString(key.name);
     names.removeDuplicates();
-    QCOMPARE(names.size(), 25);
+    QCOMPARE(names.size(), 26);
 }
 
 void TestSettingsStore::missingAgainstEmpty()

@@ -44,6 +44,9 @@ void FrmCheat::ConnectHandlers()
 {
     connect(TxtGG1, &TextBox::Change, this, &FrmCheat::TxtGG1_Change);
     connect(TxtGG2, &TextBox::Change, this, &FrmCheat::TxtGG2_Change);
+    connect(TxtGG1, &TextBox::Change, this, [this] { TxtGG_Validate(TxtGG1); });
+    connect(TxtGG2, &TextBox::Change, this, [this] { TxtGG_Validate(TxtGG2); });
+    connect(TxtGG3, &TextBox::Change, this, [this] { TxtGG_Validate(TxtGG3); });
     connect(CmdGGOK, &QPushButton::clicked, this, &FrmCheat::CmdGGOK_Click);
     connect(CmdGGCancel, &QPushButton::clicked, this, &FrmCheat::CmdGGCancel_Click);
 }
@@ -72,6 +75,13 @@ void FrmCheat::TxtGG2_Change()
 {
     // The second box can change only while the first holds a code, so it alone decides here.
     TxtGG3->setEnabled(!TxtGG2->text().isEmpty());
+}
+
+void FrmCheat::TxtGG_Validate(TextBox *box)
+{
+    // A hint only: the text stays as typed, and OK takes it whatever it is.
+    const QString code = box->text();
+    box->setToolTip(code.isEmpty() || IsGameGenieCode(code) ? QString() : QString(Messages::GameGenieForm));
 }
 
 void FrmCheat::CmdGGOK_Click()

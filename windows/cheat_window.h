@@ -36,6 +36,8 @@ private:
 
     void TxtGG1_Change();
     void TxtGG2_Change();
+    /// The box's tool tip tells the forms of a code while its text has neither.
+    void TxtGG_Validate(TextBox *box);
     void CmdGGOK_Click();
     void CmdGGCancel_Click();
 

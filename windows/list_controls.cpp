@@ -4,6 +4,8 @@
 
 #include <QAbstractListModel>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QIconEngine>
@@ -12,10 +14,14 @@
 #include <QPixmap>
 #include <QStyleOption>
 #include <QStyledItemDelegate>
+#include <QTextDocument>
 #include <QTimer>
+#include <QToolTip>
 
+#include "core/cartridge_header.h"
 #include "core/emulator_paths.h"
 #include "platform/drives.h"
+#include "platform/file_actions.h"
 #include "platform/file_system.h"
 #include "platform/folder_listing.h"
 #include "platform/native_names.h"
@@ -340,10 +346,32 @@ int ListBox::ListCount() const
 
 void ListBox::keyPressEvent(QKeyEvent *event)
 {
+    // The keys that ask for a context menu ask for the entry that has the focus.
+    const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+    if (menuKey || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        const QModelIndex entry = currentIndex();
+        const QRect place = entry.isValid() ? visualRect(entry) : QRect();
+        const QPoint at = place.isValid() ? place.bottomLeft() : QPoint(0, 0);
+        Q_EMIT ContextMenu(entry.isValid() ? entry.row() : -1, viewport()->mapToGlobal(at));
+        return;
+    }
     if (const std::optional<qint16> KeyAscii = KeyAsciiOf(*event))
         Q_EMIT KeyPress(*KeyAscii);
     if (!OwnKey(*event))
         QListView::keyPressEvent(event);
+}
+
+void ListBox::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (event->reason() != QContextMenuEvent::Mouse) {
+        // A menu key that reached the list past keyPressEvent: the entry with the focus.
+        const QModelIndex entry = currentIndex();
+        Q_EMIT ContextMenu(entry.isValid() ? entry.row() : -1, event->globalPos());
+        return;
+    }
+    // The event comes by the viewport, in its coordinates.
+    const QModelIndex entry = indexAt(event->pos());
+    Q_EMIT ContextMenu(entry.isValid() ? entry.row() : -1, event->globalPos());
 }
 
 void ListBox::keyboardSearch(const QString &search)
@@ -520,6 +548,59 @@ void FileList::SetListIndex(int index)
         clearSelection();
     else
         setCurrentIndex(m_names->index(index));
+}
+
+QString FileList::FilePath(int index) const
+{
+    return JoinFolder(m_path, List(index));
+}
+
+bool FileList::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return ListBox::viewportEvent(event);
+    AskForToolTip(static_cast<QHelpEvent *>(event)->pos());
+    return true;
+}
+
+void FileList::AskForToolTip(const QPoint &at)
+{
+    const quint64 asked = ++m_toolTipAsked;
+    const QModelIndex entry = indexAt(at);
+    if (!entry.isValid()) {
+        QToolTip::hideText();
+        return;
+    }
+    // Only this entry's file is read, and only its header, on a thread of its own: a volume
+    // that does not answer shows no tool tip, and the window goes on meanwhile.
+    const int row = entry.row();
+    const QString path = FilePath(row);
+    platform::readFileStartLater(
+        path, CartridgeHeaderSize, this,
+        [this, asked, row, path](const std::optional<platform::Result<QByteArray>> &read) {
+            if (asked != m_toolTipAsked || !read || !*read) {
+                Q_EMIT ToolTipAnswered(false);
+                return;
+            }
+            ShowToolTip(row, path, read->value());
+        });
+}
+
+void FileList::ShowToolTip(int row, const QString &path, const QByteArray &start)
+{
+    // Only while the pointer still rests on the same entry of the same folder's list.
+    const QPoint pointer = QCursor::pos();
+    const QPoint at = viewport()->mapFromGlobal(pointer);
+    const QModelIndex entry = indexAt(at);
+    if (!isVisible() || !viewport()->rect().contains(at) || entry.row() != row || FilePath(row) != path) {
+        Q_EMIT ToolTipAnswered(false);
+        return;
+    }
+    const QString text = DescribeCartridge(ReadCartridgeHeader(start)).join(u'\n');
+    // As plain text: a title may hold anything that markup would take for its own.
+    QToolTip::showText(pointer, Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap), viewport(),
+                       visualRect(entry));
+    Q_EMIT ToolTipAnswered(true);
 }
 
 bool FileList::OwnKey(const QKeyEvent &event)

@@ -74,11 +74,15 @@ public:
 
 Q_SIGNALS:
     void KeyPress(qint16 KeyAscii);
+    /// The user asked for the context menu of the entry (-1 for none) by the right button, the
+    /// Menu key or Shift+F10; the menu belongs at the point given, in screen coordinates.
+    void ContextMenu(int row, const QPoint &globalPos);
 
 protected:
     explicit ListBox(QWidget *parent);
 
     void keyPressEvent(QKeyEvent *event) final;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     /// A key that the list handles in a way of its own, after KeyPress; true when it did.
     virtual bool OwnKey(const QKeyEvent &) { return false; }
     /// Whether the entry's text, as the list shows it, begins with the letter, in either case.
@@ -150,20 +154,31 @@ public:
     int ListIndex() const override;
     void SetListIndex(int index) override;
 
+    /// The full path of the entry's file.
+    QString FilePath(int index) const;
+
 Q_SIGNALS:
     void DblClick();
+    /// The header read for a tool tip came back (shown, or not when the pointer had moved on or
+    /// the file could not be read).
+    void ToolTipAnswered(bool shown);
 
 protected:
     bool OwnKey(const QKeyEvent &event) override;
+    // Resting the pointer on an entry shows what the cartridge's header says.
+    bool viewportEvent(QEvent *event) override;
     bool EntryBeginsWith(int row, const QString &letter) const override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     platform::Outcome Show(const QString &path, platform::FolderListing &listing);
+    void AskForToolTip(const QPoint &at);
+    void ShowToolTip(int row, const QString &path, const QByteArray &start);
 
     FileNameModel *m_names;
     QString m_pattern;
+    quint64 m_toolTipAsked = 0; // the latest tool tip asked for; an older answer is dropped
 };
 
 } // namespace tarvello::windows

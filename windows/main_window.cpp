@@ -10,13 +10,17 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 
+#include "core/cartridge_header.h"
 #include "core/emulator_paths.h"
 #include "core/messages.h"
 #include "core/settings_store.h"
 #include "platform/drives.h"
+#include "platform/file_actions.h"
+#include "platform/file_system.h"
 #include "platform/folder_listing.h"
 #include "platform/native_names.h"
 #include "windows/about_window.h"
+#include "windows/cartridge_window.h"
 #include "windows/cheat_window.h"
 #include "windows/message_box.h"
 #include "windows/settings_dialog.h"
@@ -59,6 +63,15 @@ void Form1::CreateLayout()
 
     SetTabOrder({Command1, Command2, Command3, Drive1, Dir1, File1});
     Command1->setFocus();
+
+    mnuFile = new QMenu(this);
+    mnuFileLoad = mnuFile->addAction(u"Load the selected game"_s);
+    mnuFileInfo = mnuFile->addAction(u"Cartridge information..."_s);
+    mnuFile->addSeparator();
+    mnuFileTrash = mnuFile->addAction(u"Move to Trash"_s);
+    mnuFileShow = mnuFile->addAction(u"Show in folder"_s);
+    mnuFolder = new QMenu(this);
+    mnuFolderOpen = mnuFolder->addAction(u"Open in file manager"_s);
 }
 
 void Form1::ConnectHandlers()
@@ -69,6 +82,13 @@ void Form1::ConnectHandlers()
     connect(Dir1, &FolderList::OpenFailed, this, &Form1::Dir1_OpenFailed);
     connect(File1, &FileList::DblClick, this, &Form1::File1_DblClick);
     connect(File1, &FileList::KeyPress, this, &Form1::File1_KeyPress);
+    connect(File1, &FileList::ContextMenu, this, &Form1::File1_ContextMenu);
+    connect(Dir1, &FolderList::ContextMenu, this, &Form1::Dir1_ContextMenu);
+    connect(mnuFileLoad, &QAction::triggered, this, &Form1::Command1_Click);
+    connect(mnuFileInfo, &QAction::triggered, this, &Form1::mnuFileInfo_Click);
+    connect(mnuFileTrash, &QAction::triggered, this, &Form1::mnuFileTrash_Click);
+    connect(mnuFileShow, &QAction::triggered, this, &Form1::mnuFileShow_Click);
+    connect(mnuFolderOpen, &QAction::triggered, this, &Form1::mnuFolderOpen_Click);
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
@@ -89,6 +109,7 @@ void Form1::Form_Load()
         (void)Drive1->SetDrive(platform::driveOf(StartupDir));
         (void)Dir1->SetPath(StartupDir);
     }
+    SelectLastFile();
 
     // Without a startup folder no step is guarded; a failure is told, and the load goes on.
     if (const platform::Outcome saved = WriteSetting(Keys::LastDir, Dir1->Path()); !saved)
@@ -174,6 +195,96 @@ void Form1::DeleteRequest()
     if (!name.isEmpty())
         (void)platform::deleteFile(AppendToFolder(File1->Path(), name));
     (void)File1->Refresh();
+}
+
+void Form1::SelectLastFile()
+{
+    // Only the list just read is looked at: a cartridge that is not in it is not there.
+    const QString last = ReadSetting(Keys::LastFile);
+    qsizetype split = last.size();
+    while (split > 0 && !platform::isPathSeparator(last.at(split - 1)))
+        --split;
+    if (split == 0 || split == last.size())
+        return;
+    const QString name = last.mid(split);
+    if (platform::absoluteFolder(last.left(split)) != File1->Path())
+        return;
+    for (int i = 0; i < File1->ListCount(); ++i) {
+        if (File1->List(i) == name) {
+            File1->SetListIndex(i);
+            File1->scrollTo(File1->model()->index(i, 0), QAbstractItemView::PositionAtCenter);
+            return;
+        }
+    }
+}
+
+void Form1::File1_ContextMenu(int row, const QPoint &globalPos)
+{
+    if (row < 0)
+        return;
+    // The menu is the entry's: it is the selected one while the menu acts.
+    File1->SetListIndex(row);
+    mnuFile->popup(globalPos);
+}
+
+void Form1::Dir1_ContextMenu(int row, const QPoint &globalPos)
+{
+    if (row < 0)
+        return;
+    m_menuFolder = Dir1->List(row);
+    mnuFolder->popup(globalPos);
+}
+
+void Form1::mnuFileInfo_Click()
+{
+    const QString name = File1->FileName();
+    if (name.isEmpty())
+        return;
+    const platform::Result<QByteArray> start =
+        platform::readFileStart(JoinFolder(File1->Path(), name), CartridgeHeaderSize);
+    if (!start) {
+        MessageBox::Show(this, start.error().number == platform::ErrorNumber::DeviceUnavailable
+                                   ? QString(Messages::DriveNotReady)
+                                   : start.error().message());
+        return;
+    }
+    frmCartridge information(platform::readableName(name),
+                             DescribeCartridge(ReadCartridgeHeader(start.value())), this);
+    information.ShowModal();
+}
+
+void Form1::mnuFileTrash_Click()
+{
+    const QString name = File1->FileName();
+    if (name.isEmpty())
+        return;
+    if (!MessageBox::AskYesNo(this, Messages::TrashQuestionStart + platform::readableName(name) +
+                                        Messages::TrashQuestionEnd))
+        return;
+    const platform::Outcome moved = platform::moveToTrash(JoinFolder(File1->Path(), name));
+    if (!moved && moved.number() == platform::ErrorNumber::DeviceUnavailable) {
+        // The list stays as it is: reading it again would wait on the same silent volume.
+        MessageBox::Show(this, Messages::DriveNotReady);
+        return;
+    }
+    if (!moved)
+        MessageBox::Show(this, Messages::NoTrash);
+    (void)File1->Refresh();
+}
+
+void Form1::mnuFileShow_Click()
+{
+    const QString name = File1->FileName();
+    if (name.isEmpty())
+        return;
+    if (const platform::Outcome shown = platform::showInFileManager(JoinFolder(File1->Path(), name)); !shown)
+        MessageBox::Show(this, shown.error().message());
+}
+
+void Form1::mnuFolderOpen_Click()
+{
+    if (const platform::Outcome opened = platform::openInFileManager(m_menuFolder); !opened)
+        MessageBox::Show(this, opened.error().message());
 }
 
 void Form1::Command1_Click()

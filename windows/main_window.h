@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QMenu>
+
 #include "core/game_launch.h"
 #include "windows/controls.h"
 #include "windows/list_controls.h"
@@ -27,6 +29,15 @@ public:
     CommandButton *Command1;
     CommandButton *Command2;
     CommandButton *Command3;
+
+    // The context menus of the file list and of the folder list.
+    QMenu *mnuFile;
+    QAction *mnuFileLoad;
+    QAction *mnuFileInfo;
+    QAction *mnuFileTrash;
+    QAction *mnuFileShow;
+    QMenu *mnuFolder;
+    QAction *mnuFolderOpen;
 
     // For reading: only the launch changes them.
     const QString &ExeDir = m_launch.ExeDir;
@@ -66,6 +77,15 @@ private:
     void Command2_Click();
     void Command3_Click();
     void DeleteRequest();
+    void File1_ContextMenu(int row, const QPoint &globalPos);
+    void Dir1_ContextMenu(int row, const QPoint &globalPos);
+    void mnuFileInfo_Click();
+    void mnuFileTrash_Click();
+    void mnuFileShow_Click();
+    void mnuFolderOpen_Click();
+
+    /// Selects the cartridge that the latest launch started, where the file list shows it.
+    void SelectLastFile();
 
     /// Tells the user of an error that no handler expects, unless errors are being ignored.
     void ReportUnhandled(const platform::RunTimeError &error);
@@ -73,6 +93,7 @@ private:
     // While the load ignores errors, a failing step is abandoned without a word.
     bool m_ignoringErrors = false;
     bool m_restoringFolder = false;
+    QString m_menuFolder; // the folder whose menu is open
 };
 
 } // namespace tarvello::windows
