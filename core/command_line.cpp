@@ -3,9 +3,10 @@
 #include "core/command_line.h"
 
 #include <QCommandLineParser>
-#include <QFileInfo>
+#include <QDir>
 
 #include "core/program_version.h"
+#include "platform/file_system.h"
 
 using namespace Qt::StringLiterals;
 
@@ -78,7 +79,7 @@ StartRequest ParseCommandLine(const QStringList &arguments)
 
     StartRequest run;
     if (!cartridges.isEmpty())
-        run.cartridge = QFileInfo(cartridges.first()).absoluteFilePath();
+        run.cartridge = QDir::cleanPath(platform::absolutePath(cartridges.first()));
     return run;
 }
 

@@ -58,14 +58,18 @@ QStringList EmulatorConfigLines(const EmulatorOptions &o, const QString &emulato
 
 platform::Outcome WriteEmulatorConfig(const QString &folder, const EmulatorOptions &options)
 {
-    // The picture is shortened once, and a path that the emulator cannot open is told now, not
-    // left to fail unseen later.
+    // The picture is shortened once. A picture whose path the emulator cannot be given (a name
+    // DOS does not allow) is one it cannot find: the line stays, with the empty path, as for a
+    // picture that is not there. A volume that does not answer stops the write.
     QString picture;
     if (!options.background.isEmpty()) {
         const platform::ProgramKind kind = EmulatorKind(folder);
-        picture = platform::shortPath(options.background, kind);
-        if (const platform::Outcome usable = platform::checkShortPath(picture, kind); !usable)
-            return usable;
+        platform::Result<QString> found = platform::findShortPath(options.background, kind);
+        if (!found)
+            return found.error();
+        picture = std::move(found).value();
+        if (!platform::checkShortPath(picture, kind))
+            picture.clear();
     }
     return platform::writeTextFile(EmulatorConfigPath(folder), ConfigLines(options, picture));
 }

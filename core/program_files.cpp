@@ -4,16 +4,27 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 #include "core/emulator_paths.h"
 #include "core/install_layout.h"
+#include "platform/file_system.h"
 #include "platform/program_place.h"
 
 using namespace Qt::StringLiterals;
 
 namespace tarvello {
+
+namespace {
+
+/// True when the path names that kind of entry; a volume that does not answer holds nothing.
+bool IsKind(const QString &path, platform::PathKind kind)
+{
+    const platform::Result<platform::PathKind> found = platform::pathKind(path);
+    return found && found.value() == kind;
+}
+
+} // namespace
 
 QString ProgramFolder()
 {
@@ -44,7 +55,8 @@ QString HomeFolder()
 platform::Outcome MakeUserDataFolderIfNamed(const QString &folder, const QString &programFolder)
 {
     if (!ProgramIsInstalled(programFolder) || folder.isEmpty() ||
-        QDir::cleanPath(folder) != QDir::cleanPath(UserDataFolder()) || QFileInfo(folder).isDir())
+        QDir::cleanPath(folder) != QDir::cleanPath(UserDataFolder()) ||
+        IsKind(folder, platform::PathKind::Folder))
         return platform::Outcome::success();
     return platform::makeFolderPath(folder);
 }
@@ -54,9 +66,9 @@ QString ProgramDescriptionPath(const QString &programFolder)
     // Beside the program the path keeps its one fixed separator, as the Help window always formed it.
     const QString beside = AppendToFolder(programFolder, ProgramDescriptionName);
     const QString installed = JoinFolder(InstalledDataFolder(programFolder), ProgramDescriptionName);
-    if (QFileInfo(beside).isFile())
+    if (IsKind(beside, platform::PathKind::File))
         return beside;
-    if (QFileInfo(installed).isFile() || ProgramIsInstalled(programFolder))
+    if (IsKind(installed, platform::PathKind::File) || ProgramIsInstalled(programFolder))
         return installed;
     return beside;
 }

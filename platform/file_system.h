@@ -19,14 +19,34 @@ QString currentFolder();
 /// The path made absolute against the current folder where it is relative; not cleaned.
 QString absolutePath(const QString &path);
 
-/// True when the path names something that exists (a link is followed).
+/// True when the path names something that exists (a link is followed); false also where its
+/// volume does not answer.
 bool pathExists(const QString &path);
+
+/// What the path names, a link followed.
+enum class PathKind {
+    Missing, // nothing, or nothing that can be looked at
+    Folder,
+    File,  // a regular file
+    Other, // a device, FIFO or socket
+};
+
+/// What the path names; 68 where its volume does not answer.
+Result<PathKind> pathKind(const QString &path);
 
 /// True for a character that ends a folder's name in a path on this system: the separator, and
 /// on Windows "/" as well, which Windows takes as a separator too.
 bool isPathSeparator(QChar c);
 
-/// Makes the folder the process's current folder.
+/// The name of the path's last entry: what follows its last separator. Worked out from the text
+/// alone, as is folderOfPath.
+QString nameInPath(const QString &path);
+
+/// The folder that holds the path's last entry; a root ("/", "C:\\") is its own, and a name
+/// without a folder is in ".".
+QString folderOfPath(const QString &path);
+
+/// Makes the folder the process's current folder; 68 where its volume does not answer.
 Outcome changeDirectory(const QString &folder);
 
 /// How a program file is run, and so which form of path it is given.
@@ -39,8 +59,11 @@ enum class ProgramKind {
 ProgramKind programKind(const QString &programFile);
 
 /// A form of an existing path that a program of the kind can open, or the empty text when the
-/// path does not exist. Never cut short, however long the path is.
+/// path does not exist (or its volume does not answer). Never cut short, however long the path is.
 QString shortPath(const QString &path, ProgramKind kind = ProgramKind::Native);
+
+/// The same, where a volume that does not answer is told apart: 68.
+Result<QString> findShortPath(const QString &path, ProgramKind kind = ProgramKind::Native);
 
 /// Success when a program of the kind can open the path that shortPath gave; otherwise the
 /// run-time error that says why not (a DOS program cannot open every path).
@@ -53,6 +76,8 @@ Outcome checkShortPath(const QString &shortPath, ProgramKind kind);
 /// Only a regular file of the user's own with no second hard link is written (a new one only in
 /// a folder of theirs); a symbolic link anywhere on the way is followed only where it is the
 /// user's or root's, and a device, FIFO or socket in the file's place is a run-time error.
+/// Where the volume does not answer the write is 68, and nothing is replaced once the wait for
+/// it has been given up.
 Outcome writeTextFile(const QString &path, const QStringList &lines);
 
 } // namespace tarvello::platform

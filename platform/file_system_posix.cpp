@@ -10,7 +10,9 @@
 #include <QRandomGenerator>
 
 #include "platform/dos.h"
+#include "platform/file_system_system.h"
 #include "platform/native_names.h"
+#include "platform/volume_calls.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -323,7 +325,7 @@ QString absolutePath(const QString &path)
     return path.startsWith(u'/') ? path : currentFolder() + u'/' + path;
 }
 
-bool pathExists(const QString &path)
+bool system::pathExistsNow(const QString &path)
 {
     struct stat st
     {
@@ -331,29 +333,41 @@ bool pathExists(const QString &path)
     return !path.isEmpty() && ::stat(systemName(path).constData(), &st) == 0;
 }
 
+PathKind system::pathKindNow(const QString &path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(systemName(path).constData(), &st) != 0)
+        return PathKind::Missing;
+    if (S_ISDIR(st.st_mode))
+        return PathKind::Folder;
+    return S_ISREG(st.st_mode) ? PathKind::File : PathKind::Other;
+}
+
 bool isPathSeparator(QChar c)
 {
     return c == u'/';
 }
 
-Outcome changeDirectory(const QString &folder)
+Outcome system::changeDirectoryNow(const QString &folder)
 {
     if (::chdir(systemName(folder).constData()) != 0)
         return runTimeErrorFromSystem(errno, ErrorSubject::Folder);
     return {};
 }
 
-ProgramKind programKind(const QString &programFile)
+ProgramKind system::programKindNow(const QString &programFile)
 {
     return dos::isDosProgram(programFile) ? ProgramKind::Dos : ProgramKind::Native;
 }
 
-QString shortPath(const QString &path, ProgramKind kind)
+QString system::shortPathNow(const QString &path, ProgramKind kind)
 {
     if (kind == ProgramKind::Dos)
         return dos::pathOf(path);
     // Linux has no 8.3 names: an existing path is already one a native program can open.
-    if (!pathExists(path))
+    if (!pathExistsNow(path))
         return {};
     return path;
 }
@@ -365,7 +379,7 @@ Outcome checkShortPath(const QString &shortPath, ProgramKind kind)
     return dos::checkPath(shortPath);
 }
 
-Outcome writeTextFile(const QString &path, const QStringList &lines)
+Outcome system::writeTextFileNow(const QString &path, const QStringList &lines)
 {
     // Paths in the lines keep the exact bytes of their names, as the file name itself does.
     QByteArray data;
@@ -387,8 +401,11 @@ Outcome writeTextFile(const QString &path, const QStringList &lines)
     SideFile side(folder);
     if (const int code = side.create(place.name)) {
         // A folder where no new file can be made still lets its writable file be rewritten.
-        if (place.exists && (code == EACCES || code == EPERM))
+        if (place.exists && (code == EACCES || code == EPERM)) {
+            if (volumeCallGivenUp())
+                return runTimeError(ErrorNumber::DeviceUnavailable);
             return writeInPlace(place, data);
+        }
         return fileError(code);
     }
     if (!writeAll(side.fd(), data) || ::fsync(side.fd()) != 0)
@@ -405,6 +422,9 @@ Outcome writeTextFile(const QString &path, const QStringList &lines)
     const bool there = ::fstatat(folder, place.name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0;
     if (there != place.exists || (there && !sameFile(now, place.file)))
         return refused(ErrorNumber::PathFileAccessError, kNotAFile);
+    // A wait given up has been told as a volume that does not answer: the old file stays.
+    if (volumeCallGivenUp())
+        return runTimeError(ErrorNumber::DeviceUnavailable);
     if (::renameat(folder, side.name().constData(), folder, place.name.constData()) != 0)
         return fileError(errno);
     side.release();

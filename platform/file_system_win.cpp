@@ -9,6 +9,8 @@
 #include <QStringEncoder>
 
 #include "platform/dos.h"
+#include "platform/file_system_system.h"
+#include "platform/volume_calls.h"
 
 #include <windows.h>
 
@@ -31,9 +33,19 @@ QString absolutePath(const QString &path)
     return QDir(path).absolutePath();
 }
 
-bool pathExists(const QString &path)
+bool system::pathExistsNow(const QString &path)
 {
     return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+PathKind system::pathKindNow(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return PathKind::Missing;
+    if (info.isDir())
+        return PathKind::Folder;
+    return info.isFile() ? PathKind::File : PathKind::Other;
 }
 
 bool isPathSeparator(QChar c)
@@ -41,7 +53,7 @@ bool isPathSeparator(QChar c)
     return c == u'\\' || c == u'/';
 }
 
-Outcome changeDirectory(const QString &folder)
+Outcome system::changeDirectoryNow(const QString &folder)
 {
     // The empty text names no folder, as on every other system; Windows calls it an invalid name.
     if (folder.isEmpty())
@@ -67,13 +79,13 @@ bool systemRunsDosPrograms()
 
 // A system that runs a DOS program itself gives it its own short names; elsewhere DOSBox runs
 // it, on the names that DOSBox gives.
-ProgramKind programKind(const QString &programFile)
+ProgramKind system::programKindNow(const QString &programFile)
 {
     return !systemRunsDosPrograms() && dos::isDosProgram(programFile) ? ProgramKind::Dos
                                                                       : ProgramKind::Native;
 }
 
-QString shortPath(const QString &path, ProgramKind kind)
+QString system::shortPathNow(const QString &path, ProgramKind kind)
 {
     if (kind == ProgramKind::Dos)
         return dos::pathOf(path);
@@ -99,7 +111,7 @@ Outcome checkShortPath(const QString &shortPath, ProgramKind kind)
     return dos::checkPath(shortPath);
 }
 
-Outcome writeTextFile(const QString &path, const QStringList &lines)
+Outcome system::writeTextFileNow(const QString &path, const QStringList &lines)
 {
     const QFileInfo info(path);
     if (!info.absoluteDir().exists())
@@ -138,6 +150,11 @@ Outcome writeTextFile(const QString &path, const QStringList &lines)
     else if (!FlushFileBuffers(file))
         code = GetLastError();
     CloseHandle(file);
+    // A wait given up has been told as a volume that does not answer: the old file stays.
+    if (code == ERROR_SUCCESS && volumeCallGivenUp()) {
+        DeleteFileW(temporaryName);
+        return runTimeError(ErrorNumber::DeviceUnavailable);
+    }
     if (code == ERROR_SUCCESS &&
         !MoveFileExW(temporaryName, reinterpret_cast<const wchar_t *>(target.utf16()),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))

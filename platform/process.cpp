@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/process.h"
 
+#include "platform/process_system.h"
+#include "platform/volume_calls.h"
+
 using namespace Qt::StringLiterals;
 
 namespace tarvello::platform {
@@ -67,6 +70,13 @@ QStringList splitCommandLineWords(const QString &text)
     if (inWord)
         words += word;
     return words;
+}
+
+// The program file is on a volume like any other: its checks and its start go through the door.
+Outcome startProgram(const CommandLine &command)
+{
+    return askVolume<Outcome>(command.program, [command] { return system::startProgramNow(command); })
+        .value_or(runTimeError(ErrorNumber::DeviceUnavailable));
 }
 
 } // namespace tarvello::platform

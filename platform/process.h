@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
+
 #include <QString>
 #include <QStringList>
 
@@ -32,9 +34,16 @@ QStringList splitCommandLineWords(const QString &text);
 /// Starts the program in the current folder and returns at once, without waiting for it and
 /// without leaving a finished child behind. A missing program file is error 53. Where the system
 /// cannot run a DOS program itself, DOSBox runs it; the last field is then already a DOS path.
+/// 68 where the program's volume does not answer; nothing is started then, later neither.
 Outcome startProgram(const CommandLine &command);
 
-/// Opens a text file in the desktop's text viewer and returns at once.
-Outcome openTextFile(const QString &path);
+/// Opens a text file in the desktop's text viewer and returns at once. A viewer that ends later
+/// saying it found no program for the file is told to whenRefused (error 53), called on the
+/// application's thread.
+Outcome openTextFile(const QString &path, std::function<void(const RunTimeError &)> whenRefused = {});
+
+/// True where the text viewer itself tells the user of a file that is not there (Notepad); the
+/// desktop's viewer elsewhere says nothing the user sees.
+bool viewerTellsOfMissingFile();
 
 } // namespace tarvello::platform

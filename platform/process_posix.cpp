@@ -4,15 +4,19 @@
 
 #include <cerrno>
 #include <csignal>
+#include <functional>
 #include <thread>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include "platform/dos.h"
 #include "platform/file_system.h"
 #include "platform/native_names.h"
+#include "platform/process_system.h"
+#include "platform/volume_calls.h"
 
 #include <spawn.h>
 #include <sys/stat.h>
@@ -27,18 +31,25 @@ namespace tarvello::platform {
 
 namespace {
 
+/// What is done with the way a started program ended (its wait status).
+using WhenEnded = std::function<void(int status)>;
+
 // Waits for the started program on a thread of its own, so that it never lingers as a
 // finished child, without the start waiting for it or a signal handler for the whole process.
-void reapWhenItEnds(pid_t child)
+void reapWhenItEnds(pid_t child, WhenEnded whenEnded)
 {
-    std::thread([child] {
-        while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    std::thread([child, whenEnded = std::move(whenEnded)] {
+        int status = 0;
+        pid_t ended = -1;
+        while ((ended = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
         }
+        if (ended == child && whenEnded)
+            whenEnded(status);
     }).detach();
 }
 
 // Starts the program file with the arguments, no shell between them.
-Outcome startDirect(const QString &programFile, const QStringList &arguments)
+Outcome startDirect(const QString &programFile, const QStringList &arguments, WhenEnded whenEnded = {})
 {
     const QByteArray program = systemName(programFile);
     struct stat st
@@ -70,6 +81,11 @@ Outcome startDirect(const QString &programFile, const QStringList &arguments)
     ::posix_spawnattr_setsigdefault(&attributes, &signals);
     ::posix_spawnattr_setflags(&attributes,
                                POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // A wait given up has been told as a volume that does not answer: nothing starts.
+    if (volumeCallGivenUp()) {
+        ::posix_spawnattr_destroy(&attributes);
+        return runTimeError(ErrorNumber::DeviceUnavailable);
+    }
     pid_t child = 0;
     int code = ::posix_spawn(&child, program.constData(), nullptr, &attributes, argv.data(), environ);
     ::posix_spawnattr_destroy(&attributes);
@@ -79,7 +95,7 @@ Outcome startDirect(const QString &programFile, const QStringList &arguments)
         code = ENOEXEC;
     if (code != 0)
         return runTimeErrorFromSystem(code, ErrorSubject::ProgramFile);
-    reapWhenItEnds(child);
+    reapWhenItEnds(child, std::move(whenEnded));
     return {};
 }
 
@@ -100,19 +116,42 @@ Outcome startInDosBox(const CommandLine &command)
 
 } // namespace
 
-Outcome startProgram(const CommandLine &command)
+Outcome system::startProgramNow(const CommandLine &command)
 {
     if (dos::isDosProgram(command.program))
         return startInDosBox(command);
     return startDirect(command.program, command.arguments());
 }
 
-Outcome openTextFile(const QString &path)
+// xdg-open ends with 3 when no program on this desktop opens the file: nothing else tells the
+// user, so the same error as for a missing viewer is told, once it has ended.
+Outcome openTextFile(const QString &path, std::function<void(const RunTimeError &)> whenRefused)
 {
     const QString viewer = QStandardPaths::findExecutable(u"xdg-open"_s);
     if (viewer.isEmpty())
         return RunTimeError{ErrorNumber::FileNotFound, u"File not found: no text viewer (xdg-open)"_s};
-    return startProgram({viewer, {path}});
+    constexpr int kNoProgramForTheFile = 3;
+    WhenEnded whenEnded = [whenRefused](int status) {
+        QCoreApplication *application = QCoreApplication::instance();
+        if (!whenRefused || application == nullptr || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != kNoProgramForTheFile)
+            return;
+        QMetaObject::invokeMethod(
+            application,
+            [whenRefused] {
+                whenRefused(RunTimeError{ErrorNumber::FileNotFound,
+                                         u"File not found: no program opens text files (xdg-open)"_s});
+            },
+            Qt::QueuedConnection);
+    };
+    return askVolume<Outcome>(viewer,
+                              [viewer, path, whenEnded] { return startDirect(viewer, {path}, whenEnded); })
+        .value_or(runTimeError(ErrorNumber::DeviceUnavailable));
+}
+
+bool viewerTellsOfMissingFile()
+{
+    return false;
 }
 
 } // namespace tarvello::platform

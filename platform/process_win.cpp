@@ -10,6 +10,8 @@
 
 #include "platform/dos.h"
 #include "platform/file_system.h"
+#include "platform/process_system.h"
+#include "platform/volume_calls.h"
 
 #include <windows.h>
 
@@ -32,6 +34,9 @@ Outcome createProcess(const QString &programFile, const QString &line)
     startup.wShowWindow = SW_SHOWNORMAL;
     PROCESS_INFORMATION info{};
     const auto *program = reinterpret_cast<const wchar_t *>(programFile.utf16());
+    // A wait given up has been told as a volume that does not answer: nothing starts.
+    if (volumeCallGivenUp())
+        return runTimeError(ErrorNumber::DeviceUnavailable);
     if (!CreateProcessW(program, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &info))
         return runTimeErrorFromSystem(static_cast<int>(GetLastError()), ErrorSubject::ProgramFile);
@@ -104,7 +109,7 @@ Outcome startInDosBox(const CommandLine &command)
 
 } // namespace
 
-Outcome startProgram(const CommandLine &command)
+Outcome system::startProgramNow(const CommandLine &command)
 {
     // A folder of the program's name is no program; each Windows has its own code for it.
     if (QFileInfo(command.program).isDir())
@@ -132,14 +137,26 @@ QString notepad()
     return QDir::toNativeSeparators(windows + u"/system32/notepad.exe"_s);
 }
 
-Outcome openTextFile(const QString &path)
+// Notepad tells of a file it cannot open itself, so it is started whether the file is there or not.
+Outcome openTextFile(const QString &path, std::function<void(const RunTimeError &)>)
 {
     const QString program = notepad();
-    if (!QFileInfo(program).isFile())
-        return RunTimeError{ErrorNumber::FileNotFound, u"File not found: no text viewer (notepad.exe)"_s};
-    // The command line is "notepad.exe", a blank and the path as it stands: Notepad takes all
-    // the rest of its line, blanks included, for the one file it shows.
-    return createProcess(program, u"notepad.exe "_s + path);
+    return askVolume<Outcome>(program,
+                              [program, path]() -> Outcome {
+                                  if (!QFileInfo(program).isFile())
+                                      return RunTimeError{ErrorNumber::FileNotFound,
+                                                          u"File not found: no text viewer (notepad.exe)"_s};
+                                  // The command line is "notepad.exe", a blank and the path as it stands:
+                                  // Notepad takes all the rest of its line, blanks included, for the one file
+                                  // it shows.
+                                  return createProcess(program, u"notepad.exe "_s + path);
+                              })
+        .value_or(runTimeError(ErrorNumber::DeviceUnavailable));
+}
+
+bool viewerTellsOfMissingFile()
+{
+    return true;
 }
 
 } // namespace tarvello::platform

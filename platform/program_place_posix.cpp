@@ -8,13 +8,14 @@
 #include <QFileInfo>
 
 #include "platform/native_names.h"
+#include "platform/program_place_system.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace tarvello::platform {
 
-bool isInstalledProgramFolder(const QString &programFolder, const QString &installedDataFolder)
+bool system::isInstalledProgramFolderNow(const QString &programFolder, const QString &installedDataFolder)
 {
     // As root every folder is writable, so the install's own layout is looked at first.
     if (QFileInfo(installedDataFolder).isDir())
@@ -22,7 +23,7 @@ bool isInstalledProgramFolder(const QString &programFolder, const QString &insta
     return ::access(systemName(programFolder).constData(), W_OK) != 0;
 }
 
-Outcome makeFolderPath(const QString &folder)
+Outcome system::makeFolderPathNow(const QString &folder)
 {
     // Folder by folder from the top, so that the error is the one of the folder that failed.
     const QByteArray path = systemName(QDir::cleanPath(folder));

@@ -4,15 +4,17 @@
 
 #include <QDir>
 
+#include "platform/program_place_system.h"
+
 namespace tarvello::platform {
 
 // A Windows program keeps its own folder, installed or not: the folder a user unpacks it to.
-bool isInstalledProgramFolder(const QString &, const QString &)
+bool system::isInstalledProgramFolderNow(const QString &, const QString &)
 {
     return false;
 }
 
-Outcome makeFolderPath(const QString &folder)
+Outcome system::makeFolderPathNow(const QString &folder)
 {
     if (QDir().mkpath(folder))
         return Outcome::success();

@@ -32,6 +32,7 @@ struct PendingCall
     std::atomic<bool> started{false};
     std::atomic<std::uintptr_t> thread{0}; // the thread, once it runs
     std::atomic<unsigned> answers{0};      // the answers the call told of (volumeAnswered)
+    std::atomic<bool> givenUp{false};      // its wait ended before it did
 };
 
 // The call that runs on this thread, for volumeAnswered.
@@ -151,6 +152,11 @@ void volumeAnswered()
         ++runningCall->answers;
 }
 
+bool volumeCallGivenUp()
+{
+    return runningCall != nullptr && runningCall->givenUp.load();
+}
+
 bool runOnVolume(const QString &path, std::function<void()> call)
 {
     // A call made by a call already on a volume's thread is watched by that call's wait.
@@ -186,6 +192,8 @@ bool runOnVolume(const QString &path, std::function<void()> call)
         finish(*pending);
     }
     const bool answered = waitWhileAnswered(*pending);
+    if (!answered)
+        pending->givenUp.store(true);
     if (answered) {
         const std::lock_guard hold(calls.lock);
         if (calls.latest.value(volume) == pending)

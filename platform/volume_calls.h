@@ -67,6 +67,11 @@ void runOnVolumeLater(const QString &path, std::function<void()> call, QObject *
 /// thread, which on Windows is only its processor time.
 void volumeAnswered();
 
+/// Called by a call that runOnVolume runs, before a step that cannot be taken back (a program
+/// started, a file replaced): true once the wait for the call has been given up, so that what
+/// the user was told did not happen does not happen later either.
+bool volumeCallGivenUp();
+
 /// runOnVolume for a call with a result: the result, or nothing when the volume did not answer.
 template <typename Answer, typename Call> std::optional<Answer> askVolume(const QString &path, Call call)
 {

@@ -1014,16 +1014,18 @@ void TestDosBox::backgroundLineInDosMode()
     QVERIFY(WriteEmulatorConfig(m_emulatorFolder, options));
     QVERIFY(readFile(config).endsWith("\r\n-background \r\n"));
 
-    // One that DOS could not open is refused, and the previous file stays as it was.
-    const QByteArray previous = readFile(config);
+    // One whose DOS path cannot be given (a name DOS does not allow) is a picture the emulator
+    // cannot find: never a reason to refuse, the line stays with the empty path.
+    options.background = m_place->path() + u"/Back Ground.gif"_s;
+    QVERIFY(WriteEmulatorConfig(m_emulatorFolder, options));
+    QVERIFY(readFile(config).endsWith("-background " + dosPicture.toLatin1() + "\r\n"));
     QVERIFY(writeFile(m_place->path() + u"/semi;colon.gif"_s, picture));
+    QVERIFY(!platform::checkShortPath(
+        platform::shortPath(m_place->path() + u"/semi;colon.gif"_s, platform::ProgramKind::Dos),
+        platform::ProgramKind::Dos)); // the fault is real
     options.background = m_place->path() + u"/semi;colon.gif"_s;
-    const platform::Outcome refused = WriteEmulatorConfig(m_emulatorFolder, options);
-    QVERIFY(!refused.ok());
-    QCOMPARE(refused.error().number, 75);
-    QVERIFY2(refused.error().description.contains(u"\"SEMI;C~1.GIF\" is not a DOS name"_s),
-             qPrintable(refused.error().description));
-    QCOMPARE(readFile(config), previous);
+    QVERIFY(WriteEmulatorConfig(m_emulatorFolder, options));
+    QVERIFY(readFile(config).endsWith("\r\n-verbose 0\r\n-background \r\n"));
 
     // The same folder without its DOS program takes the host path, which is all it needs.
     QVERIFY(QFile::remove(m_emulatorFolder + u"/vgb.exe"_s));

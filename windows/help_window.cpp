@@ -2,11 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/help_window.h"
 
-#include <QFileInfo>
+#include <QPointer>
 
 #include "core/emulator_paths.h"
 #include "core/messages.h"
 #include "core/settings_store.h"
+#include "platform/file_system.h"
 #include "platform/process.h"
 #include "windows/message_box.h"
 
@@ -63,14 +64,27 @@ void frmHelp::cmdvgbtxt_Click()
 void frmHelp::OpenInViewer(const QString &path)
 {
     // The desktop's viewer says nothing the user sees about a file that is not there, so it is
-    // told here, with the path looked for.
-    if (!QFileInfo(path).isFile()) {
-        MessageBox::Show(this, platform::runTimeError(platform::ErrorNumber::FileNotFound).message() +
-                                   Messages::MissingFileBeforePath + path);
-        return;
+    // told here, with the path looked for; Notepad tells it itself.
+    if (!platform::viewerTellsOfMissingFile()) {
+        const platform::Result<platform::PathKind> kind = platform::pathKind(path);
+        if (!kind) {
+            MessageBox::Show(this, kind.error().message());
+            return;
+        }
+        if (kind.value() != platform::PathKind::File) {
+            MessageBox::Show(this, platform::runTimeError(platform::ErrorNumber::FileNotFound).message() +
+                                       Messages::MissingFileBeforePath + path);
+            return;
+        }
     }
-    // A missing viewer is told, and the window stays open for another try.
-    if (const platform::Outcome opened = platform::openTextFile(path); !opened)
+    // A missing viewer is told, and the window stays open for another try; so is a viewer that
+    // ends saying that no program opens the file, once it has.
+    const QPointer<frmHelp> window(this);
+    const auto refused = [window](const platform::RunTimeError &error) {
+        if (window)
+            MessageBox::Show(window, error.message());
+    };
+    if (const platform::Outcome opened = platform::openTextFile(path, refused); !opened)
         MessageBox::Show(this, opened.error().message());
 }
 

@@ -7,7 +7,6 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QDir>
-#include <QFileInfo>
 #include <QIconEngine>
 #include <QKeyEvent>
 #include <QPainter>
@@ -55,7 +54,7 @@ private:
 // The entry as the list shows it; the entry itself keeps the exact bytes of its name.
 QString DisplayName(const QString &path)
 {
-    const QString name = QFileInfo(path).fileName();
+    const QString name = platform::nameInPath(path);
     return platform::readableName(name.isEmpty() ? path : name);
 }
 
@@ -106,7 +105,7 @@ bool TakeRead(const QString &folder, platform::FolderListing &listing)
 // The folder that holds the path; a root is its own.
 QString ParentOf(const QString &path)
 {
-    return QDir::toNativeSeparators(QFileInfo(QDir::fromNativeSeparators(path)).path());
+    return QDir::toNativeSeparators(platform::folderOfPath(QDir::fromNativeSeparators(path)));
 }
 
 // A typed character moves to the next entry whose text begins with it, without regard to case,

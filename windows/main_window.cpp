@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QMimeData>
 #include <QScopedValueRollback>
 #include <QTimer>
@@ -306,9 +305,17 @@ void Form1::Command3_Click()
 
 void Form1::OpenCartridge(const QString &path)
 {
-    const QFileInfo file(path);
-    const QString folder = QDir::toNativeSeparators(file.absolutePath());
-    if (QFileInfo(folder).isDir()) {
+    // Looked at through the door: a cartridge on a volume that stopped answering is told as
+    // such, and nothing is opened or started.
+    const QString absolute = QDir::cleanPath(platform::absolutePath(path));
+    const QString folder = QDir::toNativeSeparators(platform::folderOfPath(absolute));
+    const QString name = platform::nameInPath(absolute);
+    const platform::Result<platform::PathKind> folderKind = platform::pathKind(folder);
+    if (!folderKind) {
+        MessageBox::Show(this, folderKind.error().message());
+        return;
+    }
+    if (folderKind.value() == platform::PathKind::Folder) {
         // As the load opens its startup folder: the drive first, then the folder on it.
         (void)Drive1->SetDrive(platform::driveOf(folder));
         if (Dir1->Path() != folder) {
@@ -318,11 +325,17 @@ void Form1::OpenCartridge(const QString &path)
             }
         }
     }
+    const platform::Result<platform::PathKind> fileKind = platform::pathKind(absolute);
+    if (!fileKind) {
+        MessageBox::Show(this, fileKind.error().message());
+        return;
+    }
     bool selected = false;
-    for (int i = 0; file.isFile() && !selected && i < File1->ListCount(); ++i) {
-        if (File1->List(i) == file.fileName()) {
+    for (int i = 0; fileKind.value() == platform::PathKind::File && !selected && i < File1->ListCount();
+         ++i) {
+        if (File1->List(i) == name) {
             File1->SetListIndex(i);
-            selected = File1->FileName() == file.fileName();
+            selected = File1->FileName() == name;
         }
     }
     if (!selected) {
