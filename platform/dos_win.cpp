@@ -52,7 +52,8 @@ QByteArray dosBytes(QStringView text)
 
 QString dosText(QByteArrayView bytes)
 {
-    return QStringDecoder(QStringConverter::System).decode(bytes);
+    // A name that begins with the bytes of U+FEFF keeps them, as every other name keeps its bytes.
+    return QStringDecoder(QStringConverter::System, QStringConverter::Flag::ConvertInitialBom).decode(bytes);
 }
 
 QString pathOf(const QString &hostPath)

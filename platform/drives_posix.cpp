@@ -5,13 +5,13 @@
 #include <cstdlib>
 
 #include <QDir>
-#include <QFile>
 #include <QHash>
 
 #include "platform/drives_system.h"
 #include "platform/file_system.h"
 #include "platform/folder_listing.h"
 #include "platform/mount_table.h"
+#include "platform/native_names.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -70,8 +70,8 @@ bool isFileMount(const QString &root)
     struct statx st
     {
     };
-    if (::statx(AT_FDCWD, QFile::encodeName(root).constData(), AT_STATX_DONT_SYNC | AT_NO_AUTOMOUNT,
-                STATX_TYPE, &st) != 0)
+    if (::statx(AT_FDCWD, systemName(root).constData(), AT_STATX_DONT_SYNC | AT_NO_AUTOMOUNT, STATX_TYPE,
+                &st) != 0)
         return false;
     return (st.stx_mask & STATX_TYPE) && !S_ISDIR(st.stx_mode);
 }
@@ -105,7 +105,7 @@ QHash<QString, QString> diskLabels()
             }
             label.append(name[i]);
         }
-        labels.insert(QFile::decodeName(device), QString::fromUtf8(label));
+        labels.insert(textOfName(QByteArrayView(device)), QString::fromUtf8(label));
     }
     ::closedir(dir);
     return labels;
@@ -117,9 +117,9 @@ QString labelOf(const QHash<QString, QString> &labels, const QString &source)
     if (labels.isEmpty() || !source.startsWith(u"/dev/"_s) || source.contains(u"/../"_s))
         return {};
     char device[PATH_MAX];
-    if (!::realpath(QFile::encodeName(source).constData(), device))
+    if (!::realpath(systemName(source).constData(), device))
         return {};
-    return labels.value(QFile::decodeName(device));
+    return labels.value(textOfName(QByteArrayView(device)));
 }
 
 } // namespace

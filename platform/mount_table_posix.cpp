@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include <QFile>
+#include "platform/native_names.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -52,7 +52,7 @@ QString field(const QByteArray &raw)
         }
         bytes.append(raw[i]);
     }
-    return QFile::decodeName(bytes);
+    return textOfName(bytes);
 }
 
 bool isInside(const QString &root, const QString &path)

@@ -6,11 +6,6 @@ namespace tarvello::platform {
 
 namespace {
 
-bool isKeptByte(char16_t c)
-{
-    return isForeignByte(QChar(c));
-}
-
 bool isContinuation(unsigned char c)
 {
     return (c & 0xC0) == 0x80;
@@ -56,6 +51,33 @@ bool isAscii(QByteArrayView bytes)
     return true;
 }
 
+// The character of the valid sequence of `length` bytes at `at`, as one or two UTF-16 units.
+void appendCharacter(QString &text, QByteArrayView bytes, qsizetype at, qsizetype length)
+{
+    const auto byte = [&](qsizetype i) { return char32_t(static_cast<unsigned char>(bytes[at + i])); };
+    char32_t c = 0;
+    switch (length) {
+    case 1:
+        c = byte(0);
+        break;
+    case 2:
+        c = (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
+        break;
+    case 3:
+        c = (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+        break;
+    default:
+        c = (byte(0) & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 | (byte(3) & 0x3F);
+        break;
+    }
+    if (QChar::requiresSurrogates(c)) {
+        text += QChar(QChar::highSurrogate(c));
+        text += QChar(QChar::lowSurrogate(c));
+    } else {
+        text += QChar(char16_t(c));
+    }
+}
+
 } // namespace
 
 QString textOfName(QByteArrayView bytes)
@@ -63,29 +85,33 @@ QString textOfName(QByteArrayView bytes)
     // Most names are plain ASCII, which needs no look at sequences.
     if (isAscii(bytes))
         return QString::fromLatin1(bytes);
+    // Decoded here rather than by Qt, whose UTF-8 reading drops a U+FEFF that begins the text:
+    // a name that begins with one is another file than the name without it.
     QString text;
     text.reserve(bytes.size());
-    qsizetype at = 0;
-    while (at < bytes.size()) {
-        qsizetype valid = at;
-        qsizetype length = 0;
-        while (valid < bytes.size() && (length = sequenceLength(bytes, valid)) > 0)
-            valid += length;
-        if (valid > at)
-            text += QString::fromUtf8(bytes.sliced(at, valid - at));
-        if (valid < bytes.size()) {
-            text += QChar(char16_t(0xDC00 + static_cast<unsigned char>(bytes[valid])));
-            ++valid;
+    for (qsizetype at = 0; at < bytes.size();) {
+        if (const qsizetype length = sequenceLength(bytes, at); length > 0) {
+            appendCharacter(text, bytes, at, length);
+            at += length;
+        } else {
+            text += QChar(char16_t(0xDC00 + static_cast<unsigned char>(bytes[at])));
+            ++at;
         }
-        at = valid;
     }
     return text;
 }
 
+bool isForeignByteAt(QStringView text, qsizetype i)
+{
+    // The low half of a real pair can be U+DC80..U+DCFF too (U+10080, many emoji); it follows
+    // its high half, which textOfName never leaves alone.
+    return isForeignByte(text[i]) && (i == 0 || !text[i - 1].isHighSurrogate());
+}
+
 bool holdsForeignBytes(QStringView text)
 {
-    for (const QChar c : text) {
-        if (isKeptByte(c.unicode()))
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isForeignByteAt(text, i))
             return true;
     }
     return false;
@@ -99,11 +125,9 @@ QByteArray systemName(QStringView text)
     bytes.reserve(text.size() * 3);
     qsizetype runStart = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        // A kept byte never follows the high half of a pair: textOfName makes no lone high half.
-        if (isKeptByte(c) && (i == 0 || !QChar::isHighSurrogate(text[i - 1].unicode()))) {
+        if (isForeignByteAt(text, i)) {
             bytes += text.sliced(runStart, i - runStart).toUtf8();
-            bytes += static_cast<char>(c - 0xDC00);
+            bytes += static_cast<char>(text[i].unicode() - 0xDC00);
             runStart = i + 1;
         }
     }
@@ -116,10 +140,10 @@ QString readableName(const QString &text)
     if (!holdsForeignBytes(text))
         return text;
     QString readable = text;
-    for (QChar &c : readable) {
-        if (isKeptByte(c.unicode())) {
-            const char16_t byte = c.unicode() - 0xDC00;
-            c = byte >= 0xA0 ? QChar(byte) : QChar(QChar::ReplacementCharacter);
+    for (qsizetype i = 0; i < readable.size(); ++i) {
+        if (isForeignByteAt(text, i)) {
+            const char16_t byte = text[i].unicode() - 0xDC00;
+            readable[i] = byte >= 0xA0 ? QChar(byte) : QChar(QChar::ReplacementCharacter);
         }
     }
     return readable;

@@ -90,6 +90,7 @@ private Q_SLOTS:
     void currentFolderThatIsNotUtf8();
 #endif
     void randomNamesKeepTheirBytes();
+    void charactersBeyondTheBasicPlane();
     void patternOnBytes_data();
     void patternOnBytes();
     void settingsValuesRoundTrip();
@@ -253,6 +254,21 @@ void TestPlatform::namesKeepTheirBytes_data()
         << QByteArray("\xed\xb3\xa9") << Kept(u"{ed}{b3}{a9}"_s) << u"\u00ed\u00b3\u00a9"_s;
     QTest::newRow("beyond U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << Kept(u"{f4}{90}{80}{80}"_s)
                                      << u"\u00f4\ufffd\ufffd\ufffd"_s;
+    // U+FEFF is a character of the name wherever it stands, the start included.
+    QTest::newRow("U+FEFF at the start") << QByteArray("\xef\xbb\xbf"
+                                                       "Alpha.gb")
+                                         << u"\ufeffAlpha.gb"_s << u"\ufeffAlpha.gb"_s;
+    QTest::newRow("U+FEFF alone") << QByteArray("\xef\xbb\xbf") << u"\ufeff"_s << u"\ufeff"_s;
+    QTest::newRow("U+FEFF twice in the middle") << QByteArray("Al\xef\xbb\xbf\xef\xbb\xbfpha.gb")
+                                                << u"Al\ufeff\ufeffpha.gb"_s << u"Al\ufeff\ufeffpha.gb"_s;
+    QTest::newRow("U+FEFF after a kept byte") << QByteArray("\xe9\xef\xbb\xbf"
+                                                            "Alpha.gb")
+                                              << Kept(u"{e9}\ufeffAlpha.gb"_s) << u"\u00e9\ufeffAlpha.gb"_s;
+    // Characters beyond U+FFFF whose low half lies where kept bytes do (U+DC80..U+DCFF).
+    QTest::newRow("U+10080") << QByteArray("\xf0\x90\x82\x80.gb") << u"\U00010080.gb"_s << u"\U00010080.gb"_s;
+    QTest::newRow("an emoji beside a kept byte")
+        << QByteArray("\xf0\x9f\x92\x80\x80\xf0\x9f\x93\xbf") << Kept(u"\U0001F480{80}\U0001F4FF"_s)
+        << u"\U0001F480\ufffd\U0001F4FF"_s;
 }
 
 void TestPlatform::namesKeepTheirBytes()
@@ -275,32 +291,56 @@ void TestPlatform::namesKeepTheirBytes()
     };
     QVERIFY(::stat(file.constData(), &st) == 0);
     const QString lossy = QString::fromUtf8(bytes);
-    if (lossy != text)
+    const bool twin = lossy != text && !lossy.isEmpty();
+    if (twin)
         QVERIFY(writeFile(textOfName(folder) + u'/' + lossy, "y"));
     const Result<FolderListing> listed = readFolder(textOfName(folder));
     QVERIFY(listed.ok());
     QStringList files = listed.value().files(NamePattern(u"*"_s));
     QVERIFY(files.contains(text));
-    QCOMPARE(files.size(), lossy != text ? 2 : 1);
+    QCOMPARE(files.size(), twin ? 2 : 1);
     QVERIFY(pathExists(textOfName(file)));
     QVERIFY(deleteFile(textOfName(file)).ok());
     QVERIFY(::stat(file.constData(), &st) != 0);
     const Result<FolderListing> relisted = readFolder(textOfName(folder));
     QVERIFY(relisted.ok());
-    QCOMPARE(relisted.value().files(NamePattern(u"*"_s)).size(), lossy != text ? 1 : 0);
+    QCOMPARE(relisted.value().files(NamePattern(u"*"_s)).size(), twin ? 1 : 0);
     QVERIFY(tarvello::test::removeTree(dir.path()));
 }
 #endif
 
 void TestPlatform::randomNamesKeepTheirBytes()
 {
-    // Any bytes at all come back as they went in, and a text with no kept byte is plain UTF-8.
+    // Any bytes at all come back as they went in, and a text with no kept byte is plain UTF-8;
+    // so do they with the bytes of U+FEFF at the start, in the middle and after a foreign byte.
+    const QByteArray bom("\xef\xbb\xbf");
     for (quint32 seed = 1; seed <= 2000; ++seed) {
-        const QByteArray bytes = tarvello::test::randomBytes(seed, static_cast<int>(seed % 40));
+        const QByteArray random = tarvello::test::randomBytes(seed, static_cast<int>(seed % 40));
+        const qsizetype middle = random.size() / 2;
+        for (const QByteArray &bytes :
+             {random, bom + random, random.first(middle) + bom + random.sliced(middle),
+              random.first(middle) + '\xff' + bom + random.sliced(middle)}) {
+            const QString text = textOfName(bytes);
+            QVERIFY2(systemName(text) == bytes, bytes.toHex().constData());
+            if (!holdsForeignBytes(text))
+                QCOMPARE(text.toUtf8(), bytes);
+            QVERIFY2(text.count(QChar(0xFEFF)) >= bytes.count(bom), bytes.toHex().constData());
+        }
+    }
+}
+
+void TestPlatform::charactersBeyondTheBasicPlane()
+{
+    // Each is its own character in the text and as a user reads it, never a kept byte: every
+    // code point whose low half is U+DC80..U+DCFF, as a kept byte is.
+    for (char32_t c = 0x10080; c <= 0x10FFFF; c += (c & 0x3FF) == 0xFF ? 0x381 : 1) {
+        const QString character = QString::fromUcs4(&c, 1);
+        const QByteArray bytes = "a" + character.toUtf8() + ".gb";
         const QString text = textOfName(bytes);
+        QVERIFY2(text == u'a' + character + u".gb"_s, bytes.toHex().constData());
+        QVERIFY2(!holdsForeignBytes(text), bytes.toHex().constData());
+        QVERIFY2(readableName(text) == text, bytes.toHex().constData());
         QVERIFY2(systemName(text) == bytes, bytes.toHex().constData());
-        if (!holdsForeignBytes(text))
-            QCOMPARE(text.toUtf8(), bytes);
     }
 }
 
