@@ -6,11 +6,11 @@
 #include <optional>
 
 #include <QApplication>
-#include <QFile>
 
 #include "core/command_line.h"
 #include "core/program_version.h"
 #include "platform/display.h"
+#include "platform/native_names.h"
 #include "windows/controls.h"
 #include "windows/main_window.h"
 
@@ -19,10 +19,7 @@ namespace {
 /// Reads the command line; true when it asks only for a text, which has then been printed.
 bool HandledCommandLine(int argc, char **argv, tarvello::StartRequest &request, int &exitCode)
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QFile::decodeName(argv[i]);
-    request = tarvello::ParseCommandLine(arguments);
+    request = tarvello::ParseCommandLine(tarvello::platform::programArguments(argc, argv));
     if (request.action == tarvello::StartRequest::Action::Run)
         return false;
     const QByteArray text = request.text.toLocal8Bit();
@@ -60,9 +57,8 @@ int main(int argc, char **argv)
     tarvello::windows::ApplyProgramLook();
     QApplication::setWindowIcon(tarvello::windows::ProgramIcon());
 
-    // Read again from the application's own list, which is exact on every system (argv is in
-    // the local 8-bit encoding) and without the options that Qt has taken.
-    request = tarvello::ParseCommandLine(QCoreApplication::arguments());
+    // Read again without the options that Qt has taken, every byte of the cartridge's path kept.
+    request = tarvello::ParseCommandLine(tarvello::platform::programArguments(argc, argv));
 
     tarvello::windows::Form1 main;
     main.ShowModeless();

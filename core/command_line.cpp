@@ -78,7 +78,8 @@ StartRequest ParseCommandLine(const QStringList &arguments)
         return {StartRequest::Action::Fail, 2, CommandName + u": "_s + error + u"\n\n"_s + usage, {}};
 
     StartRequest run;
-    if (!cartridges.isEmpty())
+    if (!cartridges.isEmpty() && !cartridges.first().isEmpty())
+        // The current folder by its exact bytes: QFileInfo would read it in the locale's encoding.
         run.cartridge = QDir::cleanPath(platform::absolutePath(cartridges.first()));
     return run;
 }

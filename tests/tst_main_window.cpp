@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include "core/command_line.h"
 #include "core/messages.h"
 #include "core/settings_store.h"
 #include "platform/drives.h"
@@ -87,13 +88,35 @@ std::set<QByteArray> NamesOnDisk(const QByteArray &folder)
 }
 
 // The row of the file list whose name has exactly these bytes, -1 when none has.
-int RowNamed(const FileList &list, const QByteArray &name)
+template <typename List> int RowNamed(const List &list, const QByteArray &name)
 {
     for (int i = 0; i < list.ListCount(); ++i) {
         if (platform::systemName(list.List(i)) == name)
             return i;
     }
     return -1;
+}
+
+// The i-th name of random bytes (any but NUL and "/"; never hidden) from the noise, 12 bytes a
+// name; every third of every ten holds the bytes of U+FEFF, at the start, in the middle or after
+// a byte that is not UTF-8, and the number i keeps every name apart.
+QByteArray RandomName(const QByteArray &noise, int i, const char *suffix)
+{
+    QByteArray name = noise.mid(i * 12, 1 + static_cast<unsigned char>(noise.at(i * 12)) % 11);
+    for (char &c : name) {
+        if (c == '\0' || c == '/')
+            c = char(0x80 | i);
+    }
+    if (name.startsWith('.'))
+        name[0] = '\xe9';
+    const QByteArray bom("\xef\xbb\xbf");
+    if (i % 10 == 1)
+        name.prepend(bom);
+    else if (i % 10 == 4)
+        name.insert(name.size() / 2, bom);
+    else if (i % 10 == 7)
+        name.insert(name.size() / 2, '\xff' + bom);
+    return name + QByteArray::number(i) + suffix;
 }
 
 // Counts how often the folder itself is opened (each read of it opens it) while the object lives.
@@ -259,10 +282,12 @@ private Q_SLOTS:
     void deleteKeyDeletesNothing();
 #ifndef Q_OS_WIN
     // Names by their exact bytes, and reads of a folder counted by inotify: POSIX's own.
-    void namesThatAreNotUtf8_data();
-    void namesThatAreNotUtf8();
+    void namesByTheirExactBytes_data();
+    void namesByTheirExactBytes();
     void folderThatIsNotUtf8Opens();
     void randomByteNames();
+    void openCartridgeByItsBytes_data();
+    void openCartridgeByItsBytes();
     void oneReadServesBothLists();
 #endif
     void settingsAndAboutButtons();
@@ -993,7 +1018,7 @@ void TestMainWindow::deleteKeyDeletesNothing()
 }
 
 #ifndef Q_OS_WIN
-void TestMainWindow::namesThatAreNotUtf8_data()
+void TestMainWindow::namesByTheirExactBytes_data()
 {
     QTest::addColumn<QList<QByteArray>>("names");
     QTest::addColumn<QStringList>("shown");
@@ -1007,9 +1032,26 @@ void TestMainWindow::namesThatAreNotUtf8_data()
     QTest::newRow("bytes that are never UTF-8, and C1 control bytes")
         << QList<QByteArray>{QByteArray("\xff\xfe\x80\x9f.gb"), QByteArray("\xc3(.gb")}
         << QStringList{u"\u00ff\u00fe\ufffd\ufffd.gb"_s, u"\u00c3(.gb"_s};
+    // U+FEFF at the start, or after a byte that is not UTF-8, beside the names without it.
+    QTest::newRow("U+FEFF at the start") << QList<QByteArray>{QByteArray("\xef\xbb\xbf"
+                                                                         "Alpha.gb"),
+                                                              QByteArray("Alpha.gb")}
+                                         << QStringList{u"\ufeffAlpha.gb"_s, u"Alpha.gb"_s};
+    QTest::newRow("U+FEFF alone before the suffix")
+        << QList<QByteArray>{QByteArray("\xef\xbb\xbf.gb")} << QStringList{u"\ufeff.gb"_s};
+    QTest::newRow("U+FEFF after a Latin-1 byte")
+        << QList<QByteArray>{QByteArray("\xe9\xef\xbb\xbf"
+                                        "Alpha.gb"),
+                             QByteArray("\xe9"
+                                        "Alpha.gb")}
+        << QStringList{u"\u00e9\ufeffAlpha.gb"_s, u"\u00e9Alpha.gb"_s};
+    // Characters beyond U+FFFF, whose low half is in the range of the kept bytes.
+    QTest::newRow("an emoji and U+10080")
+        << QList<QByteArray>{QByteArray("\xf0\x9f\x92\x80 Skull.gb"), QByteArray("\xf0\x90\x82\x80.gb")}
+        << QStringList{u"\U0001F480 Skull.gb"_s, u"\U00010080.gb"_s};
 }
 
-void TestMainWindow::namesThatAreNotUtf8()
+void TestMainWindow::namesByTheirExactBytes()
 {
     QFETCH(QList<QByteArray>, names);
     QFETCH(QStringList, shown);
@@ -1115,7 +1157,8 @@ void TestMainWindow::folderThatIsNotUtf8Opens()
 
 void TestMainWindow::randomByteNames()
 {
-    // 200 names of random bytes (any but NUL and "/"), each ending in ".gb" so that it lists.
+    // 200 names of random bytes, each ending in ".gb" so that it lists, and 40 folders named so,
+    // each with a cartridge in it.
     const QString roms = m_root + u"/roms"_s;
     const QString emulator = m_root + u"/emulator"_s;
     QVERIFY(QDir().mkpath(roms));
@@ -1125,16 +1168,17 @@ void TestMainWindow::randomByteNames()
     const QByteArray noise = randomBytes(20261222, 200 * 12);
     std::set<QByteArray> names;
     for (int i = 0; i < 200; ++i) {
-        QByteArray name = noise.mid(i * 12, 1 + static_cast<unsigned char>(noise.at(i * 12)) % 11);
-        for (char &c : name) {
-            if (c == '\0' || c == '/')
-                c = char(0x80 | i);
-        }
-        if (name.startsWith('.'))
-            name[0] = '\xe9';
-        name += QByteArray::number(i) + ".gb"; // the number keeps every name apart
+        const QByteArray name = RandomName(noise, i, ".gb");
         QVERIFY(MakeFileNamed(romBytes + '/' + name));
         names.insert(name);
+    }
+    const QByteArray folderNoise = randomBytes(20261225, 40 * 12);
+    std::set<QByteArray> folders;
+    for (int i = 0; i < 40; ++i) {
+        const QByteArray folder = romBytes + '/' + RandomName(folderNoise, i, "");
+        QVERIFY2(::mkdir(folder.constData(), 0755) == 0, folder.toHex().constData());
+        QVERIFY(MakeFileNamed(folder + "/Tetris.gb"));
+        folders.insert(folder);
     }
     const auto form =
         OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, roms}, {Keys::VgbFolder, emulator}});
@@ -1160,8 +1204,106 @@ void TestMainWindow::randomByteNames()
         QTest::keyClick(files, Qt::Key_Period);
         QCOMPARE(seen.size(), 1);
         left.erase(name);
-        QVERIFY2(NamesOnDisk(romBytes) == left, name.toHex().constData());
+        std::set<QByteArray> onDisk = NamesOnDisk(romBytes);
+        for (const QByteArray &folder : folders)
+            onDisk.erase(folder.sliced(romBytes.size() + 1));
+        QVERIFY2(onDisk == left, name.toHex().constData());
     }
+
+    // Each folder opens from the folder list by its exact bytes, and its cartridge starts so.
+    FolderList *dir = form->Dir1;
+    for (const QByteArray &folder : folders) {
+        const int row = RowNamed(*dir, folder);
+        QVERIFY2(row >= 0, folder.toHex().constData());
+        dir->scrollTo(dir->model()->index(row, 0));
+        DoubleClickRow(dir, row);
+        QVERIFY2(platform::systemName(dir->Path()) == folder, folder.toHex().constData());
+        QVERIFY2(platform::systemName(files->Path()) == folder, folder.toHex().constData());
+        QVERIFY2(platform::systemName(ReadSetting(Keys::LastDir)) == folder, folder.toHex().constData());
+        QCOMPARE(files->ListCount(), 1);
+        files->SetListIndex(0);
+        files->setFocus();
+        QTest::keyClick(files, Qt::Key_Return);
+        const StartRecord started = vgb.waitForStart();
+        QVERIFY2(started.argumentBytes == QList<QByteArray>{folder + "/Tetris.gb"},
+                 folder.toHex().constData());
+        vgb.forgetStart();
+        QVERIFY(dir->SetPath(roms).ok());
+    }
+    QCOMPARE(OpenWindows(form.get()).size(), 0); // no "Path not found" on the way
+    form->close();
+}
+
+void TestMainWindow::openCartridgeByItsBytes_data()
+{
+    QTest::addColumn<OpenBy>("how");
+    QTest::addColumn<QByteArray>("path"); // under the test's folder
+    QTest::addColumn<QByteArray>("twin"); // beside it: the path as a lossy reading of it gives
+    for (const auto &[how, prefix] :
+         {std::pair{OpenBy::CommandLine, "command line: "}, std::pair{OpenBy::Drop, "drop: "}}) {
+        QTest::newRow(QByteArray(prefix) + "a Latin-1 name")
+            << how << QByteArray("Game Boy/Pok\xe9mon.gb") << QByteArray("Game Boy/Pok\xef\xbf\xbdmon.gb");
+        QTest::newRow(QByteArray(prefix) + "a name that begins with U+FEFF")
+            << how
+            << QByteArray("Game Boy/\xef\xbb\xbf"
+                          "Alpha.gb")
+            << QByteArray("Game Boy/Alpha.gb");
+        QTest::newRow(QByteArray(prefix) + "U+FEFF after a Latin-1 byte")
+            << how
+            << QByteArray("Game Boy/\xe9\xef\xbb\xbf"
+                          "Alpha.gb")
+            << QByteArray("Game Boy/\xef\xbf\xbd\xef\xbb\xbf"
+                          "Alpha.gb");
+        QTest::newRow(QByteArray(prefix) + "a Latin-1 folder")
+            << how << QByteArray("Spiele f\xfcr/Tetris.gb") << QByteArray("Spiele f\xef\xbf\xbdr/Tetris.gb");
+        QTest::newRow(QByteArray(prefix) + "a folder that begins with U+FEFF")
+            << how << QByteArray("\xef\xbb\xbfGames/Tetris.gb") << QByteArray("Games/Tetris.gb");
+    }
+}
+
+void TestMainWindow::openCartridgeByItsBytes()
+{
+    QFETCH(OpenBy, how);
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, twin);
+
+    const QByteArray rootBytes = QFile::encodeName(m_root);
+    const QString emulator = m_root + u"/VGB DOS"_s;
+    QVERIFY(QDir().mkpath(emulator));
+    StandInProgram vgb(emulator, u"vgb.exe"_s);
+    const QByteArray cartridge = rootBytes + '/' + path;
+    for (const QByteArray &file : {cartridge, rootBytes + '/' + twin}) {
+        const QByteArray folder = file.first(file.lastIndexOf('/'));
+        QVERIFY(Exists(folder) || ::mkdir(folder.constData(), 0755) == 0);
+        QVERIFY(MakeFileNamed(file));
+    }
+    const auto form =
+        OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, m_start}, {Keys::VgbFolder, emulator}});
+    QVERIFY(form);
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+
+    QList<SeenMessage> seen;
+    AnswerNextMessage(seen); // only a fault shows one
+    if (how == OpenBy::Drop) {
+        // As a file manager sends it: the path's bytes, percent-encoded.
+        const QUrl url = QUrl::fromEncoded("file://" + cartridge.toPercentEncoding("/"));
+        QVERIFY(DropOn(form->File1->viewport(), {url}));
+    } else {
+        // Given as a shell gives it, relative to the folder the program runs in.
+        const QByteArray relative = "../" + path;
+        const char *argv[] = {"tarvello", relative.constData()};
+        const StartRequest request = ParseCommandLine(platform::programArguments(2, argv));
+        QCOMPARE(request.action, StartRequest::Action::Run);
+        QCOMPARE(platform::systemName(request.cartridge), cartridge);
+        form->OpenCartridge(request.cartridge);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(vgb.hasStarted() || !seen.isEmpty(), 20000);
+    QCOMPARE(seen.size(), 0);
+    QCOMPARE(vgb.waitForStart().argumentBytes, QList<QByteArray>{cartridge});
+    const QByteArray folder = cartridge.first(cartridge.lastIndexOf('/'));
+    QCOMPARE(platform::systemName(form->Dir1->Path()), folder);
+    QCOMPARE(platform::systemName(ReadSetting(Keys::LastDir)), folder);
+    ForgetModalAnswers();
     form->close();
 }
 

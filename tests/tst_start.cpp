@@ -14,7 +14,16 @@
 
 #include "core/settings_store.h"
 #include "platform/display.h"
+#include "platform/native_names.h"
 #include "tests/support/test_support.h"
+
+#ifndef Q_OS_WIN
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -250,21 +259,45 @@ void TestStart::commandLine()
 void TestStart::cartridgeOnTheCommandLine_data()
 {
     QTest::addColumn<bool>("installed");
-    QTest::newRow("the built program") << false;
-    QTest::newRow("installed into a prefix") << true;
+    QTest::addColumn<QByteArray>("cartridge"); // its folder and name under the home folder
+    QTest::addColumn<QByteArray>("twin");      // beside it: what a lossy reading of it names
+    const QByteArray tetris("My Roms/Tetris.gb");
+    QTest::newRow("the built program") << false << tetris << QByteArray();
+    QTest::newRow("installed into a prefix") << true << tetris << QByteArray();
+    QTest::newRow("a Latin-1 name") << false << QByteArray("My Roms/Pok\xe9mon.gb")
+                                    << QByteArray("My Roms/Pok\xef\xbf\xbdmon.gb");
+    QTest::newRow("a name that begins with U+FEFF") << false
+                                                    << QByteArray("My Roms/\xef\xbb\xbf"
+                                                                  "Alpha.gb")
+                                                    << QByteArray("My Roms/Alpha.gb");
+    QTest::newRow("in a Latin-1 folder")
+        << false << QByteArray("Spiele f\xfcr/Tetris.gb") << QByteArray("Spiele f\xef\xbf\xbdr/Tetris.gb");
 }
 
 void TestStart::cartridgeOnTheCommandLine()
 {
     QFETCH(bool, installed);
+    QFETCH(QByteArray, cartridge);
+    QFETCH(QByteArray, twin);
     using namespace tarvello;
     const tarvello::test::TestPlace root;
     QVERIFY(root.isValid());
     const QString home = root.path() + u"/home"_s;
     const QString data = root.path() + u"/data"_s;
-    const QString roms = home + u"/My Roms"_s;
-    QVERIFY(QDir().mkpath(roms));
-    QVERIFY(tarvello::test::writeFile(roms + u"/Tetris.gb"_s, "cartridge"));
+    // Named by their exact bytes, as the system gives them to the program.
+    const QByteArray homeBytes = QFile::encodeName(home);
+    const QByteArray romBytes = homeBytes + '/' + cartridge.first(cartridge.indexOf('/'));
+    const QByteArray name = cartridge.sliced(cartridge.indexOf('/') + 1);
+    QVERIFY(QDir().mkpath(home));
+    for (const QByteArray &file : {cartridge, twin}) {
+        if (file.isEmpty())
+            continue;
+        const QByteArray folder = homeBytes + '/' + file.first(file.indexOf('/'));
+        QVERIFY(::mkdir(folder.constData(), 0755) == 0 || errno == EEXIST);
+        const int fd =
+            ::open((homeBytes + '/' + file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0 && ::close(fd) == 0);
+    }
     QVERIFY(WriteSetting(Keys::FirstTime, u"0"_s));
 
     QString program = QStringLiteral(TARVELLO_PROGRAM);
@@ -290,19 +323,22 @@ void TestStart::cartridgeOnTheCommandLine()
     environment.insert(u"HOME"_s, home);
     environment.insert(u"XDG_DATA_HOME"_s, data);
     environment.insert(u"XDG_CONFIG_HOME"_s, root.settings().configFolder());
+    // A path as a shell gives it, relative to the folder the program was started in, with every
+    // byte: QProcess would pass the folder and the argument on in the locale's encoding.
+    const QString script = root.path() + u"/start.sh"_s;
+    QVERIFY(tarvello::test::writeFile(script, "cd '" + romBytes + "' && exec '" + QFile::encodeName(program) +
+                                                  "' '" + name + "'\n"));
     QProcess tarvello;
     tarvello.setProcessEnvironment(environment);
-    tarvello.setWorkingDirectory(roms);
-    // A path as a shell gives it, relative to the folder the program was started in.
-    tarvello.start(program, {u"Tetris.gb"_s});
+    tarvello.start(u"/bin/sh"_s, {script});
     QVERIFY(tarvello.waitForStarted());
     const tarvello::test::StartRecord started = vgb.waitForStart();
     tarvello.kill();
     QVERIFY(tarvello.waitForFinished(30000));
-    QCOMPARE(started.arguments, QStringList{roms + u"/Tetris.gb"_s});
+    QCOMPARE(started.argumentBytes, QList<QByteArray>{romBytes + '/' + name});
     QCOMPARE(started.workingFolder, QDir(emulator).canonicalPath());
     // The lists went to the cartridge's folder, as a user's own browsing would have.
-    QCOMPARE(ReadSetting(Keys::LastDir), roms);
+    QCOMPARE(platform::systemName(ReadSetting(Keys::LastDir)), romBytes);
 }
 #endif
 

@@ -39,7 +39,7 @@ QString DroppedFile(const QMimeData *data)
     if (data == nullptr || !data->hasUrls() || data->urls().size() != 1 ||
         !data->urls().first().isLocalFile())
         return {};
-    return data->urls().first().toLocalFile();
+    return platform::localFileOfUrl(data->urls().first());
 }
 
 } // namespace
