@@ -26,4 +26,9 @@ QString GetShortPath(const QString &path, const QString &emulatorFolder)
     return platform::shortPath(path, EmulatorKind(emulatorFolder));
 }
 
+platform::Result<QString> FindShortPath(const QString &path, const QString &emulatorFolder)
+{
+    return platform::findShortPath(path, EmulatorKind(emulatorFolder));
+}
+
 } // namespace tarvello

@@ -30,4 +30,7 @@ platform::ProgramKind EmulatorKind(const QString &emulatorFolder);
 /// path that does not exist.
 QString GetShortPath(const QString &path, const QString &emulatorFolder);
 
+/// The same, where a volume that does not answer is told apart: 68.
+platform::Result<QString> FindShortPath(const QString &path, const QString &emulatorFolder);
+
 } // namespace tarvello

@@ -89,7 +89,11 @@ void LaunchGame(LaunchUi &ui, LaunchValues &values, const QString &folder, const
     if (const platform::Outcome changed = platform::changeDirectory(values.ExeDir); !changed)
         return ReportLaunchError(ui, changed.error());
     values.SelectedFile = JoinFolder(folder, fileName);
-    values.Shortname = GetShortPath(values.SelectedFile, values.ExeDir);
+    // A cartridge on a volume that does not answer is that volume's error, not a missing file.
+    platform::Result<QString> shortname = FindShortPath(values.SelectedFile, values.ExeDir);
+    if (!shortname)
+        return ReportLaunchError(ui, shortname.error());
+    values.Shortname = std::move(shortname).value();
 
     if (!ReadFlag(Keys::Cheat)) {
         if (const platform::Outcome started =

@@ -82,6 +82,13 @@ class StandIn(fusepy.Operations):
             raise fusepy.FuseOSError(errno.ENOENT)
         return 0
 
+    def unlink(self, path):
+        if path not in FILES:
+            raise fusepy.FuseOSError(errno.ENOENT)
+        FILES.discard(path)
+        folder, name = path.rsplit("/", 1)
+        FOLDERS[folder or "/"].remove(name)
+
     def read(self, path, size, offset, fh):
         return b"cartridge"[offset:offset + size]
 

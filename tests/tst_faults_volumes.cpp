@@ -13,8 +13,11 @@
 #include <optional>
 
 #include <QDir>
+#include <QDropEvent>
 #include <QElapsedTimer>
+#include <QMimeData>
 #include <QTest>
+#include <QUrl>
 
 #include "core/messages.h"
 #include "core/settings_store.h"
@@ -22,7 +25,9 @@
 #include "platform/volume_calls.h"
 #include "tests/support/list_helpers.h"
 #include "tests/support/modal_answers.h"
+#include "tests/support/settings_dialog_driver.h"
 #include "tests/support/test_support.h"
+#include "windows/help_window.h"
 #include "windows/main_window.h"
 
 #include <sys/mount.h>
@@ -39,6 +44,16 @@ const QString g_whyNoMounts = MountsOfItsOwn();
 
 // The window answers again within the silence a volume is allowed, and a second.
 constexpr qint64 kAboutTheLimit = platform::VolumeSilenceLimit.count() + 1000;
+
+const QString kNotAnswering = u"Run-Time Error 68 -Device unavailable"_s;
+
+/// How the user starts the launch.
+enum class Start {
+    Enter,        // Enter on the cartridge in the file list
+    CommandLine,  // the cartridge given on the command line
+    Drop,         // the cartridge dropped on the window
+    EmulatorThere // Enter on a cartridge elsewhere, with the emulator's folder on the volume
+};
 
 } // namespace
 
@@ -57,6 +72,11 @@ private Q_SLOTS:
     void startsBesideASilentVolume();
     void silentDriveIsNotReady();
     void folderOnAVolumeThatFallsSilent();
+    void launchBesideASilentVolume_data();
+    void launchBesideASilentVolume();
+    void settingsOkWithTheEmulatorThere();
+    void helpWithTheEmulatorThere();
+    void deleteGivenUp();
     void slowVolumeStillWorks_data();
     void slowVolumeStillWorks();
 
@@ -280,17 +300,19 @@ void TestFaultsVolumes::folderOnAVolumeThatFallsSilent()
     QCOMPARE(Listed(*form->File1), QStringList{u"zelda.gb"_s});
     QVERIFY(volume->waitingCalls() <= 1);
 
-    // Deleting a cartridge there asks first, then gives up at once: the list, read again as
-    // after every delete, offers nothing it cannot read.
+    // Deleting a cartridge there asks first, then gives up at once, as the volume has not
+    // answered its last call yet: the drive is not ready, and the list stays as it was.
     QVERIFY(SelectFile(form->File1, u"zelda.gb"_s));
     AnswerNextMessage(seen, QMessageBox::Yes);
+    AnswerNextMessage(seen);
     clock.restart();
     form->File1->setFocus();
     QTest::keyClick(form->File1, Qt::Key_Period);
     QVERIFY(clock.elapsed() < kAboutTheLimit);
-    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen.size(), 3);
     QCOMPARE(seen[1].text, u"Are you sure you want to delete zelda.gb?"_s);
-    QCOMPARE(Listed(*form->File1), QStringList());
+    QCOMPARE(seen[2].text, QString(Messages::DriveNotReady));
+    QCOMPARE(Listed(*form->File1), QStringList{u"zelda.gb"_s});
     QVERIFY(volume->waitingCalls() <= 1);
     form->close();
 }
@@ -327,6 +349,169 @@ void TestFaultsVolumes::slowVolumeStillWorks()
     QCOMPARE(Listed(*form->File1), QStringList{u"tetris.gb"_s});
     QVERIFY(Listed(*form->Dir1).contains(m_mountPoint + u"/games/inner"_s));
     QCOMPARE(OpenWindows(form.get()).size(), 0); // no message on the way
+    form->close();
+}
+
+void TestFaultsVolumes::launchBesideASilentVolume_data()
+{
+    QTest::addColumn<Start>("start");
+    QTest::newRow("enter") << Start::Enter;
+    QTest::newRow("commandline") << Start::CommandLine;
+    QTest::newRow("drop") << Start::Drop;
+    QTest::newRow("emulatorthere") << Start::EmulatorThere;
+}
+
+void TestFaultsVolumes::launchBesideASilentVolume()
+{
+    // The volume answered a moment ago, then its server went away: the launch is told as the
+    // volume's error within the limit, the emulator is never started, not even once the volume
+    // answers again, and the window answers meanwhile and after.
+    QFETCH(Start, start);
+    MOUNT_OR_SKIP(volume, u"answer"_s);
+    const QString emulator = m_place->canonicalPath() + u"/emulator"_s;
+    QVERIFY(QDir().mkpath(emulator));
+    const StandInProgram vgb(emulator, u"vgb.exe"_s);
+    QVERIFY(WriteSetting(Keys::VgbFolder, start == Start::EmulatorThere ? m_mountPoint : emulator));
+    const auto form = OpenWindow();
+    if (start == Start::Enter) {
+        PickDrive(*form, m_mountPoint);
+        QCOMPARE(Listed(*form->File1), QStringList{u"zelda.gb"_s});
+    }
+    QVERIFY(SelectFile(form->File1, start == Start::Enter ? u"zelda.gb"_s : u"mario.gb"_s));
+    volume->setMode(u"silent"_s);
+
+    QList<SeenMessage> seen;
+    AnswerNextMessage(seen);
+    QElapsedTimer clock;
+    clock.start();
+    const QString cartridge = m_mountPoint + u"/zelda.gb"_s;
+    QMimeData dragged;
+    dragged.setUrls({QUrl::fromLocalFile(cartridge)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    switch (start) {
+    case Start::Enter:
+    case Start::EmulatorThere:
+        form->File1->setFocus();
+        QTest::keyClick(form->File1, Qt::Key_Return);
+        break;
+    case Start::CommandLine:
+        form->OpenCartridge(cartridge);
+        break;
+    case Start::Drop:
+        QCoreApplication::sendEvent(form.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QCoreApplication::sendEvent(form.get(), &drop);
+        QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 1, int(kAboutTheLimit) + 5000);
+        break;
+    }
+    qInfo("told after %lld ms", clock.elapsed());
+    QVERIFY(clock.elapsed() < kAboutTheLimit);
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].text, kNotAnswering);
+    QVERIFY(!vgb.hasStarted());
+    // The window answers at once: About opens and closes.
+    OnNextModal([](QWidget *shown) { shown->close(); });
+    clock.restart();
+    QTest::mouseClick(form->Command3, Qt::LeftButton);
+    QVERIFY(clock.elapsed() < kAboutTheLimit);
+    QVERIFY(AllModalsAnswered());
+
+    // The server comes back: what was given up stays undone.
+    volume->setMode(u"answer"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(volume->waitingCalls(), 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!platform::volumeBusy(m_mountPoint), 20000);
+    QVERIFY(!vgb.hasStarted());
+    form->close();
+}
+
+void TestFaultsVolumes::settingsOkWithTheEmulatorThere()
+{
+    // OK with the emulator's folder on a volume that stopped answering: the volume's error
+    // within the limit, nothing written, and the dialog stays for another try.
+    MOUNT_OR_SKIP(volume, u"answer"_s);
+    QVERIFY(WriteSetting(Keys::VgbFolder, m_mountPoint));
+    const auto form = OpenWindow();
+    volume->setMode(u"silent"_s);
+    QList<SeenMessage> seen;
+    qint64 elapsed = 0;
+    WithSettingsDialog([&](windows::frmOptions &dialog) {
+        QElapsedTimer clock;
+        clock.start();
+        seen = PressOK(dialog);
+        elapsed = clock.elapsed();
+        QVERIFY(dialog.isVisible());
+    });
+    qInfo("told after %lld ms", elapsed);
+    QVERIFY(elapsed < kAboutTheLimit);
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].text, kNotAnswering);
+    volume->setMode(u"answer"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!platform::volumeBusy(m_mountPoint), 20000);
+    QVERIFY(!QFile::exists(m_mountPoint + u"/VGB-DOS.CFG"_s));
+    form->close();
+}
+
+void TestFaultsVolumes::helpWithTheEmulatorThere()
+{
+    // Help's look at the emulator's documentation on a volume that stopped answering: the
+    // volume's error within the limit, and no viewer started.
+    MOUNT_OR_SKIP(volume, u"answer"_s);
+    const QString tools = m_place->canonicalPath() + u"/tools"_s;
+    QVERIFY(QDir().mkpath(tools));
+    const StandInProgram viewer(tools, u"xdg-open"_s);
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(tools) + ":/usr/bin:/bin");
+    QVERIFY(WriteSetting(Keys::VgbFolder, m_mountPoint));
+    volume->setMode(u"silent"_s);
+    QList<SeenMessage> seen;
+    qint64 elapsed = 0;
+    windows::frmHelp help(nullptr);
+    const bool leftOpen = RunModal<windows::frmHelp>(help, [&](windows::frmHelp &shown) {
+        AnswerNextMessage(seen);
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(shown.cmdvgbtxt, Qt::LeftButton);
+        elapsed = clock.elapsed();
+    });
+    qputenv("PATH", oldPath);
+    QVERIFY(leftOpen);
+    qInfo("told after %lld ms", elapsed);
+    QVERIFY(elapsed < kAboutTheLimit);
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].text, kNotAnswering);
+    QVERIFY(!viewer.hasStarted());
+}
+
+void TestFaultsVolumes::deleteGivenUp()
+{
+    // A delete whose volume falls silent: told as a drive that is not ready within the limit,
+    // the list as it was; once the volume answers, the delete it had been sent is done, and the
+    // list is read again and shows it.
+    MOUNT_OR_SKIP(volume, u"answer"_s);
+    const auto form = OpenWindow();
+    PickDrive(*form, m_mountPoint);
+    QCOMPARE(Listed(*form->File1), QStringList{u"zelda.gb"_s});
+    QVERIFY(SelectFile(form->File1, u"zelda.gb"_s));
+    volume->setMode(u"silent"_s);
+    QList<SeenMessage> seen;
+    AnswerNextMessage(seen, QMessageBox::Yes);
+    AnswerNextMessage(seen);
+    QElapsedTimer clock;
+    clock.start();
+    form->File1->setFocus();
+    QTest::keyClick(form->File1, Qt::Key_Period);
+    qInfo("told after %lld ms", clock.elapsed());
+    QVERIFY(clock.elapsed() < kAboutTheLimit);
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen[0].text, u"Are you sure you want to delete zelda.gb?"_s);
+    QCOMPARE(seen[1].text, QString(Messages::DriveNotReady));
+    QCOMPARE(Listed(*form->File1), QStringList{u"zelda.gb"_s});
+    QCOMPARE(form->Dir1->Path(), m_mountPoint);
+
+    volume->setMode(u"answer"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(Listed(*form->File1), QStringList(), 20000);
+    QCOMPARE(OpenWindows(form.get()).size(), 0);
     form->close();
 }
 

@@ -32,6 +32,7 @@ private Q_SLOTS:
 
     void opensTheChosenFile_data();
     void opensTheChosenFile();
+    void viewerThatFindsNoProgram();
     void usesTheStoredFolderNotTheTypedOne();
     void escDoesNothing();
     void noViewer();
@@ -156,15 +157,21 @@ void TestHelpWindow::opensTheChosenFile()
     if (storeFolder)
         QVERIFY(WriteSetting(Keys::VgbFolder, vgbFolder).ok());
 
-    // A file that is there goes to the viewer; one that is not is told, with the path looked for.
+        // A file that is there goes to the viewer; one that is not is told, with the path looked for.
+        // Notepad tells of a missing file itself, so on Windows it is started all the same.
+#ifdef Q_OS_WIN
+    const bool told = false;
+#else
+    const bool told = !exists;
+#endif
     QList<SeenMessage> seen;
     const bool leftOpen = RunHelp([&](frmHelp &help) {
-        if (!exists)
+        if (told)
             AnswerNextMessage(seen);
         QTest::mouseClick(tarvelloButton ? help.cmdtarvellotxt : help.cmdvgbtxt, Qt::LeftButton);
     });
     QVERIFY(leftOpen);
-    if (exists) {
+    if (!told) {
         QCOMPARE(ShownFile(m_viewer->waitForStart()), opened);
         QCOMPARE(seen.size(), 0);
     } else {
@@ -173,6 +180,29 @@ void TestHelpWindow::opensTheChosenFile()
         QCOMPARE(seen[0].text, u"Run-Time Error 53 -File not found: "_s + opened);
         QVERIFY(!m_viewer->hasStarted());
     }
+}
+
+void TestHelpWindow::viewerThatFindsNoProgram()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Notepad opens every text file; only the desktop's xdg-open can find no program for one");
+#else
+    // xdg-open ends with 3 when no program on the desktop opens the file, and says so only on
+    // its error output: the window tells it, once the viewer has ended, and stays open.
+    m_viewer = std::make_unique<StandInProgram>(m_place->path(), u"xdg-open"_s, "exit 3\n");
+    const QString folder = m_place->path() + u"/vgb"_s;
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(writeFile(folder + u"/vgb.txt"_s, "the emulator's documentation"));
+    QVERIFY(WriteSetting(Keys::VgbFolder, folder).ok());
+    QList<SeenMessage> seen;
+    const bool leftOpen = RunHelp([&](frmHelp &help) {
+        AnswerNextMessage(seen);
+        QTest::mouseClick(help.cmdvgbtxt, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 1, 20000);
+    });
+    QVERIFY(leftOpen);
+    QCOMPARE(seen[0].text, u"Run-Time Error 53 -File not found: no program opens text files (xdg-open)"_s);
+#endif
 }
 
 void TestHelpWindow::usesTheStoredFolderNotTheTypedOne()

@@ -18,6 +18,7 @@
 #include "platform/file_system.h"
 #include "platform/folder_listing.h"
 #include "platform/native_names.h"
+#include "platform/volume_calls.h"
 #include "windows/about_window.h"
 #include "windows/cartridge_window.h"
 #include "windows/cheat_window.h"
@@ -190,10 +191,36 @@ void Form1::DeleteRequest()
                                         Messages::DeleteQuestionEnd))
         return;
     // Failures from here on are not reported; the list is read again all the same. With no
-    // file selected there is nothing to delete: the path would name the folder itself.
-    if (!name.isEmpty())
-        (void)platform::deleteFile(AppendToFolder(File1->Path(), name));
+    // file selected there is nothing to delete: the path would name the folder itself. A volume
+    // that does not answer is told, the list stays as it was, and it is read again once the
+    // volume answers, when the delete that was given up may have been done after all.
+    if (!name.isEmpty()) {
+        const QString folder = File1->Path();
+        const platform::Outcome deleted = platform::deleteFile(AppendToFolder(folder, name));
+        if (!deleted && deleted.number() == platform::ErrorNumber::DeviceUnavailable) {
+            MessageBox::Show(this, Messages::DriveNotReady);
+            RefreshWhenVolumeAnswers(folder);
+            return;
+        }
+    }
     (void)File1->Refresh();
+}
+
+void Form1::RefreshWhenVolumeAnswers(const QString &folder)
+{
+    m_waitedFolder = folder;
+    if (m_volumeBack == nullptr) {
+        m_volumeBack = new QTimer(this);
+        m_volumeBack->setInterval(250);
+        connect(m_volumeBack, &QTimer::timeout, this, [this] {
+            if (platform::volumeBusy(m_waitedFolder))
+                return;
+            m_volumeBack->stop();
+            if (File1->Path() == m_waitedFolder)
+                (void)File1->Refresh();
+        });
+    }
+    m_volumeBack->start();
 }
 
 void Form1::SelectLastFile()

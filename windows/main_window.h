@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMenu>
+#include <QTimer>
 
 #include "core/game_launch.h"
 #include "windows/controls.h"
@@ -90,10 +91,16 @@ private:
     /// Tells the user of an error that no handler expects, unless errors are being ignored.
     void ReportUnhandled(const platform::RunTimeError &error);
 
+    /// Reads the file list again once the volume that holds the folder answers again, if it
+    /// still shows that folder then: what a call given up did meanwhile shows.
+    void RefreshWhenVolumeAnswers(const QString &folder);
+
     // While the load ignores errors, a failing step is abandoned without a word.
     bool m_ignoringErrors = false;
     bool m_restoringFolder = false;
-    QString m_menuFolder; // the folder whose menu is open
+    QString m_menuFolder;           // the folder whose menu is open
+    QTimer *m_volumeBack = nullptr; // looks whether the volume of m_waitedFolder answers again
+    QString m_waitedFolder;
 };
 
 } // namespace tarvello::windows
