@@ -9,6 +9,7 @@
 
 #include <QRandomGenerator>
 
+#include "platform/descriptor_posix.h"
 #include "platform/dos.h"
 #include "platform/file_system_system.h"
 #include "platform/native_names.h"
@@ -23,6 +24,9 @@ using namespace Qt::StringLiterals;
 namespace tarvello::platform {
 
 namespace {
+
+using posix::Descriptor;
+using posix::writeAll;
 
 Outcome fileError(int code)
 {
@@ -48,35 +52,6 @@ RunTimeError refused(int number, const char *why)
 {
     return RunTimeError{number, QString::fromLatin1(why)};
 }
-
-/// A file descriptor that is closed with the object.
-class Descriptor
-{
-public:
-    Descriptor() = default;
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() { reset(); }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    Descriptor(Descriptor &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    Descriptor &operator=(Descriptor &&other) noexcept
-    {
-        reset(std::exchange(other.m_fd, -1));
-        return *this;
-    }
-
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    void reset(int fd = -1)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-
-private:
-    int m_fd = -1;
-};
 
 /// Where a write goes: the folder that holds the file, held open so that what was checked is
 /// what is written, and the file's name in it.
@@ -209,23 +184,6 @@ Outcome checkOwnFile(const WritePlace &place)
 bool sameFile(const struct stat &a, const struct stat &b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-bool writeAll(int fd, const QByteArray &data)
-{
-    const char *at = data.constData();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, at, static_cast<size_t>(left));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        at += written;
-        left -= written;
-    }
-    return true;
 }
 
 /// Rewrites the regular file where it is (emptied, then written), as long as what was opened is

@@ -2,10 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ini_format.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string_view>
-
-#include <QIODevice>
 
 #include "platform/native_names.h"
 
@@ -82,22 +81,27 @@ QString unescaped(QByteArrayView bytes)
             flush();
             text += QChar(escaped);
             ++i;
-        } else if (next == 'x' && i + 2 < bytes.size() && isHexDigit(bytes[i + 2])) {
+        } else if ((next == 'x' && i + 2 < bytes.size() && isHexDigit(bytes[i + 2])) ||
+                   (next >= '0' && next <= '7')) {
             // Qt writes a control character as "\x" and its hex digits, and escapes a digit
-            // that follows it, so the digits run to the first byte that is not one.
-            flush();
+            // that follows it, so the digits run to the first byte that is not one. A number
+            // too large for one character is no escape Qt wrote: it is kept as it stands.
+            const bool hex = next == 'x';
+            qsizetype end = i + (hex ? 2 : 1);
             quint32 value = 0;
-            for (i += 2; i < bytes.size() && isHexDigit(bytes[i]); ++i)
-                value = value * 16 + quint32(hexValue(bytes[i]));
-            text += QChar(char16_t(value));
-            --i;
-        } else if (next >= '0' && next <= '7') {
-            flush();
-            quint32 value = 0;
-            for (++i; i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '7'; ++i)
-                value = value * 8 + quint32(bytes[i] - '0');
-            text += QChar(char16_t(value));
-            --i;
+            for (; end < bytes.size() &&
+                   (hex ? isHexDigit(bytes[end]) : bytes[end] >= '0' && bytes[end] <= '7');
+                 ++end) {
+                if (value <= 0xffff)
+                    value = value * (hex ? 16 : 8) + quint32(hex ? hexValue(bytes[end]) : bytes[end] - '0');
+            }
+            if (value > 0xffff) {
+                run += bytes.sliced(i, end - i);
+            } else {
+                flush();
+                text += QChar(char16_t(value));
+            }
+            i = end - 1;
         } else {
             // A backslash before anything else is a character of the value, as in "C:\games".
             run += c;
@@ -111,6 +115,11 @@ QString unescaped(QByteArrayView bytes)
 // "/" as "\", any other character as "%XX" (below 100h) or "%UXXXX".
 QString unescapedKey(QByteArrayView bytes)
 {
+    // Most keys are plain ASCII, which reads as it stands.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) {
+            return c > 0 && static_cast<unsigned char>(c) < 0x80 && c != '\\' && c != '%';
+        }))
+        return QString::fromLatin1(bytes);
     QString key;
     QByteArray run;
     const auto flush = [&] {
@@ -158,27 +167,7 @@ QByteArray escapedKey(const QString &key)
     return bytes;
 }
 
-QByteArray valueBytes(const QVariant &value)
-{
-    if (value.metaType() == QMetaType::fromType<StoredValue>())
-        return value.value<StoredValue>().bytes;
-    if (value.typeId() == QMetaType::QStringList)
-        return writeValue(value.toStringList().join(u", "_s));
-    if (!value.isValid())
-        return "@Invalid()";
-    return writeValue(value.toString());
-}
-
 } // namespace
-
-QString textOf(const QVariant &value)
-{
-    if (value.metaType() == QMetaType::fromType<StoredValue>())
-        return value.value<StoredValue>().text;
-    if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList().join(u", "_s);
-    return value.toString();
-}
 
 QString readValue(QByteArrayView bytes)
 {
@@ -235,67 +224,212 @@ QByteArray writeValue(const QString &text)
     return quoted ? '"' + bytes + '"' : bytes;
 }
 
-bool readFile(QIODevice &device, QSettings::SettingsMap &map)
+Document::Document(const QByteArray &content)
 {
-    QByteArray content = device.readAll();
-    // An editor may have put a byte order mark in front, which Qt also passes over.
-    if (content.startsWith("\xef\xbb\xbf"))
-        content.remove(0, 3);
+    const qsizetype size = content.size();
+    const char *bytes = content.constData();
+    for (qsizetype start = 0; start < size;) {
+        qsizetype end = start;
+        while (end < size && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
+        qsizetype next = end;
+        if (next < size)
+            next += (bytes[next] == '\r' && next + 1 < size && bytes[next + 1] == '\n') ? 2 : 1;
+        m_lines.push_back(
+            {content.sliced(start, end - start), content.sliced(end, next - end), Kind::Other, {}, {}, 0});
+        start = next;
+    }
     QString section;
-    for (qsizetype start = 0; start < content.size();) {
-        qsizetype end = content.indexOf('\n', start);
-        if (end < 0)
-            end = content.size();
-        const QByteArrayView line = QByteArrayView(content).sliced(start, end - start);
-        start = end + 1;
-        const QByteArrayView bare = trimmed(line);
+    for (Line &line : m_lines) {
+        QByteArrayView bare = line.text;
+        qsizetype from = 0;
+        // An editor may have put a byte order mark in front, which Qt also passes over.
+        if (&line == &m_lines.front() && bare.startsWith("\xef\xbb\xbf"))
+            from = 3;
+        while (from < bare.size() && isBlank(bare[from]))
+            ++from;
+        bare = trimmed(bare.sliced(from));
         if (bare.isEmpty() || bare.front() == ';' || bare.front() == '#')
             continue;
         if (bare.front() == '[') {
-            const qsizetype end = bare.indexOf(']');
-            section = unescapedKey(bare.sliced(1, (end < 0 ? bare.size() : end) - 1));
+            const qsizetype close = bare.indexOf(']');
+            section = unescapedKey(bare.sliced(1, (close < 0 ? bare.size() : close) - 1));
             if (section.compare(u"General"_s, Qt::CaseInsensitive) == 0)
                 section.clear();
+            line.kind = Kind::Section;
+            line.section = section;
             continue;
         }
         const qsizetype equals = bare.indexOf('=');
         if (equals <= 0)
             continue;
-        const QString key = unescapedKey(trimmed(bare.first(equals)));
+        QString key = unescapedKey(trimmed(bare.first(equals)));
         if (key.isEmpty())
             continue;
-        const QByteArrayView raw = trimmed(bare.sliced(equals + 1));
-        map.insert(section.isEmpty() ? key : section + u'/' + key,
-                   QVariant::fromValue(StoredValue{readValue(raw), raw.toByteArray()}));
+        line.kind = Kind::Entry;
+        line.section = section;
+        line.key = std::move(key);
+        line.valueAt = from + equals + 1;
     }
+    index();
+}
+
+void Document::index()
+{
+    m_entries.clear();
+    m_entries.reserve(qsizetype(m_lines.size()));
+    for (qsizetype i = 0; i < qsizetype(m_lines.size()); ++i) {
+        if (m_lines[size_t(i)].kind == Kind::Entry)
+            m_entries.insert({m_lines[size_t(i)].section, m_lines[size_t(i)].key}, i);
+    }
+}
+
+QByteArray Document::content() const
+{
+    qsizetype size = 0;
+    for (const Line &line : m_lines)
+        size += line.text.size() + line.end.size();
+    QByteArray bytes;
+    bytes.reserve(size);
+    for (const Line &line : m_lines) {
+        bytes += line.text;
+        bytes += line.end;
+    }
+    return bytes;
+}
+
+std::optional<QString> Document::value(const QString &section, const QString &key) const
+{
+    const auto found = m_entries.constFind({section, key});
+    if (found == m_entries.constEnd())
+        return std::nullopt;
+    const Line &line = m_lines[size_t(*found)];
+    return readValue(QByteArrayView(line.text).sliced(line.valueAt));
+}
+
+QByteArray Document::lineEnd() const
+{
+    // New lines end as the file's own do.
+    for (const Line &line : m_lines) {
+        if (!line.end.isEmpty())
+            return line.end;
+    }
+    return QByteArrayLiteral("\n");
+}
+
+void Document::setValue(const QString &section, const QString &key, const QString &text)
+{
+    const QByteArray bytes = writeValue(text);
+    if (const auto found = m_entries.constFind({section, key}); found != m_entries.constEnd()) {
+        // The key as it is spelled, the "=" and the blanks after it stay; only the value changes.
+        Line &line = m_lines[size_t(*found)];
+        qsizetype at = line.valueAt;
+        while (at < line.text.size() && isBlank(line.text[at]))
+            ++at;
+        line.text = line.text.first(at) + bytes;
+        return;
+    }
+    const QByteArray end = lineEnd();
+    Line entry{escapedKey(key) + '=' + bytes, end, Kind::Entry, section, key, 0};
+    entry.valueAt = entry.text.indexOf('=') + 1;
+    // After the last key of the section's last header, or right after that header.
+    qsizetype at = -1;
+    for (qsizetype i = qsizetype(m_lines.size()) - 1; i >= 0 && at < 0; --i) {
+        const Line &line = m_lines[size_t(i)];
+        if (line.kind == Kind::Section && line.section == section) {
+            at = i;
+            for (qsizetype j = i + 1;
+                 j < qsizetype(m_lines.size()) && m_lines[size_t(j)].kind != Kind::Section; ++j) {
+                if (m_lines[size_t(j)].kind == Kind::Entry)
+                    at = j;
+            }
+        }
+    }
+    if (at < 0 && section.isEmpty()) {
+        // The keys outside any section before the first header, as Qt writes them under
+        // "[General]" at the top; before anything when nothing is there.
+        for (qsizetype i = 0; i < qsizetype(m_lines.size()) && m_lines[size_t(i)].kind != Kind::Section;
+             ++i) {
+            if (m_lines[size_t(i)].kind == Kind::Entry)
+                at = i;
+        }
+        if (at < 0) {
+            insertLine(0, std::move(entry));
+            return;
+        }
+    }
+    if (at < 0) {
+        // A new section at the end, a blank line before it as Qt writes one.
+        if (!m_lines.empty() && m_lines.back().end.isEmpty())
+            m_lines.back().end = end;
+        // After a lone CR the blank line ends in one too, or the two would read as one CR LF.
+        if (!m_lines.empty() && !trimmed(m_lines.back().text).isEmpty())
+            m_lines.push_back(
+                {QByteArray(), m_lines.back().end == "\r" ? QByteArray("\r") : end, Kind::Other, {}, {}, 0});
+        m_lines.push_back({'[' + escapedKey(section) + ']', end, Kind::Section, section, {}, 0});
+        insertLine(qsizetype(m_lines.size()), std::move(entry));
+        return;
+    }
+    if (m_lines[size_t(at)].end.isEmpty())
+        m_lines[size_t(at)].end = end;
+    insertLine(at + 1, std::move(entry));
+}
+
+void Document::insertLine(qsizetype at, Line line)
+{
+    // A line put in front of a byte order mark takes the mark, which belongs to the file's start.
+    constexpr QByteArrayView mark = "\xef\xbb\xbf";
+    if (at == 0 && !m_lines.empty() && m_lines.front().text.startsWith(mark)) {
+        m_lines.front().text.remove(0, mark.size());
+        m_lines.front().valueAt = std::max<qsizetype>(0, m_lines.front().valueAt - mark.size());
+        line.text.prepend(mark.data(), mark.size());
+        line.valueAt += mark.size();
+    }
+    // A lone CR before an empty line that ends in LF would read as one CR LF with it.
+    if (line.end == "\r" && at < qsizetype(m_lines.size()) && m_lines[size_t(at)].text.isEmpty() &&
+        m_lines[size_t(at)].end.startsWith('\n'))
+        line.end = "\r\n";
+    for (qsizetype &where : m_entries) {
+        if (where >= at)
+            ++where;
+    }
+    if (line.kind == Kind::Entry)
+        m_entries.insert({line.section, line.key}, at);
+    m_lines.insert(m_lines.begin() + at, std::move(line));
+}
+
+bool Document::remove(const QString &section, const QString &key)
+{
+    const auto before = m_lines.size();
+    // A byte order mark in front of the first line stays at the file's start.
+    const QByteArray mark = m_lines.empty() || !m_lines.front().text.startsWith("\xef\xbb\xbf")
+                                ? QByteArray()
+                                : QByteArray("\xef\xbb\xbf");
+    std::erase_if(m_lines, [&](const Line &line) {
+        return line.kind == Kind::Entry && line.section == section && line.key == key;
+    });
+    if (m_lines.size() == before)
+        return false;
+    // A lone CR that now comes before an empty line ending in LF would read as one CR LF.
+    for (size_t i = 0; i + 1 < m_lines.size(); ++i) {
+        if (m_lines[i].end == "\r" && m_lines[i + 1].text.isEmpty() && m_lines[i + 1].end.startsWith('\n'))
+            m_lines[i].end = "\r\n";
+    }
+    if (!mark.isEmpty() && (m_lines.empty() || !m_lines.front().text.startsWith(mark)))
+        m_lines.insert(m_lines.begin(), Line{mark, QByteArray(), Kind::Other, {}, {}, 0});
+    index();
     return true;
 }
 
-bool writeFile(QIODevice &device, const QSettings::SettingsMap &map)
+QList<std::pair<QString, QString>> Document::keys() const
 {
-    // The keys outside any section first, under [General], as Qt writes them; then each
-    // section with its keys in order.
-    QByteArray content;
-    QString current;
-    bool first = true;
-    for (const bool general : {true, false}) {
-        for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-            const qsizetype slash = it.key().indexOf(u'/');
-            if ((slash < 0) != general)
-                continue;
-            const QString section = general ? u"General"_s : it.key().left(slash);
-            if (first || section != current) {
-                if (!first)
-                    content += '\n';
-                content += '[' + escapedKey(section) + "]\n";
-                current = section;
-                first = false;
-            }
-            content += escapedKey(general ? it.key() : it.key().mid(slash + 1)) + '=' +
-                       valueBytes(it.value()) + '\n';
-        }
+    QList<std::pair<QString, QString>> keys;
+    for (qsizetype i = 0; i < qsizetype(m_lines.size()); ++i) {
+        const Line &line = m_lines[size_t(i)];
+        if (line.kind == Kind::Entry && m_entries.value({line.section, line.key}) == i)
+            keys.append({line.section, line.key});
     }
-    return device.write(content) == content.size();
+    return keys;
 }
 
 } // namespace tarvello::platform::ini

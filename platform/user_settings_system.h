@@ -2,30 +2,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <memory>
 #include <optional>
 
-#include <QSettings>
 #include <QString>
 
 #include "platform/runtime_error.h"
 
 // What the store is on each system: the per-user INI file on POSIX, the registry on Windows.
-// Only user_settings.cpp and its _posix and _win files use these.
+// Only user_settings.cpp and its _posix and _win files use these. The place is where a test
+// has put the stores (empty for the user's own).
 namespace tarvello::platform::store {
 
-/// The store of the application, below the place a test has put the stores (empty for the
-/// user's own).
-std::unique_ptr<QSettings> open(const QString &application, const QString &place);
+/// The stored value, or nothing when the key does not exist or the store cannot be read.
+std::optional<QString> read(const QString &application, const QString &place, const QString &section,
+                            const QString &key);
 
-/// A run-time error when something other than a store stands in the store's place, which is
-/// then neither read nor written; nothing when the store may be opened.
-std::optional<RunTimeError> unusable(const QString &application, const QString &place);
+/// Stores the value, on disk before it returns; a value already stored as it stands is left.
+Outcome write(const QString &application, const QString &place, const QString &section, const QString &key,
+              const QString &value);
 
-/// Where the values live when the store cannot be opened to ask it.
-QString locationOf(const QString &application, const QString &place);
+/// Removes the key; a key that is not there is no failure.
+Outcome remove(const QString &application, const QString &place, const QString &section, const QString &key);
 
-/// Why a write that QSettings reports as failed did not take.
-RunTimeError whyNotWritten(const QString &location);
+/// Where the values live: a file path, or the name of the system's own store.
+QString location(const QString &application, const QString &place);
 
 } // namespace tarvello::platform::store

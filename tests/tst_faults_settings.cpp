@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A settings file that Tarvello did not write as it expects: unreadable, corrupt, holding a
 // huge value, or values that are out of range or no numbers. Every read still answers, the
-// settings dialog shows defaults where a value is unusable, and the next OK writes a clean file.
+// settings dialog shows defaults where a value is unusable, and the next OK stores its values
+// while every other byte of the file stays.
 
 #include <memory>
 #include <optional>
@@ -23,7 +24,14 @@
 #include "windows/main_window.h"
 
 #ifndef Q_OS_WIN
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -139,14 +147,19 @@ private Q_SLOTS:
     void writeOverUnparsableFile();
     void handEditedValuesStayExact_data();
     void handEditedValuesStayExact();
+    void handEditedFileSurvivesWrites();
+    void changedFileIsReadAgain_data();
+    void changedFileIsReadAgain();
+    void fifoSwappedInAndOut();
 #endif
 
 private:
     /// Puts the values of the settings file's text where the store keeps them: the file itself,
     /// or on Windows the same values, as a hand edit would make them, in the registry key.
     [[nodiscard]] bool writeSettingsFile(const QByteArray &bytes);
-    /// The store as a new run of the program reads it from the disk (or the registry).
-    std::unique_ptr<QSettings> freshStore(const QString &name) const;
+    /// The values of the section "settings" as a new run of the program reads them from the disk
+    /// (or the registry); nothing when the store cannot be read.
+    std::optional<Values> freshValues() const;
     /// What one OK in the settings dialog met.
     struct Accepted
     {
@@ -210,18 +223,29 @@ bool TestFaultsSettings::writeSettingsFile(const QByteArray &bytes)
 #endif
 }
 
-std::unique_ptr<QSettings> TestFaultsSettings::freshStore(const QString &name) const
+std::optional<Values> TestFaultsSettings::freshValues() const
 {
+    Values values;
 #ifdef Q_OS_WIN
-    Q_UNUSED(name);
-    return m_place->settings().openStore();
+    const std::unique_ptr<QSettings> store = m_place->settings().openStore();
+    if (store->status() != QSettings::NoError)
+        return std::nullopt;
+    store->beginGroup(u"settings"_s);
+    for (const QString &key : store->childKeys())
+        values.insert(key, store->value(key).toString());
 #else
-    // A copy under a new name is parsed from the disk, not from what this process remembers.
-    const QString copy = m_place->path() + u'/' + name;
-    if (!QFile::copy(m_place->settings().settingsFile(), copy))
-        return nullptr;
-    return std::make_unique<QSettings>(copy, QSettings::IniFormat);
+    // Parsed from the bytes on the disk, not from what this process remembers; every byte of
+    // the file that Tarvello did not write is kept, so Qt's own parser may not take it.
+    QFile file(m_place->settings().settingsFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const platform::ini::Document document(file.readAll());
+    for (const auto &[section, key] : document.keys()) {
+        if (section == u"settings"_s)
+            values.insert(key, document.value(section, key).value_or(QString()));
+    }
 #endif
+    return values;
 }
 
 TestFaultsSettings::Accepted TestFaultsSettings::acceptWithOK()
@@ -242,16 +266,13 @@ TestFaultsSettings::Accepted TestFaultsSettings::acceptWithOK()
 
 QString TestFaultsSettings::cleanFileFault(const Values &expected) const
 {
-    const std::unique_ptr<QSettings> file = freshStore(u"written.ini"_s);
+    const std::optional<Values> file = freshValues();
     if (!file)
         return u"the store could not be read afresh"_s;
-    if (file->status() != QSettings::NoError)
-        return u"the store read afresh has status %1"_s.arg(file->status());
-    file->beginGroup(u"settings"_s);
     Values stored;
     for (const QString &key : expected.keys())
-        stored.insert(key, file->value(key).toString());
-    stored.insert(u"1sttime"_s, file->value(u"1sttime"_s).toString());
+        stored.insert(key, file->value(key));
+    stored.insert(u"1sttime"_s, file->value(u"1sttime"_s));
     if (const Values wanted = Override(expected, {{u"1sttime"_s, u"0"_s}}); stored != wanted)
         return Differences(stored, wanted);
     if (!QFileInfo::exists(m_emulator + u"/VGB-DOS.CFG"_s))
@@ -371,10 +392,9 @@ void TestFaultsSettings::mainWindowStartsOnBadFile()
     QCOMPARE(form.Dir1->Path(), expected);
     QCOMPARE(form.File1->Path(), expected);
     // The folder shown is stored, and the file the store wrote parses cleanly.
-    const std::unique_ptr<QSettings> file = freshStore(u"after-start.ini"_s);
+    const std::optional<Values> file = freshValues();
     QVERIFY(file);
-    QCOMPARE(file->status(), QSettings::NoError);
-    QCOMPARE(file->value(u"settings/LastDir"_s).toString(), expected);
+    QCOMPARE(file->value(u"LastDir"_s), expected);
     form.close();
 }
 
@@ -428,7 +448,8 @@ void TestFaultsSettings::handEditedValuesStayExact()
                       "\nVGB%20folder=" + QFile::encodeName(m_emulator) + "\nVolume=12\n";
     file.replace("\n", newline);
     QVERIFY(writeSettingsFile(file));
-    const QByteArray stored = "Background=" + line.trimmed() + '\n';
+    // The line stays as it was typed, blanks and line end included.
+    const QByteArray stored = newline + "Background=" + line + newline;
 
     // The store reads the path as it stands.
     QCOMPARE(platform::systemName(ReadSetting(Keys::Background)), path);
@@ -443,7 +464,7 @@ void TestFaultsSettings::handEditedValuesStayExact()
     }
     QVERIFY2(readFile(m_place->settings().settingsFile()).contains(stored),
              readFile(m_place->settings().settingsFile()).constData());
-    QVERIFY(readFile(m_place->settings().settingsFile()).contains("\nVolume=12\n"));
+    QVERIFY(readFile(m_place->settings().settingsFile()).contains(newline + "Volume=12" + newline));
 
     // OK with the picture unchanged: the dialog showed the path read, the emulator is given it,
     // and the line stays as it was.
@@ -456,11 +477,164 @@ void TestFaultsSettings::handEditedValuesStayExact()
              readFile(m_place->settings().settingsFile()).constData());
     QVERIFY(readFile(m_emulator + u"/VGB-DOS.CFG"_s).contains(path));
     // The file parsed afresh, as the next start reads it, gives the same path.
-    QFile written(m_place->settings().settingsFile());
-    QVERIFY(written.open(QIODevice::ReadOnly));
-    QSettings::SettingsMap map;
-    QVERIFY(platform::ini::readFile(written, map));
-    QCOMPARE(platform::systemName(platform::ini::textOf(map.value(u"settings/Background"_s))), path);
+    const platform::ini::Document written(readFile(m_place->settings().settingsFile()));
+    QCOMPARE(platform::systemName(written.value(u"settings"_s, u"Background"_s).value_or(QString())), path);
+}
+
+void TestFaultsSettings::handEditedFileSurvivesWrites()
+{
+    // Saved by an editor that ends lines with CR alone, with comments, blank lines, keys in no
+    // order, a key twice, keys and sections of others: a start and an OK change the lines of
+    // the keys they store and nothing else.
+    const QByteArray file = "; kept by hand\r"
+                            "\r"
+                            "[other]\r"
+                            "Volume=99\r"
+                            "[settings]\r"
+                            "Volume=12\r"
+                            "# the emulator\r"
+                            "VGB%20folder=" +
+                            QFile::encodeName(m_emulator) +
+                            "\r"
+                            "Volume=13\r"
+                            "1sttime=0\r"
+                            "Mine=kept\r"
+                            "\r"
+                            "[General\\settings]\r"
+                            "Volume=98\r";
+    QVERIFY(writeSettingsFile(file));
+    QCOMPARE(ReadSetting(Keys::Volume), u"13"_s);
+    QCOMPARE(ReadSetting(Keys::VgbFolder), m_emulator);
+    QCOMPARE(ReadSetting(Keys::FirstTime), u"0"_s);
+
+    const Accepted ok = acceptWithOK();
+    QVERIFY(ok.closed);
+    QCOMPARE(ok.shown.value(u"Volume"_s), u"13"_s);
+    QVERIFY(WriteSetting(Keys::Volume, u"7"_s));
+    const QByteArray now = readFile(m_place->settings().settingsFile());
+    // Every line that was there is there, in its order; only the last "Volume" changed.
+    QVERIFY2(
+        now.startsWith(QByteArray(file).replace("Volume=13\r", "Volume=7\r").left(file.indexOf("Mine=kept"))),
+        now.constData());
+    QVERIFY2(now.contains("Mine=kept\r"), now.constData());
+    QVERIFY2(now.endsWith("\r\r[General\\settings]\rVolume=98\r"), now.constData());
+    QVERIFY2(!now.contains('\n'), now.constData());
+    QCOMPARE(ReadSetting(Keys::Volume), u"7"_s);
+    const platform::ini::Document stored(now);
+    QCOMPARE(stored.value(u"other"_s, u"Volume"_s), u"99"_s);
+    QCOMPARE(stored.value(u"General/settings"_s, u"Volume"_s), u"98"_s);
+    QCOMPARE(stored.value(u"settings"_s, u"Mine"_s), u"kept"_s);
+    QCOMPARE(stored.value(u"settings"_s, u"Swap"_s), ok.shown.value(u"Swap"_s));
+}
+
+void TestFaultsSettings::changedFileIsReadAgain_data()
+{
+    QTest::addColumn<bool>("newFile");  // replaced by a new file, or rewritten where it is
+    QTest::addColumn<bool>("sameTime"); // with the time of the file read before
+    QTest::newRow("rewritten where it is, same size") << false << false;
+    QTest::newRow("replaced, same size and time") << true << true;
+}
+
+void TestFaultsSettings::changedFileIsReadAgain()
+{
+    // The store keeps what it read while the file stays as it was; another program's change of
+    // the same size is read, whether it comes with a new time or as a new file.
+    QFETCH(bool, newFile);
+    QFETCH(bool, sameTime);
+    const QString path = m_place->settings().settingsFile();
+    QVERIFY(writeSettingsFile("[settings]\nVideoVal=3\n"));
+    QCOMPARE(ReadSetting(Keys::VideoVal), u"3"_s);
+    struct stat before
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+    const QByteArray changed = "[settings]\nVideoVal=4\n";
+    if (newFile) {
+        const QString side = path + u".new"_s;
+        QVERIFY(writeFile(side, changed));
+        if (sameTime) {
+            const struct timespec times[2] = {before.st_atim, before.st_mtim};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(side).constData(), times, 0), 0);
+        }
+        QCOMPARE(::rename(QFile::encodeName(side).constData(), QFile::encodeName(path).constData()), 0);
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write(changed), changed.size());
+        file.close();
+        struct timespec times[2] = {before.st_atim, before.st_mtim};
+        times[1].tv_sec += 1;
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    }
+    QCOMPARE(ReadSetting(Keys::VideoVal), u"4"_s);
+    QVERIFY(WriteSetting(Keys::Swap, u"1"_s));
+    QCOMPARE(readFile(path), changed + "Swap=1\n");
+}
+
+void TestFaultsSettings::fifoSwappedInAndOut()
+{
+    // Another program swaps the settings file for a FIFO and back, over and over, while Tarvello
+    // reads and writes it: no read or write waits for a writer that never comes, none turns
+    // the FIFO into a file, and every write that took is in the file. A thread of the test's
+    // own does the swaps; should a read wait on the FIFO after all, it opens the FIFO to end
+    // the wait, and tells.
+    const QString path = m_place->settings().settingsFile();
+    const QString fifo = m_place->path() + u"/swap"_s;
+    QVERIFY(writeSettingsFile("[settings]\nVideoVal=3\n"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QByteArray file = QFile::encodeName(path), side = QFile::encodeName(fifo);
+    if (::renameat2(AT_FDCWD, side.constData(), AT_FDCWD, file.constData(), RENAME_EXCHANGE) != 0)
+        QSKIP("the file system cannot exchange two names");
+    QCOMPARE(::renameat2(AT_FDCWD, side.constData(), AT_FDCWD, file.constData(), RENAME_EXCHANGE), 0);
+
+    std::atomic<bool> done{false};
+    std::atomic<int> progress{0}, rescued{0};
+    std::thread swapper([&] {
+        int seen = -1;
+        auto since = std::chrono::steady_clock::now();
+        for (int swap = 0; !done; ++swap) {
+            // Swaps end at the first wait found, or after a bound; the watch goes on to the end.
+            if (swap < 200000 && rescued == 0)
+                ::renameat2(AT_FDCWD, side.constData(), AT_FDCWD, file.constData(), RENAME_EXCHANGE);
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (progress != seen) {
+                seen = progress;
+                since = std::chrono::steady_clock::now();
+            } else if (std::chrono::steady_clock::now() - since > std::chrono::seconds(5)) {
+                // No call has come back for seconds: one waits in the FIFO, which a writer frees.
+                for (const QByteArray &name : {file, side}) {
+                    const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                    if (fd >= 0) {
+                        ++rescued;
+                        ::close(fd);
+                    }
+                }
+            }
+        }
+    });
+    int written = 0;
+    for (int round = 0; round < 300 && rescued == 0; ++round) {
+        (void)ReadSetting(Keys::VideoVal);
+        ++progress;
+        if (WriteSetting(Keys::VperiodVal, QString::number(70000 + round)))
+            ++written;
+        ++progress;
+    }
+    done = true;
+    swapper.join();
+
+    QCOMPARE(rescued.load(), 0);
+    // Back as it began: the file at its place, the FIFO beside it.
+    if (fileKind(path) == u"FIFO"_s)
+        QCOMPARE(::renameat2(AT_FDCWD, side.constData(), AT_FDCWD, file.constData(), RENAME_EXCHANGE), 0);
+    QCOMPARE(fileKind(fifo), u"FIFO"_s);
+    QCOMPARE(fileKind(path), u"file"_s);
+    QVERIFY(written > 0);
+    QCOMPARE(hiddenEntries(QFileInfo(path).absolutePath()), QStringList());
+    const platform::ini::Document stored(readFile(path));
+    QCOMPARE(stored.value(u"settings"_s, u"VideoVal"_s), u"3"_s);
+    QVERIFY(stored.value(u"settings"_s, u"VperiodVal"_s).has_value());
 }
 
 void TestFaultsSettings::unreadableFile_data()
