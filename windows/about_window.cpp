@@ -43,6 +43,8 @@ void frmAbout::CreateLayout()
     const int iconPixels = TwipsToPixels(480);
     picIcon->setPixmap(ProgramIcon().pixmap(QSize(iconPixels, iconPixels), devicePixelRatio()));
     picIcon->setAlignment(Qt::AlignCenter);
+    // A picture has no caption; a screen reader names it after the program it stands for.
+    picIcon->setAccessibleName(ApplicationTitle);
     const int border = 2 * picIcon->frameWidth();
     picIcon->resize(iconPixels + border, iconPixels + border);
 

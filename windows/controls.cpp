@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
@@ -302,6 +303,7 @@ void Form::Load()
                 control->move(control->pos() + offset);
         }
     }
+    NameUncaptionedControls(this);
     Form_Load();
     NarrowFallbackUntilCaptionsFit();
 }
@@ -431,9 +433,11 @@ OwnTitleBar::OwnTitleBar(QWidget *window, bool minimise) : QWidget(window), m_cl
     if (minimise) {
         m_minimise = new QToolButton(this);
         m_minimise->setIcon(style()->standardIcon(QStyle::SP_TitleBarMinButton, nullptr, this));
+        m_minimise->setAccessibleName(u"Minimise"_s);
         connect(m_minimise, &QToolButton::clicked, window, &QWidget::showMinimized);
     }
     m_close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, this));
+    m_close->setAccessibleName(u"Close"_s);
     // The close box unloads the window as the desktop's own would: no handler runs.
     connect(m_close, &QToolButton::clicked, window, &QWidget::close);
     for (QToolButton *button : {m_minimise, m_close}) {
@@ -524,7 +528,8 @@ void CommandButton::keyPressEvent(QKeyEvent *event)
 
 Label::Label(const QString &caption, QWidget *parent) : Label(caption, Border::None, parent) {}
 
-Label::Label(const QString &caption, Border border, QWidget *parent) : QLabel(caption, parent)
+Label::Label(const QString &caption, Border border, QWidget *parent)
+    : QLabel(caption, parent), m_border(border)
 {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setWordWrap(true);
@@ -701,11 +706,13 @@ OptionButton::OptionButton(const QString &caption, QWidget *parent) : QRadioButt
 
 DropDownList::DropDownList(QWidget *parent) : QComboBox(parent)
 {
+    InstallControlAccessibility();
     setEditable(false);
 }
 
 UpDown::UpDown(QWidget *parent) : QWidget(parent), m_up(new QToolButton(this)), m_down(new QToolButton(this))
 {
+    InstallControlAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     for (QToolButton *arrow : {m_up, m_down}) {
         arrow->setFocusPolicy(Qt::NoFocus);
@@ -714,6 +721,8 @@ UpDown::UpDown(QWidget *parent) : QWidget(parent), m_up(new QToolButton(this)), 
     }
     m_up->setArrowType(Qt::UpArrow);
     m_down->setArrowType(Qt::DownArrow);
+    m_up->setAccessibleName(u"Up"_s);
+    m_down->setAccessibleName(u"Down"_s);
     connect(m_up, &QToolButton::clicked, this, [this] { SetValue(m_value + 1); });
     connect(m_down, &QToolButton::clicked, this, [this] { SetValue(m_value - 1); });
 }
@@ -731,6 +740,8 @@ void UpDown::SetValue(int value)
     if (clamped == m_value)
         return;
     m_value = clamped;
+    QAccessibleValueChangeEvent changed(this, m_value);
+    QAccessible::updateAccessibility(&changed);
     Q_EMIT Change();
 }
 
@@ -790,6 +801,8 @@ void UpDown::resizeEvent(QResizeEvent *event)
 TabControl::TabControl(QWidget *parent) : QTabWidget(parent)
 {
     connect(this, &QTabWidget::currentChanged, this, [this](int tab) {
+        // The tabbed control reads as the page it shows.
+        setAccessibleName(StripMnemonics(tabText(tab)));
         const int previous = m_previous;
         m_previous = tab;
         Q_EMIT Click(previous);
@@ -799,6 +812,7 @@ TabControl::TabControl(QWidget *parent) : QTabWidget(parent)
 QWidget *TabControl::AddPage(const QString &caption)
 {
     auto *page = new QWidget;
+    page->setAccessibleName(StripMnemonics(caption));
     addTab(page, caption);
     return page;
 }

@@ -59,6 +59,17 @@ bool CaptionFits(const QWidget *control);
 /// The first installed family of the list, or the system's own of that kind.
 QFont ProgramFont(const QStringList &families, qreal pointSize, bool serif = false);
 
+/// What a screen reader reads: the caption with its mnemonics removed ("&Help" reads "Help").
+QString StripMnemonics(const QString &caption);
+/// Gives the up-down control and the drop-down lists the accessible interfaces of a spin box
+/// and a combo box; done once, by the first of them made.
+void InstallControlAccessibility();
+/// Names each text box, drop-down list and up-down control of the window that has no name yet
+/// by the caption beside it: a caption left of it on its row, else a label just above it, else
+/// its frame's caption (numbered when the frame holds several such controls). Every other
+/// control reads its own caption; the window does this at load.
+void NameUncaptionedControls(QWidget *window);
+
 /// Tarvello's own icon in every size it is drawn in (16 to 256 pixels); every window carries
 /// it, and start-up gives it to the application for the desktop's task list.
 QIcon ProgramIcon();
@@ -181,6 +192,12 @@ public:
     enum class Border { None, FixedSingle };
     Label(const QString &caption, QWidget *parent);
     Label(const QString &caption, Border border, QWidget *parent);
+
+    /// A label with a border is a value box: what it shows is a value, not a caption.
+    bool HasBorder() const { return m_border == Border::FixedSingle; }
+
+private:
+    Border m_border;
 };
 
 /// A frame with a caption; its controls are placed from its own top-left corner.

@@ -218,6 +218,7 @@ public:
         case Qt::DecorationRole:
             return FolderIcon(row <= m_openRow);
         case Qt::ToolTipRole:
+        case Qt::AccessibleDescriptionRole:
             return m_paths.at(row);
         case LevelRole:
             return row <= m_openRow ? row : m_openRow + 1;
@@ -272,9 +273,9 @@ private:
 
 // ---------------------------------------------------------------------------------------------
 
-DriveList::DriveList(QWidget *parent) : QComboBox(parent)
+DriveList::DriveList(QWidget *parent) : DropDownList(parent)
 {
-    setEditable(false);
+    setAccessibleName(u"Drives"_s);
     m_drive = platform::driveOf(platform::currentFolder());
     if (const std::optional<platform::Volume> volume = platform::volumeNamed(m_drive))
         m_drive = platform::driveText(*volume);
@@ -338,6 +339,13 @@ ListBox::ListBox(QWidget *parent) : QListView(parent)
     setTextElideMode(Qt::ElideRight);
 }
 
+bool ListBox::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTipChange)
+        setAccessibleDescription(toolTip());
+    return QListView::event(event);
+}
+
 int ListBox::ListCount() const
 {
     return model()->rowCount();
@@ -383,6 +391,7 @@ void ListBox::keyboardSearch(const QString &search)
 
 FolderList::FolderList(QWidget *parent) : ListBox(parent), m_entries(new FolderEntryModel(this))
 {
+    setAccessibleName(u"Folders"_s);
     // The folder pictures are 16 pixels square at every scale, as the list was laid out for.
     setIconSize(QSize(16, 16));
     setItemDelegate(new LevelIndent(this));
@@ -479,6 +488,7 @@ void FolderList::mouseDoubleClickEvent(QMouseEvent *event)
 FileList::FileList(const QString &pattern, QWidget *parent)
     : ListBox(parent), m_names(new FileNameModel(this)), m_pattern(pattern)
 {
+    setAccessibleName(u"Files"_s);
     setModel(m_names);
     m_path = platform::absoluteFolder(platform::currentFolder());
     if (!SetPath(m_path))

@@ -9,6 +9,7 @@
 
 #include "platform/folder_listing.h"
 #include "platform/runtime_error.h"
+#include "windows/controls.h"
 
 class QKeyEvent;
 
@@ -23,7 +24,7 @@ std::optional<qint16> KeyAsciiOf(const QKeyEvent &event);
 
 /// The drive list: the machine's volumes, one of them current. Change is raised whenever the
 /// current drive changes, by the user or by an assignment, inside that assignment.
-class DriveList final : public QComboBox
+class DriveList final : public DropDownList
 {
     Q_OBJECT
 
@@ -83,6 +84,8 @@ protected:
 
     void keyPressEvent(QKeyEvent *event) final;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    // A screen reader reads the list's tool tip as its description.
+    bool event(QEvent *event) override;
     /// A key that the list handles in a way of its own, after KeyPress; true when it did.
     virtual bool OwnKey(const QKeyEvent &) { return false; }
     /// Whether the entry's text, as the list shows it, begins with the letter, in either case.
