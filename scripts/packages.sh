@@ -97,6 +97,8 @@ TEST_PACKAGES="$TEST_PACKAGES python3-fusepy fuse3"
 # The checkers of the desktop entry and the AppStream metainfo, and what makes and checks the
 # Debian package (dpkg-shlibdeps, lintian).
 TEST_PACKAGES="$TEST_PACKAGES desktop-file-utils appstream dpkg-dev lintian"
+# A test reads the main window through AT-SPI, on a session bus and an accessibility bus of its own.
+TEST_PACKAGES="$TEST_PACKAGES at-spi2-core dbus-daemon python3-pyatspi"
 
 # What the Windows build and its tests need besides (scripts/test-windows.sh): the MinGW-w64
 # compilers with the posix thread model, dpkg-dev and ninja to build Qt for Windows from
