@@ -143,12 +143,15 @@ std::optional<QString> RestPointer(FileList *list, const QPoint &at, std::option
         return std::nullopt;
     if (!QToolTip::isVisible())
         return u"<answered, but no tool tip is visible>"_s;
-    return QToolTip::text();
+    // What the user reads in it, whatever markup shows it.
+    QTextDocument shown;
+    shown.setHtml(QToolTip::text());
+    return shown.toPlainText().replace(QChar(0xA0), u' ');
 }
 
 QString AsToolTip(const QStringList &lines)
 {
-    return Qt::convertFromPlainText(lines.join(u'\n'), Qt::WhiteSpaceNoWrap);
+    return lines.join(u'\n');
 }
 
 } // namespace
@@ -268,6 +271,12 @@ void TestFileMenus::toolTip_data()
     QTest::newRow("original Game Boy") << u"Tetris.gb"_s << false << std::optional(AsToolTip(TetrisFacts));
     QTest::newRow("Color only, keeps saves")
         << u"Zelda DX.gb"_s << false << std::optional(AsToolTip(ZeldaFacts));
+    // Shown as the text it is, never taken for markup.
+    QTest::newRow("a title that reads as markup")
+        << u"Markup.gb"_s << false
+        << std::optional(AsToolTip({u"Title: <b>&amp;</b>"_s, u"Runs on: every Game Boy"_s,
+                                    u"Super Game Boy: not supported"_s, u"Cartridge: ROM ONLY, keeps no saves"_s,
+                                    u"ROM: 32 KB"_s, u"RAM: none"_s, u"Header checksum: right (0x61)"_s}));
     QTest::newRow("too short")
         << u"Short.gb"_s << false
         << std::optional(AsToolTip({u"Too short to be a cartridge: 15 bytes, where a header needs 336."_s}));
@@ -282,7 +291,10 @@ void TestFileMenus::toolTip()
     QFETCH(std::optional<QString>, shown);
     const auto form = OpenWindow(m_roms);
     QVERIFY(form);
-    QCOMPARE(Listed(*form->File1), QStringList({u"Short.gb"_s, u"Tetris.gb"_s, u"Zelda DX.gb"_s}));
+    if (name == u"Markup.gb"_s) {
+        QVERIFY(writeFile(Native(m_roms + u"/Markup.gb"_s), Cartridge("<b>&amp;</b>", 0x00, 0x00)));
+        QVERIFY(form->File1->Refresh());
+    }
     const int row = static_cast<int>(Listed(*form->File1).indexOf(name));
     const int other = (row + 1) % form->File1->ListCount();
     const std::optional<QPoint> then =

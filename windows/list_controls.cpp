@@ -13,7 +13,6 @@
 #include <QPixmap>
 #include <QStyleOption>
 #include <QStyledItemDelegate>
-#include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
 
@@ -605,10 +604,12 @@ void FileList::ShowToolTip(int row, const QString &path, const QByteArray &start
         Q_EMIT ToolTipAnswered(false);
         return;
     }
-    const QString text = DescribeCartridge(ReadCartridgeHeader(start)).join(u'\n');
-    // As plain text: a title may hold anything that markup would take for its own.
-    QToolTip::showText(pointer, Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap), viewport(),
-                       visualRect(entry));
+    // As markup made from plain text, since a title may hold anything that markup would take for
+    // its own; with fixed blanks, since a tool tip of markup breaks its lines wherever it likes.
+    QStringList lines = DescribeCartridge(ReadCartridgeHeader(start));
+    for (QString &line : lines)
+        line = line.toHtmlEscaped().replace(u' ', u"&nbsp;"_s);
+    QToolTip::showText(pointer, u"<p>"_s + lines.join(u"<br>"_s) + u"</p>"_s, viewport(), visualRect(entry));
     Q_EMIT ToolTipAnswered(true);
 }
 
