@@ -12,11 +12,15 @@
 #include <memory>
 #include <optional>
 
+#include <QCursor>
 #include <QDir>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QHelpEvent>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <QUrl>
 
 #include "core/messages.h"
@@ -27,6 +31,7 @@
 #include "tests/support/modal_answers.h"
 #include "tests/support/settings_dialog_driver.h"
 #include "tests/support/test_support.h"
+#include "windows/about_window.h"
 #include "windows/help_window.h"
 #include "windows/main_window.h"
 
@@ -77,6 +82,7 @@ private Q_SLOTS:
     void settingsOkWithTheEmulatorThere();
     void helpWithTheEmulatorThere();
     void deleteGivenUp();
+    void toolTipOnAVolumeThatFallsSilent();
     void slowVolumeStillWorks_data();
     void slowVolumeStillWorks();
 
@@ -313,6 +319,39 @@ void TestFaultsVolumes::folderOnAVolumeThatFallsSilent()
     QCOMPARE(seen[1].text, u"Are you sure you want to delete zelda.gb?"_s);
     QCOMPARE(seen[2].text, QString(Messages::DriveNotReady));
     QCOMPARE(Listed(*form->File1), QStringList{u"zelda.gb"_s});
+    QVERIFY(volume->waitingCalls() <= 1);
+    form->close();
+}
+
+void TestFaultsVolumes::toolTipOnAVolumeThatFallsSilent()
+{
+    MOUNT_OR_SKIP(volume, u"answer"_s);
+    const auto form = OpenWindow();
+    PickDrive(*form, m_mountPoint);
+    QCOMPARE(Listed(*form->File1), QStringList{u"zelda.gb"_s});
+    volume->setMode(u"silent"_s);
+
+    // The pointer rests on the cartridge: its header is asked for, and the window goes on.
+    const QPoint at = form->File1->visualRect(form->File1->model()->index(0, 0)).center();
+    const QPoint global = form->File1->viewport()->mapToGlobal(at);
+    QCursor::setPos(global);
+    QSignalSpy answered(form->File1, &windows::FileList::ToolTipAnswered);
+    QHelpEvent event(QEvent::ToolTip, at, global);
+    QApplication::sendEvent(form->File1->viewport(), &event);
+    QCOMPARE(answered.size(), 0);
+    bool aboutOpened = false;
+    OnNextModal([&](QWidget *window) {
+        aboutOpened = qobject_cast<windows::frmAbout *>(window) != nullptr;
+        window->close();
+    });
+    QTest::mouseClick(form->Command3, Qt::LeftButton);
+    QVERIFY(aboutOpened);
+    QCOMPARE(answered.size(), 0); // the volume still has not answered
+
+    // Given up once the volume has been silent for the limit: no tool tip.
+    QVERIFY(answered.wait(int(kAboutTheLimit) + 5000));
+    QCOMPARE(answered.first().first().toBool(), false);
+    QVERIFY(!QToolTip::isVisible());
     QVERIFY(volume->waitingCalls() <= 1);
     form->close();
 }
