@@ -19,12 +19,17 @@
 
 #include "core/messages.h"
 #include "core/settings_store.h"
+#include "platform/native_names.h"
 #include "tests/support/list_helpers.h"
 #include "tests/support/modal_answers.h"
 #include "tests/support/test_support.h"
 #include "windows/cartridge_window.h"
 #include "windows/cheat_window.h"
 #include "windows/main_window.h"
+
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;
@@ -178,6 +183,9 @@ private Q_SLOTS:
     void cartridgeInformation();
     void moveToTrash_data();
     void moveToTrash();
+#ifndef Q_OS_WIN
+    void trashKeepsEveryByteOfTheName();
+#endif
     void showInFolder();
     void lastFile_data();
     void lastFile();
@@ -274,9 +282,10 @@ void TestFileMenus::toolTip_data()
     // Shown as the text it is, never taken for markup.
     QTest::newRow("a title that reads as markup")
         << u"Markup.gb"_s << false
-        << std::optional(AsToolTip({u"Title: <b>&amp;</b>"_s, u"Runs on: every Game Boy"_s,
-                                    u"Super Game Boy: not supported"_s, u"Cartridge: ROM ONLY, keeps no saves"_s,
-                                    u"ROM: 32 KB"_s, u"RAM: none"_s, u"Header checksum: right (0x61)"_s}));
+        << std::optional(
+               AsToolTip({u"Title: <b>&amp;</b>"_s, u"Runs on: every Game Boy"_s,
+                          u"Super Game Boy: not supported"_s, u"Cartridge: ROM ONLY, keeps no saves"_s,
+                          u"ROM: 32 KB"_s, u"RAM: none"_s, u"Header checksum: right (0x61)"_s}));
     QTest::newRow("too short")
         << u"Short.gb"_s << false
         << std::optional(AsToolTip({u"Too short to be a cartridge: 15 bytes, where a header needs 336."_s}));
@@ -523,6 +532,42 @@ void TestFileMenus::moveToTrash()
     }
     form->close();
 }
+
+#ifndef Q_OS_WIN
+// A Latin-1 name beside its UTF-8 twin: only that file goes, and the trash keeps its exact bytes.
+void TestFileMenus::trashKeepsEveryByteOfTheName()
+{
+    const QByteArray latin1 = "Pok\xe9mon.gb";
+    const QByteArray utf8 = "Pok\xc3\xa9mon.gb";
+    const QByteArray roms = platform::systemName(m_roms);
+    QVERIFY(writeFile(platform::textOfName(roms + '/' + latin1), "latin-1"));
+    QVERIFY(writeFile(platform::textOfName(roms + '/' + utf8), "utf-8"));
+    const auto form = OpenWindow(m_roms);
+    QVERIFY(form);
+    int row = -1;
+    for (int i = 0; i < form->File1->ListCount(); ++i) {
+        if (platform::systemName(form->File1->List(i)) == latin1)
+            row = i;
+    }
+    QVERIFY(row >= 0);
+    AskForMenu(form->File1, row, MenuBy::RightButton);
+    QTRY_VERIFY(!OpenMenuItems().isEmpty());
+    QList<SeenMessage> seen;
+    AnswerNextMessage(seen, QMessageBox::Yes);
+    QVERIFY(PickFromMenu(u"Move to Trash"_s));
+    QVERIFY(AllModalsAnswered());
+    QCOMPARE(seen.size(), 1);
+
+    const QByteArray trash = qgetenv("XDG_DATA_HOME") + "/Trash";
+    QCOMPARE(readFile(platform::textOfName(trash + "/files/" + latin1)), "latin-1"_ba);
+    const QByteArray info = readFile(platform::textOfName(trash + "/info/" + latin1 + ".trashinfo"));
+    QVERIFY2(info.contains("Path=" + (roms + '/' + latin1).toPercentEncoding("/") + '\n'), info.constData());
+    QVERIFY(info.contains("%E9mon.gb"));
+    QCOMPARE(readFile(platform::textOfName(roms + '/' + utf8)), "utf-8"_ba);
+    QVERIFY(::access((roms + '/' + latin1).constData(), F_OK) != 0);
+    form->close();
+}
+#endif
 
 void TestFileMenus::showInFolder()
 {

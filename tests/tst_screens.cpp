@@ -265,7 +265,7 @@ void TestScreens::cleanup()
 void TestScreens::AddWindowRows()
 {
     QTest::addColumn<QString>("window");
-    for (const char *name : {"main", "settings", "GameGenie", "Help", "About"})
+    for (const char *name : {"main", "settings", "GameGenie", "Help", "About", "Cartridge information"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 

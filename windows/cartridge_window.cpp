@@ -7,7 +7,7 @@ using namespace Qt::StringLiterals;
 namespace tarvello::windows {
 
 frmCartridge::frmCartridge(const QString &name, const QStringList &facts, QWidget *parent)
-    : Form(parent, 5400, 2535, TitleBar::CloseOnly), m_name(name), m_facts(facts)
+    : Form(parent, 7560, 2775, TitleBar::CloseOnly), m_name(name), m_facts(facts)
 {
     CreateLayout();
     ConnectHandlers();
@@ -16,9 +16,9 @@ frmCartridge::frmCartridge(const QString &name, const QStringList &facts, QWidge
 void frmCartridge::CreateLayout()
 {
     setWindowTitle(u"Cartridge information"_s);
-    lblName = Make<Label>(this, Twips{120, 120, 5160, 255}, QString());
-    lblFacts = Make<Label>(this, Twips{120, 420, 5160, 1500}, QString());
-    cmdOK = Make<CommandButton>(this, Twips{4080, 2040, 1200, 375}, u"OK"_s);
+    lblName = Make<Label>(this, Twips{120, 120, 7320, 255}, QString());
+    lblFacts = Make<Label>(this, Twips{120, 420, 7320, 1800}, QString());
+    cmdOK = Make<CommandButton>(this, Twips{6240, 2280, 1200, 375}, u"OK"_s);
 
     // Plain text that the user can select with the mouse or the keyboard, and copy.
     for (Label *label : {lblName, lblFacts}) {
