@@ -486,7 +486,9 @@ void TestFileMenus::moveToTrash()
     QFETCH(QString, answer);
     QFETCH(QStringList, listed);
 #ifdef Q_OS_WIN
-    QSKIP("The Recycle Bin is the system's own: a test cannot give it a folder of its own");
+    // Only the question is tried there: a Yes would touch the machine's own Recycle Bin.
+    if (yes)
+        QSKIP("The Recycle Bin is the system's own: a test cannot give it a folder of its own");
 #endif
     const QString trash = QDir::cleanPath(QFile::decodeName(qgetenv("XDG_DATA_HOME")) + u"/Trash"_s);
     if (trashBlocked)
