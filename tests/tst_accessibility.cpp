@@ -142,6 +142,7 @@ void TestAccessibility::everyControlIsNamed_data()
     QTest::newRow("GameGenie") << u"GameGenie"_s << 7;
     QTest::newRow("Help") << u"Help"_s << 3;
     QTest::newRow("About") << u"About"_s << 5;
+    QTest::newRow("Cartridge information") << u"Cartridge information"_s << 3;
 }
 
 void TestAccessibility::everyControlIsNamed()
