@@ -243,6 +243,9 @@ void TestEmulatorConfig::failedWriteKeepsThePreviousFile()
     } else if (volume.mounted()) {
         QVERIFY(volume.remountReadOnly());
     } else {
+        // The file too, as on a read-only volume: a writable file in a read-only folder is
+        // rewritten in place, which is no fault.
+        QCOMPARE(::chmod(QFile::encodeName(folder + u"/VGB-DOS.CFG"_s).constData(), 0444), 0);
         QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
     }
 
@@ -250,6 +253,7 @@ void TestEmulatorConfig::failedWriteKeepsThePreviousFile()
     options.background = u"/a/long/path/that/makes/the/file/longer.gif"_s;
     const platform::Outcome outcome = WriteEmulatorConfig(folder, options);
     ::chmod(QFile::encodeName(folder).constData(), 0755);
+    ::chmod(QFile::encodeName(folder + u"/VGB-DOS.CFG"_s).constData(), 0644);
 
     QVERIFY(!outcome.ok());
     QCOMPARE(outcome.error().number, number);
