@@ -15,7 +15,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -63,17 +65,24 @@ bool isPseudoFileSystem(const QString &type)
 }
 
 // A file mounted over a file (as containers do for /etc/hosts) is no drive. The kind of the
-// mount's root is what the system already knows of it: a volume that stopped answering is not
-// asked, and one whose root cannot be looked at stays listed as a drive that is not ready.
+// mount's root is what the system already knows of it: the path is followed only through what
+// the kernel holds already (RESOLVE_CACHED), so that a mount below a volume that stopped
+// answering never asks that volume; one whose root cannot be looked at so stays listed as a
+// drive, which is not ready when it is opened.
 bool isFileMount(const QString &root)
 {
+    open_how how{};
+    how.flags = O_PATH | O_CLOEXEC | O_NOFOLLOW;
+    how.resolve = RESOLVE_CACHED | RESOLVE_NO_MAGICLINKS;
+    const long fd = ::syscall(SYS_openat2, AT_FDCWD, systemName(root).constData(), &how, sizeof how);
+    if (fd < 0)
+        return false;
     struct statx st
     {
     };
-    if (::statx(AT_FDCWD, systemName(root).constData(), AT_STATX_DONT_SYNC | AT_NO_AUTOMOUNT, STATX_TYPE,
-                &st) != 0)
-        return false;
-    return (st.stx_mask & STATX_TYPE) && !S_ISDIR(st.stx_mode);
+    const bool looked = ::statx(int(fd), "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_TYPE, &st) == 0;
+    ::close(int(fd));
+    return looked && (st.stx_mask & STATX_TYPE) && !S_ISDIR(st.stx_mode);
 }
 
 // The labels of the disks, by the device that holds each: the names of /dev/disk/by-label,

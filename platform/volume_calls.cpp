@@ -33,6 +33,9 @@ struct PendingCall
     std::atomic<std::uintptr_t> thread{0}; // the thread, once it runs
     std::atomic<unsigned> answers{0};      // the answers the call told of (volumeAnswered)
     std::atomic<bool> givenUp{false};      // its wait ended before it did
+    // Where the call's thread looks now, as it follows the path (under lock).
+    QString place;
+    bool placeChanged = false;
 };
 
 // The call that runs on this thread, for volumeAnswered.
@@ -51,12 +54,14 @@ VolumeCalls &volumeCalls()
     return calls;
 }
 
+bool callPending(const QString &volume);
+
 std::atomic<VolumeWaiting *> g_waiting{nullptr};
 
 /// Waits for the call to end as long as the volume answers it or the system does something for
 /// it; false once it has gone VolumeSilenceLimit without either, or the user gave the wait up.
 /// Past a glance the windows show the wait, and go on painting while it lasts.
-bool waitWhileAnswered(PendingCall &call)
+bool waitWhileAnswered(PendingCall &call, const QString &volume, QString &onVolume)
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point begun = Clock::now();
@@ -93,6 +98,17 @@ bool waitWhileAnswered(PendingCall &call)
             if (call.done)
                 return over(true);
             if (!keep)
+                return over(false);
+        }
+        // A path that leads into a volume whose earlier call still hangs (a link) ends at once.
+        if (call.placeChanged) {
+            call.placeChanged = false;
+            const QString place = call.place;
+            hold.unlock();
+            onVolume = system::volumeOf(place);
+            const bool blocked = onVolume != volume && callPending(onVolume);
+            hold.lock();
+            if (blocked && !call.done)
                 return over(false);
         }
         // A thread that has not run yet is the system's to start, not a silent volume.
@@ -178,10 +194,15 @@ bool runOnVolume(const QString &path, std::function<void()> call)
     }
     auto work = std::make_shared<std::function<void()>>(std::move(call));
     // Detached: a thread blocked in the system for good is never waited for, at exit neither.
-    const bool threaded = system::startDetachedThread([pending, work]() mutable {
+    const bool threaded = system::startDetachedThread([pending, work, path]() mutable {
         pending->thread.store(system::currentThread());
         pending->started.store(true);
         runningCall = pending.get();
+        system::followPath(path, [&pending](const QString &place) {
+            const std::lock_guard hold(pending->lock);
+            pending->place = place;
+            pending->placeChanged = true;
+        });
         (*work)();
         runningCall = nullptr;
         finish(*pending);
@@ -191,9 +212,27 @@ bool runOnVolume(const QString &path, std::function<void()> call)
         (*work)();
         finish(*pending);
     }
-    const bool answered = waitWhileAnswered(*pending);
-    if (!answered)
+    QString onVolume = volume;
+    const bool answered = waitWhileAnswered(*pending, volume, onVolume);
+    if (!answered) {
         pending->givenUp.store(true);
+        // The busy mark goes on the volume the call waits for, where a link took it.
+        QString place;
+        {
+            const std::lock_guard hold(pending->lock);
+            place = pending->place;
+        }
+        if (!place.isEmpty())
+            onVolume = system::volumeOf(place);
+        const bool markedThere = onVolume != volume && callPending(onVolume);
+        if (onVolume != volume) {
+            const std::lock_guard hold(calls.lock);
+            if (calls.latest.value(volume) == pending)
+                calls.latest.remove(volume);
+            if (!markedThere)
+                calls.latest.insert(onVolume, pending);
+        }
+    }
     if (answered) {
         const std::lock_guard hold(calls.lock);
         if (calls.latest.value(volume) == pending)

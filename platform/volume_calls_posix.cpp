@@ -1,17 +1,21 @@
 // SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <climits>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
 #include <QByteArray>
 
+#include "platform/file_system.h"
 #include "platform/folder_listing.h"
 #include "platform/mount_table.h"
+#include "platform/native_names.h"
 #include "platform/volume_calls_system.h"
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tarvello::platform::system {
@@ -53,6 +57,46 @@ QString volumeOf(const QString &path)
     if (changed)
         known.mounts = mounts();
     return mountPointOf(known.mounts, absoluteFolder(path));
+}
+
+// Name by name as the kernel walks it, so that a link on one volume into another is known as
+// a call on the other: that is the volume that does not answer when the call hangs there.
+void followPath(const QString &path, const std::function<void(const QString &place)> &lookingAt)
+{
+    constexpr int kMostLinks = 40; // as many as the system itself follows
+    QList<QByteArray> names = systemName(absolutePath(path)).split('/');
+    QByteArray resolved;
+    int links = 0;
+    while (!names.isEmpty()) {
+        const QByteArray name = names.takeFirst();
+        if (name.isEmpty() || name == ".")
+            continue;
+        if (name == "..") {
+            resolved.truncate(qMax<qsizetype>(0, resolved.lastIndexOf('/')));
+            continue;
+        }
+        const QByteArray candidate = resolved + '/' + name;
+        lookingAt(textOfName(candidate));
+        struct stat st
+        {
+        };
+        if (::lstat(candidate.constData(), &st) != 0)
+            return; // the call itself meets what is wrong here
+        if (!S_ISLNK(st.st_mode)) {
+            resolved = candidate;
+            continue;
+        }
+        if (++links > kMostLinks)
+            return;
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(candidate.constData(), target.data(), size_t(target.size()));
+        if (length <= 0)
+            return;
+        target.truncate(length);
+        if (target.startsWith('/'))
+            resolved.clear();
+        names = target.split('/') + names;
+    }
 }
 
 bool startDetachedThread(std::function<void()> work)

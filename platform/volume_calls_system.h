@@ -16,6 +16,11 @@ namespace tarvello::platform::system {
 /// every path on it.
 QString volumeOf(const QString &path);
 
+/// Follows the path as the system resolves it, one name at a time, links included, and tells
+/// each place it is about to look at (a path without links as far as it goes) before it asks
+/// the volume there anything; called on the call's own thread, which it may hold up.
+void followPath(const QString &path, const std::function<void(const QString &place)> &lookingAt);
+
 /// Runs the work on a new thread that nobody waits for; false when no thread can be had.
 bool startDetachedThread(std::function<void()> work);
 

@@ -25,6 +25,13 @@ QString volumeOf(const QString &path)
     return absolute.left(2).toUpper();
 }
 
+// A drive is known by its letter, which the path begins with; links across drives are rare
+// enough on Windows to be left to the silence of the drive the path names.
+void followPath(const QString &path, const std::function<void(const QString &place)> &lookingAt)
+{
+    lookingAt(path);
+}
+
 // A thread of the system's own rather than a std::thread: under load, detached MinGW threads
 // (winpthreads) were seen to leave the waiting thread hung or the heap broken under Wine.
 bool startDetachedThread(std::function<void()> work)

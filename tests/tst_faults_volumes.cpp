@@ -26,6 +26,7 @@
 #include "core/messages.h"
 #include "core/settings_store.h"
 #include "platform/drives.h"
+#include "platform/folder_listing.h"
 #include "platform/volume_calls.h"
 #include "tests/support/list_helpers.h"
 #include "tests/support/modal_answers.h"
@@ -75,6 +76,8 @@ private Q_SLOTS:
     void whichMountsAreDrives();
     void startsBesideASilentVolume_data();
     void startsBesideASilentVolume();
+    void startsWithAMountBelowASilentVolume();
+    void linkIntoASilentVolume();
     void silentDriveIsNotReady();
     void folderOnAVolumeThatFallsSilent();
     void launchBesideASilentVolume_data();
@@ -239,6 +242,64 @@ void TestFaultsVolumes::startsBesideASilentVolume()
     // The folder after the drive change asked nothing new of the volume that had not answered.
     QCOMPARE(volume->waitingCalls(), waitingBefore + (lastOnTheVolume ? 1 : 0));
     form->close();
+}
+
+void TestFaultsVolumes::startsWithAMountBelowASilentVolume()
+{
+    // A disk mounted in a folder of the network volume, which then stops answering: the start
+    // looks at every mount, and the one below the silent volume is not reached through it.
+    MOUNT_OR_SKIP(volume, u"answer"_s);
+    const QString below = m_mountPoint + u"/games/inner"_s;
+    const QByteArray belowBytes = QFile::encodeName(below);
+    if (::mount("tarvello-test", belowBytes.constData(), "tmpfs", 0, nullptr) != 0)
+        QSKIP(
+            qPrintable(u"cannot mount below the volume: "_s + QString::fromLocal8Bit(std::strerror(errno))));
+    volume->setMode(u"silent"_s);
+    QVERIFY(!volume->answersWithin(1500)); // the fault is real
+    // From the start's first look at the mounts.
+    QElapsedTimer clock;
+    clock.start();
+    platform::refreshVolumes();
+    const auto form = OpenWindow();
+    qInfo("the window was shown after %lld ms", clock.elapsed());
+    QVERIFY(form->isVisible());
+    QVERIFY(clock.elapsed() < kAboutTheLimit);
+    QVERIFY(form->Drive1->findText(below) >= 0);
+    QCOMPARE(form->Dir1->Path(), m_start);
+    form->close();
+    volume->setMode(u"answer"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(volume->waitingCalls(), 0, 20000);
+    ::umount2(belowBytes.constData(), MNT_DETACH);
+}
+
+void TestFaultsVolumes::linkIntoASilentVolume()
+{
+    // A link into a volume that stopped answering: the call through it waits for that volume,
+    // which is the one not ready; the other folders of the link's volume answer as ever.
+    MOUNT_OR_SKIP(volume, u"answer"_s);
+    QVERIFY(QDir().mkpath(m_place->canonicalPath() + u"/links"_s));
+    const QString link = m_place->canonicalPath() + u"/links/network"_s;
+    QVERIFY(QFile::link(m_mountPoint + u"/games"_s, link));
+    volume->setMode(u"silent"_s);
+    QElapsedTimer clock;
+    clock.start();
+    const platform::Result<platform::FolderListing> through = platform::readFolder(link);
+    qInfo("given up after %lld ms", clock.elapsed());
+    QVERIFY(clock.elapsed() < kAboutTheLimit);
+    QVERIFY(!through);
+    QCOMPARE(through.error().number, 68);
+    QVERIFY(platform::volumeBusy(m_mountPoint));
+    // The start folder, on the link's volume, answers.
+    const platform::Result<platform::FolderListing> beside = platform::readFolder(m_start);
+    QVERIFY(beside);
+    QVERIFY(beside.value().files(platform::NamePattern(u"*.gb"_s)).contains(u"mario.gb"_s));
+    // A second call through the link ends at once: it leads to the volume still waited for.
+    clock.restart();
+    QVERIFY(!platform::readFolder(link + u"/inner"_s));
+    QVERIFY(clock.elapsed() < platform::VolumeSilenceLimit.count());
+    volume->setMode(u"answer"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!platform::volumeBusy(m_mountPoint), 20000);
+    QVERIFY(platform::readFolder(link));
 }
 
 void TestFaultsVolumes::silentDriveIsNotReady()
