@@ -10,6 +10,7 @@ Usage: atspi_main_window.py PROGRAM
 """
 
 import os
+import random
 import select
 import shutil
 import signal
@@ -43,20 +44,30 @@ class Started:
 
     def end_all(self):
         for process in reversed(self.processes):
-            for sig in (signal.SIGTERM, signal.SIGKILL):
-                try:
-                    os.killpg(process.pid, sig)
-                except ProcessLookupError:
-                    break
-                try:
-                    process.wait(timeout=10)
-                    # The group's other members may outlive their leader for a moment.
-                    os.killpg(process.pid, 0)
-                except subprocess.TimeoutExpired:
-                    continue
-                except ProcessLookupError:
-                    break
-                time.sleep(0.2)
+            self.end(process)
+
+    @staticmethod
+    def end(process):
+        """Ends the process and every process of its group, and waits for the process."""
+        for sig in (signal.SIGTERM, signal.SIGKILL):
+            try:
+                os.killpg(process.pid, sig)
+            except ProcessLookupError:
+                break
+            try:
+                process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                continue
+            # The group's other members may outlive their leader for a moment.
+            time.sleep(0.2)
+            try:
+                os.killpg(process.pid, 0)
+            except ProcessLookupError:
+                break
+        try:
+            process.wait(timeout=PATIENCE)
+        except subprocess.TimeoutExpired:
+            print("WARNING: process %d did not end" % process.pid)
 
 
 def wait_for(condition, what):
@@ -69,19 +80,39 @@ def wait_for(condition, what):
     raise AssertionError("gave up waiting for " + what)
 
 
+def read_line(pipe):
+    """The first line that a started program writes into the pipe, read whole before the pipe
+    is closed: Xvfb writes its display number and the line's end apart, and ends when the
+    second write finds the pipe closed."""
+    line = b""
+    deadline = time.monotonic() + PATIENCE
+    while not line.endswith(b"\n") and time.monotonic() < deadline:
+        ready, _, _ = select.select([pipe], [], [], max(0, deadline - time.monotonic()))
+        chunk = os.read(pipe, 4096) if ready else b""
+        if not chunk:
+            break
+        line += chunk
+    os.close(pipe)
+    return line.decode(errors="replace").strip()
+
+
 def start_x_server(started, environment):
-    """Xvfb on a display number it picks itself, on its abstract socket only."""
-    read_end, write_end = os.pipe()
-    started.start(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-nolisten", "unix",
-                   "-nolock", "-screen", "0", "1024x768x24"], environment, pass_fds=(write_end,),
-                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    ready, _, _ = select.select([read_end], [], [], PATIENCE)
-    number = os.read(read_end, 32).decode().strip() if ready else ""
-    os.close(read_end)
-    if not number:
-        raise AssertionError("Xvfb gave no display number")
-    return ":" + number
+    """Xvfb on its abstract socket only, at a display number that no other server holds: a
+    server that cannot have its number ends at once, and the next number is tried. It keeps
+    running as it is when a client leaves: the accessibility bus leaves its address on the root
+    window, and a server reset would take it away."""
+    for number in random.sample(range(300, 900), 50):
+        read_end, write_end = os.pipe()
+        server = started.start(["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-nolisten", "tcp",
+                                "-nolisten", "unix", "-nolock", "-noreset", "-screen", "0", "1024x768x24"],
+                               environment, pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        shown = read_line(read_end)
+        if shown == str(number) and server.poll() is None:
+            return ":" + shown
+        started.end(server)
+    raise AssertionError("Xvfb found no free display number")
 
 
 def start_session_bus(started, environment, folder):
@@ -100,9 +131,7 @@ def start_session_bus(started, environment, folder):
     started.start(["dbus-daemon", "--nofork", "--config-file=" + config, "--print-address=%d" % write_end],
                   environment, pass_fds=(write_end,), stderr=subprocess.DEVNULL)
     os.close(write_end)
-    ready, _, _ = select.select([read_end], [], [], PATIENCE)
-    address = os.read(read_end, 4096).decode().strip() if ready else ""
-    os.close(read_end)
+    address = read_line(read_end)
     if not address:
         raise AssertionError("dbus-daemon gave no address")
     return address
@@ -169,6 +198,7 @@ def read_main_window(program, folder, started):
 
     os.environ.update(environment)
     import pyatspi  # pylint: disable=import-outside-toplevel
+    from gi.repository import Atspi  # pylint: disable=import-outside-toplevel
 
     def registry_up():
         try:
@@ -181,14 +211,24 @@ def read_main_window(program, folder, started):
     log = open(os.path.join(folder, "tarvello.log"), "w", encoding="utf-8")  # pylint: disable=consider-using-with
     tarvello = started.start([program], program_environment, cwd=games, stdout=log, stderr=log)
 
+    seen = []
+
     def main_window():
         if tarvello.poll() is not None:
-            raise AssertionError("tarvello ended with %d" % tarvello.returncode)
+            log.close()
+            with open(log.name, encoding="utf-8", errors="replace") as ended:
+                raise AssertionError("tarvello ended with %d: %s" % (tarvello.returncode, ended.read()))
         desktop = pyatspi.Registry.getDesktop(0)
+        seen.clear()
         for index in range(desktop.childCount):
             application = desktop.getChildAtIndex(index)
+            seen.append(application.name if application is not None else None)
             if application is None or application.name != "tarvello":
                 continue
+            # Nothing here runs the event loop that would keep a cache of the tree up to date:
+            # the tree is read afresh at each look, so that a list filled since counts.
+            application.setCacheMask(Atspi.Cache.NONE)
+            application.clearCache()
             for window_index in range(application.childCount):
                 window = application.getChildAtIndex(window_index)
                 # The window is there once its lists have their entries.
@@ -196,7 +236,11 @@ def read_main_window(program, folder, started):
                         any(name == "Tetris.gb" for _, _, name in tree_of(window)):
                     return window
         return None
-    window = wait_for(main_window, "the main window on the accessibility bus")
+    try:
+        window = wait_for(main_window, "the main window on the accessibility bus")
+    except AssertionError:
+        print("FAIL: no main window with its cartridges listed; applications seen: %s" % seen)
+        raise
     rows = tree_of(window)
     for depth, role, name in rows:
         print("%s%s \"%s\"" % ("  " * depth, role, name))
