@@ -14,6 +14,7 @@ so that no process is left waiting on the volume."""
 
 import errno
 import os
+import re
 import stat
 import sys
 import threading
@@ -102,7 +103,9 @@ def connection_of(mount_point):
     with open("/proc/self/mountinfo", encoding="utf-8", errors="replace") as f:
         for line in f:
             fields = line.split()
-            if len(fields) > 4 and fields[4] == mount_point:
+            # The kernel writes a blank, tab, line feed or backslash as a backslash and octal digits.
+            point = re.sub(r"\\([0-7]{3})", lambda m: chr(int(m.group(1), 8)), fields[4]) if len(fields) > 4 else None
+            if point == mount_point:
                 major, minor = fields[2].split(":")
                 return (int(major) << 20) | int(minor)
     return None

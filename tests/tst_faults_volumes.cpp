@@ -77,7 +77,8 @@ private Q_SLOTS:
     void startsBesideASilentVolume_data();
     void startsBesideASilentVolume();
     void startsWithAMountBelowASilentVolume();
-    void linkIntoASilentVolume();
+    void otherFoldersBesideASilentVolume_data();
+    void otherFoldersBesideASilentVolume();
     void silentDriveIsNotReady();
     void folderOnAVolumeThatFallsSilent();
     void launchBesideASilentVolume_data();
@@ -91,7 +92,7 @@ private Q_SLOTS:
 
 private:
     /// The stand-in volume mounted in the test's folder, or the reason to skip.
-    std::unique_ptr<StandInVolume> Mount(const QString &mode);
+    std::unique_ptr<StandInVolume> Mount(const QString &mode, const QString &name = u"remote"_s);
     std::unique_ptr<Form1> OpenWindow();
     /// Picks the drive in the drive list as the user does, after opening the list.
     void PickDrive(Form1 &form, const QString &drive);
@@ -128,10 +129,11 @@ void TestFaultsVolumes::cleanup()
     m_place.reset();
 }
 
-std::unique_ptr<StandInVolume> TestFaultsVolumes::Mount(const QString &mode)
+std::unique_ptr<StandInVolume> TestFaultsVolumes::Mount(const QString &mode, const QString &name)
 {
     if (!g_whyNoMounts.isEmpty())
         return nullptr;
+    m_mountPoint = m_place->canonicalPath() + u'/' + name;
     auto volume = std::make_unique<StandInVolume>(QStringLiteral(TARVELLO_SILENT_VOLUME), m_mountPoint, mode);
     // Mounted before the window starts, as for a program started after the mount; the drive
     // layer keeps what it read earlier in this process until it reads the volumes again.
@@ -272,34 +274,52 @@ void TestFaultsVolumes::startsWithAMountBelowASilentVolume()
     ::umount2(belowBytes.constData(), MNT_DETACH);
 }
 
-void TestFaultsVolumes::linkIntoASilentVolume()
+void TestFaultsVolumes::otherFoldersBesideASilentVolume_data()
 {
-    // A link into a volume that stopped answering: the call through it waits for that volume,
-    // which is the one not ready; the other folders of the link's volume answer as ever.
-    MOUNT_OR_SKIP(volume, u"answer"_s);
-    QVERIFY(QDir().mkpath(m_place->canonicalPath() + u"/links"_s));
-    const QString link = m_place->canonicalPath() + u"/links/network"_s;
-    QVERIFY(QFile::link(m_mountPoint + u"/games"_s, link));
+    QTest::addColumn<QString>("name"); // the mount point's name
+    QTest::addColumn<bool>("link");    // the call goes through a link into the volume
+    QTest::newRow("link") << u"remote"_s << true;
+    QTest::newRow("oddname") << u"r\u00e9seau partag\u00e9\\1"_s << false;
+}
+
+void TestFaultsVolumes::otherFoldersBesideASilentVolume()
+{
+    // A call into a volume that stopped answering, through a link on another volume or at a
+    // mount point whose name the kernel writes escaped, waits for that volume, which is the one
+    // not ready; the other folders of the start's volume answer as ever.
+    QFETCH(QString, name);
+    QFETCH(bool, link);
+    const std::unique_ptr<StandInVolume> volume = Mount(u"answer"_s, name);
+    if (!volume)
+        QSKIP(qPrintable(g_whyNoMounts));
+    if (!volume->mounted())
+        QSKIP(qPrintable(volume->why()));
+    QString into = m_mountPoint + u"/games"_s;
+    if (link) {
+        QVERIFY(QDir().mkpath(m_place->canonicalPath() + u"/links"_s));
+        into = m_place->canonicalPath() + u"/links/network"_s;
+        QVERIFY(QFile::link(m_mountPoint + u"/games"_s, into));
+    }
+    QVERIFY(platform::readFolder(into));
     volume->setMode(u"silent"_s);
     QElapsedTimer clock;
     clock.start();
-    const platform::Result<platform::FolderListing> through = platform::readFolder(link);
+    const platform::Result<platform::FolderListing> through = platform::readFolder(into);
     qInfo("given up after %lld ms", clock.elapsed());
     QVERIFY(clock.elapsed() < kAboutTheLimit);
     QVERIFY(!through);
     QCOMPARE(through.error().number, 68);
     QVERIFY(platform::volumeBusy(m_mountPoint));
-    // The start folder, on the link's volume, answers.
     const platform::Result<platform::FolderListing> beside = platform::readFolder(m_start);
     QVERIFY(beside);
     QVERIFY(beside.value().files(platform::NamePattern(u"*.gb"_s)).contains(u"mario.gb"_s));
-    // A second call through the link ends at once: it leads to the volume still waited for.
+    // A second call there ends at once: it leads to the volume still waited for.
     clock.restart();
-    QVERIFY(!platform::readFolder(link + u"/inner"_s));
+    QVERIFY(!platform::readFolder(into + u"/inner"_s));
     QVERIFY(clock.elapsed() < platform::VolumeSilenceLimit.count());
     volume->setMode(u"answer"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!platform::volumeBusy(m_mountPoint), 20000);
-    QVERIFY(platform::readFolder(link));
+    QVERIFY(platform::readFolder(into));
 }
 
 void TestFaultsVolumes::silentDriveIsNotReady()

@@ -374,10 +374,25 @@ QList<QByteArray> mountLine(const QString &mountPoint)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray point = QFile::encodeName(mountPoint);
+    // The kernel writes a blank, tab, line feed or backslash as a backslash and three octal digits.
+    const auto unescaped = [](const QByteArray &field) {
+        QByteArray bytes;
+        for (qsizetype i = 0; i < field.size(); ++i) {
+            bool ok = false;
+            const int code = field[i] == '\\' ? field.mid(i + 1, 3).toInt(&ok, 8) : 0;
+            if (ok && field.size() > i + 3) {
+                bytes.append(char(code));
+                i += 3;
+            } else {
+                bytes.append(field[i]);
+            }
+        }
+        return bytes;
+    };
     const QList<QByteArray> lines = file.readAll().split('\n');
     for (const QByteArray &line : lines) {
         const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() > 4 && fields[4] == point)
+        if (fields.size() > 4 && unescaped(fields[4]) == point)
             return fields;
     }
     return {};
