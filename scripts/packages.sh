@@ -94,9 +94,9 @@ RUN_PACKAGES="libqt6gui6 qt6-wayland xdg-utils fonts-liberation dosbox xvfb xaut
 TEST_PACKAGES="x11-utils weston qt6-qpa-plugins"
 # A test mounts a volume that answers slowly or never, with FUSE from Python.
 TEST_PACKAGES="$TEST_PACKAGES python3-fusepy fuse3"
-# The checkers of the desktop entry and the AppStream metainfo, and what makes and checks the
-# Debian package (dpkg-shlibdeps, lintian).
-TEST_PACKAGES="$TEST_PACKAGES desktop-file-utils appstream dpkg-dev lintian"
+# The checkers of the desktop entry and the AppStream metainfo, and what builds and checks the
+# Debian source package (dpkg-buildpackage, debhelper, lintian).
+TEST_PACKAGES="$TEST_PACKAGES desktop-file-utils appstream dpkg-dev build-essential debhelper lintian"
 # A test reads the main window through AT-SPI, on a session bus and an accessibility bus of its own.
 TEST_PACKAGES="$TEST_PACKAGES at-spi2-core dbus-daemon python3-pyatspi"
 
