@@ -37,12 +37,13 @@ mkdir -p "$work"
 # build trees.
 copy_tree() {
     mkdir -p "$1"
-    if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-        (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
+    # Run as another user than the clone's owner, git would refuse the clone as not safe.
+    if git -c safe.directory='*' -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        (cd "$source_dir" && git -c safe.directory='*' ls-files -z --cached --others --exclude-standard |
             xargs -0 sh -c 'for f; do [ -e "$f" ] || [ -L "$f" ] && printf "%s\n" "$f"; done' copy) |
             (cd "$source_dir" && tar -cf - -T -) | tar -xf - -C "$1"
     else
-        (cd "$source_dir" && tar -cf - --exclude='./build*' --exclude='./obj-*' .) | tar -xf - -C "$1"
+        (cd "$source_dir" && tar -cf - --exclude=./.git --exclude='./build*' --exclude='./obj-*' .) | tar -xf - -C "$1"
     fi
 }
 
