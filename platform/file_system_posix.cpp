@@ -257,6 +257,50 @@ private:
     QByteArray m_name;
 };
 
+/// Puts the new file in the folder's entry, never where a link leads, and only while the entry
+/// is what was checked: exchanged with the old file, which is looked at once it is out and put
+/// back when it is not the one checked (a new file goes only where nothing is). Where the file
+/// system cannot exchange, the look comes just before a rename.
+Outcome swapIn(int folder, SideFile &side, const WritePlace &place)
+{
+    const char *from = side.name().constData(), *to = place.name.constData();
+    struct stat now
+    {
+    };
+    if (place.exists && ::renameat2(folder, from, folder, to, RENAME_EXCHANGE) == 0) {
+        if (::fstatat(folder, from, &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(now, place.file))
+            return {}; // the old file, now under the side name, goes with it
+        ::renameat2(folder, from, folder, to, RENAME_EXCHANGE);
+        // The new file goes again, or, should yet another swap have come in between, a file of
+        // the user's own with no other name that came back; anything else is left, not lost.
+        struct stat fresh
+        {
+        };
+        const bool own = ::fstatat(folder, from, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+                         ::fstat(side.fd(), &fresh) == 0 &&
+                         (sameFile(now, fresh) ||
+                          (S_ISREG(now.st_mode) && now.st_uid == ::geteuid() && now.st_nlink == 1));
+        if (!own)
+            side.release();
+        return refused(ErrorNumber::PathFileAccessError, kNotAFile);
+    }
+    if (!place.exists && ::renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0) {
+        side.release();
+        return {};
+    }
+    if (errno == EEXIST)
+        return refused(ErrorNumber::PathFileAccessError, kNotAFile);
+    if (errno != EINVAL && errno != ENOSYS)
+        return fileError(errno);
+    const bool there = ::fstatat(folder, to, &now, AT_SYMLINK_NOFOLLOW) == 0;
+    if (there != place.exists || (there && !sameFile(now, place.file)))
+        return refused(ErrorNumber::PathFileAccessError, kNotAFile);
+    if (::renameat(folder, from, folder, to) != 0)
+        return fileError(errno);
+    side.release();
+    return {};
+}
+
 } // namespace
 
 QChar pathSeparator()
@@ -370,22 +414,12 @@ Outcome system::writeTextFileNow(const QString &path, const QStringList &lines)
         return fileError(errno);
     if (place.exists)
         ::fchmod(side.fd(), place.file.st_mode & 07777);
-    if (const int code = side.closeFile())
-        return fileError(code);
-    // The rename replaces the folder's entry, never what a link leads to; it goes ahead only
-    // while the entry still is what was checked.
-    struct stat now
-    {
-    };
-    const bool there = ::fstatat(folder, place.name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0;
-    if (there != place.exists || (there && !sameFile(now, place.file)))
-        return refused(ErrorNumber::PathFileAccessError, kNotAFile);
     // A wait given up has been told as a volume that does not answer: the old file stays.
     if (volumeCallGivenUp())
         return runTimeError(ErrorNumber::DeviceUnavailable);
-    if (::renameat(folder, side.name().constData(), folder, place.name.constData()) != 0)
-        return fileError(errno);
-    side.release();
+    if (Outcome swapped = swapIn(folder, side, place); !swapped)
+        return swapped;
+    side.closeFile(); // flushed before the swap, so nothing that was asked for is lost here
 
     // Make the rename itself durable; a failure here loses nothing that was asked for.
     const Descriptor readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));

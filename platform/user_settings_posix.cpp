@@ -309,7 +309,10 @@ Step replace(const QByteArray &path, const Loaded &loaded, std::shared_ptr<ini::
     }
     if (loaded.exists)
         ::fchmod(fd, loaded.file.st_mode & 07777);
-    const bool whole = writeAll(fd, content) && ::fsync(fd) == 0;
+    struct stat fresh
+    {
+    };
+    const bool whole = writeAll(fd, content) && ::fsync(fd) == 0 && ::fstat(fd, &fresh) == 0;
     int code = errno;
     if (::close(fd) != 0 && whole)
         code = errno;
@@ -320,7 +323,15 @@ Step replace(const QByteArray &path, const Loaded &loaded, std::shared_ptr<ini::
     }
     const Swap swap = swapIn(side, target, loaded, code);
     if (swap != Swap::Done) {
-        ::unlink(side.constData()); // the new file, or the old one that came out
+        // The new file goes again, or, should two swaps of another program have come in between,
+        // a version of the user's own file that came back; anything else is left rather than lost.
+        struct stat now
+        {
+        };
+        if (::lstat(side.constData(), &now) == 0 &&
+            (sameFile(now, fresh) ||
+             (S_ISREG(now.st_mode) && now.st_uid == ::geteuid() && now.st_nlink == 1)))
+            ::unlink(side.constData());
         if (swap == Swap::Changed)
             return Step::Retry;
         outcome = runTimeErrorFromSystem(code, ErrorSubject::File);

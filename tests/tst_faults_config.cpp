@@ -7,8 +7,11 @@
 // others anywhere on the way, files and folders of others, hard links); and a folder that takes no new file
 // still has its writable file rewritten in place.
 
+#include <atomic>
+#include <cstdio>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include <QDir>
 #include <QDirIterator>
@@ -21,6 +24,7 @@
 #include "tests/support/settings_dialog_driver.h"
 #include "tests/support/test_support.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -132,6 +136,7 @@ private Q_SLOTS:
     void notTheUsersFile();
     void othersFileOrFolder_data();
     void othersFileOrFolder();
+    void swappedWhileWritten();
     void writtenInPlace_data();
     void writtenInPlace();
 #endif
@@ -476,6 +481,60 @@ void TestFaultsConfig::othersFileOrFolder()
     // Nothing was written, made or replaced anywhere in the tree.
     QCOMPARE(TreeOf(root), before);
     QVERIFY(setModeOf(theirs, 0777));
+}
+
+void TestFaultsConfig::swappedWhileWritten()
+{
+    // Another program swaps VGB-DOS.CFG for a FIFO and for a link to another FIFO elsewhere, over
+    // and over, while OK writes it: what a write replaces is only ever the user's file, so the
+    // FIFOs and the link stay what they are, and every write either took or said why.
+    const QString emulator = m_place->path() + u"/VGB"_s;
+    const QString spare = m_place->path() + u"/spare"_s;
+    const QString config = emulator + u"/VGB-DOS.CFG"_s, target = spare + u"/target"_s;
+    const QString fifo = spare + u"/fifo"_s, link = spare + u"/link"_s;
+    QVERIFY(QDir().mkpath(emulator));
+    QVERIFY(QDir().mkpath(spare));
+    QVERIFY(writeFile(config, kPrevious));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+    QCOMPARE(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()), 0);
+    const QByteArray at = QFile::encodeName(config);
+    const QByteArray partners[] = {QFile::encodeName(fifo), QFile::encodeName(link)};
+    if (::renameat2(AT_FDCWD, partners[0].constData(), AT_FDCWD, at.constData(), RENAME_EXCHANGE) != 0)
+        QSKIP("the file system cannot exchange two names");
+    QCOMPARE(::renameat2(AT_FDCWD, partners[0].constData(), AT_FDCWD, at.constData(), RENAME_EXCHANGE), 0);
+
+    std::atomic<bool> done{false};
+    std::thread swapper([&] {
+        for (int swap = 0; swap < 400000 && !done; ++swap)
+            ::renameat2(AT_FDCWD, partners[swap % 4 / 2].constData(), AT_FDCWD, at.constData(),
+                        RENAME_EXCHANGE);
+    });
+    EmulatorOptions options;
+    QMap<int, int> outcomes; // by error number, 0 for a write that took
+    for (int round = 0; round < 300; ++round) {
+        options.volume = QString::number(round % 16);
+        const platform::Outcome written = WriteEmulatorConfig(emulator, options);
+        ++outcomes[written.ok() ? 0 : written.number()];
+    }
+    done = true;
+    swapper.join();
+
+    // Whatever order the swaps left them in, the FIFO and the link are still there, once each:
+    // under their three names, or, where a write lost a race with two swaps at once, under the
+    // side name that the write left them in rather than remove them.
+    QStringList kinds{fileKind(config), fileKind(fifo), fileKind(link)};
+    for (const QString &hidden : hiddenEntries(emulator))
+        kinds << fileKind(emulator + u'/' + hidden);
+    QCOMPARE(kinds.count(u"FIFO"_s), 1);
+    QCOMPARE(kinds.count(u"link to FIFO"_s), 1);
+    QVERIFY(kinds.count(u"file"_s) >= 1);
+    QCOMPARE(kinds.size(), 3 + hiddenEntries(emulator).size());
+    QCOMPARE(fileKind(target), u"FIFO"_s);
+    QCOMPARE(hiddenEntries(spare), QStringList());
+    QVERIFY2(outcomes.contains(0), qPrintable(QString::number(outcomes.size())));
+    for (const int number : outcomes.keys())
+        QVERIFY2(number == 0 || number == 70 || number == 75, qPrintable(QString::number(number)));
 }
 
 void TestFaultsConfig::writtenInPlace_data()

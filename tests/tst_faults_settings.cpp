@@ -594,9 +594,12 @@ void TestFaultsSettings::fifoSwappedInAndOut()
         auto since = std::chrono::steady_clock::now();
         for (int swap = 0; !done; ++swap) {
             // Swaps end at the first wait found, or after a bound; the watch goes on to the end.
-            if (swap < 200000 && rescued == 0)
+            // Swaps at uneven times, from at once to two milliseconds apart (longer than a write),
+            // so that reads and writes meet them at every step and some writes fall between them.
+            if (swap < 200000 && rescued == 0) {
                 ::renameat2(AT_FDCWD, side.constData(), AT_FDCWD, file.constData(), RENAME_EXCHANGE);
-            else
+                std::this_thread::sleep_for(std::chrono::microseconds(swap * 7919 % 2000));
+            } else
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             if (progress != seen) {
                 seen = progress;

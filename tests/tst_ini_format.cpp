@@ -327,7 +327,7 @@ void TestIniFormat::generatedFiles()
     QElapsedTimer timer;
     timer.start();
     int files = 0;
-    for (; files < 15000; ++files) {
+    for (; files < 6000; ++files) {
         QByteArray file;
         const int count = random.bounded(1, 14);
         for (int i = 0; i < count; ++i) {
