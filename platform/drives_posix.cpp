@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QSet>
 
 #include "platform/drives_system.h"
 #include "platform/file_system.h"
@@ -140,15 +141,19 @@ QList<Volume> volumes()
     QList<Volume> found;
     const QList<Mount> mounted = mounts();
     const QHash<QString, QString> labels = diskLabels();
+    // A point mounted over again is listed once; looked up by hash, since a system may hold
+    // tens of thousands of mounts.
+    QSet<QString> listed;
+    listed.reserve(mounted.size());
     for (const Mount &mount : mounted) {
         const QString root = absoluteFolder(mount.point);
-        if (isSystemPlace(root) || isPseudoFileSystem(mount.type) || isFileMount(root))
+        if (listed.contains(root) || isSystemPlace(root) || isPseudoFileSystem(mount.type) ||
+            isFileMount(root))
             continue;
-        if (std::any_of(found.begin(), found.end(), [&](const Volume &v) { return v.root == root; }))
-            continue;
+        listed.insert(root);
         found.append({root, labelOf(labels, mount.source)});
     }
-    if (std::none_of(found.begin(), found.end(), [](const Volume &v) { return v.root == u"/"_s; }))
+    if (!listed.contains(u"/"_s))
         found.append({u"/"_s, QString()});
     std::sort(found.begin(), found.end(), [](const Volume &a, const Volume &b) { return a.root < b.root; });
     return found;

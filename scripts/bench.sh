@@ -1,7 +1,7 @@
 #!/bin/sh
 # SPDX-FileCopyrightText: 2026 The Tarvello developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds a Release tree (build-bench/) and runs the seven benchmarks; each prints its figure
+# Builds a Release tree (build-bench/) and runs the benchmarks; each prints its figure
 # against a floor measured in the same run. The start-up and memory figures run under a virtual
 # X display (xvfb-run) when one can be had, else on Qt's offscreen platform; the rest offscreen.
 set -eu
@@ -26,3 +26,4 @@ fi
 QT_QPA_PLATFORM=offscreen "$bench/bench_launch"
 QT_QPA_PLATFORM=offscreen "$bench/bench_settings"
 "$bench/bench_dos_name"
+bench/many_mounts.sh "$bench"
