@@ -44,19 +44,22 @@ int main(int argc, char **argv)
             return 1;
         }
         const QString path = folder + u'/' + last;
-        const QString dosName = platform::dos::pathOf(path);
+        // The cartridge's folder is a drive of its own, as a launch mounts it.
+        const platform::dos::Drives drives(folder);
+        const auto dosPathOf = [&] { return platform::dos::pathOn(drives, path).value(); };
+        const QString dosName = dosPathOf();
         if (!dosName.contains(u'~')) {
             std::printf("%s has no numbered DOS name: %s\n", qPrintable(last), qPrintable(dosName));
             return 1;
         }
         const double floor = MedianMilliseconds([&] { (void)LastCartridgeListed(folder); });
         // The old way took seconds a name at these sizes; three rounds tell enough then.
-        const double named = MedianMilliseconds([&] { (void)platform::dos::pathOf(path); }, 3);
+        const double named = MedianMilliseconds([&] { (void)dosPathOf(); }, 3);
         PrintRatio(u"%1 files: %2"_s.arg(files).arg(dosName.section(u'\\', -1)), named, floor, 1.5);
         // A launch then makes sure that DOSBox gives that name to the cartridge alone, from what
         // the DOS name found out reading the folder.
         const double checked = MedianMilliseconds(
-            [&] { (void)platform::dos::checkNaming(platform::dos::pathOf(path), u"0.74-3"_s); }, 3);
+            [&] { (void)platform::dos::checkNaming(drives, dosPathOf(), u"0.74-3"_s); }, 3);
         PrintRatio(u"  with the launch's check of that name"_s, checked, floor, 1.5);
     }
     return 0;

@@ -53,7 +53,8 @@ QStringList ConfigLines(const EmulatorOptions &o, const QString &picture)
 
 QStringList EmulatorConfigLines(const EmulatorOptions &o, const QString &emulatorFolder)
 {
-    return ConfigLines(o, o.background.isEmpty() ? QString() : GetShortPath(o.background, emulatorFolder));
+    return ConfigLines(o, o.background.isEmpty() ? QString()
+                                                 : GetShortPath(o.background, emulatorFolder, o.background));
 }
 
 platform::Outcome WriteEmulatorConfig(const QString &folder, const EmulatorOptions &options)
@@ -64,7 +65,8 @@ platform::Outcome WriteEmulatorConfig(const QString &folder, const EmulatorOptio
     QString picture;
     if (!options.background.isEmpty()) {
         const platform::ProgramKind kind = EmulatorKind(folder);
-        platform::Result<QString> found = platform::findShortPath(options.background, kind);
+        platform::Result<QString> found =
+            platform::findShortPath(options.background, kind, folder, options.background);
         if (!found)
             return found.error();
         picture = std::move(found).value();

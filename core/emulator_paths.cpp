@@ -21,14 +21,15 @@ platform::ProgramKind EmulatorKind(const QString &emulatorFolder)
     return platform::programKind(JoinFolder(emulatorFolder, EmulatorProgramName));
 }
 
-QString GetShortPath(const QString &path, const QString &emulatorFolder)
+QString GetShortPath(const QString &path, const QString &emulatorFolder, const QString &background)
 {
-    return platform::shortPath(path, EmulatorKind(emulatorFolder));
+    return platform::shortPath(path, EmulatorKind(emulatorFolder), emulatorFolder, background);
 }
 
-platform::Result<QString> FindShortPath(const QString &path, const QString &emulatorFolder)
+platform::Result<QString> FindShortPath(const QString &path, const QString &emulatorFolder,
+                                        const QString &background)
 {
-    return platform::findShortPath(path, EmulatorKind(emulatorFolder));
+    return platform::findShortPath(path, EmulatorKind(emulatorFolder), emulatorFolder, background);
 }
 
 } // namespace tarvello

@@ -27,10 +27,12 @@ QString AppendToFolder(const QString &folder, const QString &name);
 platform::ProgramKind EmulatorKind(const QString &emulatorFolder);
 
 /// A form of an existing path that the emulator in the folder can open, or the empty text for a
-/// path that does not exist.
-QString GetShortPath(const QString &path, const QString &emulatorFolder);
+/// path that does not exist. A DOS emulator sees the path on the drives that its launch mounts
+/// with the background picture given (the one VGB-DOS.CFG names).
+QString GetShortPath(const QString &path, const QString &emulatorFolder, const QString &background);
 
 /// The same, where a volume that does not answer is told apart: 68.
-platform::Result<QString> FindShortPath(const QString &path, const QString &emulatorFolder);
+platform::Result<QString> FindShortPath(const QString &path, const QString &emulatorFolder,
+                                        const QString &background);
 
 } // namespace tarvello

@@ -90,7 +90,9 @@ void LaunchGame(LaunchUi &ui, LaunchValues &values, const QString &folder, const
         return ReportLaunchError(ui, changed.error());
     values.SelectedFile = JoinFolder(folder, fileName);
     // A cartridge on a volume that does not answer is that volume's error, not a missing file.
-    platform::Result<QString> shortname = FindShortPath(values.SelectedFile, values.ExeDir);
+    // The background is the one VGB-DOS.CFG names, whose folder a DOS launch mounts too.
+    platform::Result<QString> shortname =
+        FindShortPath(values.SelectedFile, values.ExeDir, ReadSetting(Keys::Background));
     if (!shortname)
         return ReportLaunchError(ui, shortname.error());
     values.Shortname = std::move(shortname).value();

@@ -15,9 +15,9 @@
 #include "platform/process.h"
 #include "platform/runtime_error.h"
 
-// DOS programs on a system that cannot run them itself: they run inside DOSBox, which mounts the
-// host root "/" as drive C: (POSIX), or each host drive under its own letter (Windows), so every
-// host path has exactly one DOS path.
+// DOS programs on a system that cannot run them itself: they run inside DOSBox, which mounts
+// only the host folders that the program needs, each as a drive of its own, so that a DOS path is
+// a drive and one name, and only the files' own names need DOSBox's 8.3 names.
 namespace tarvello::platform::dos {
 
 /// A DOS name as FolderNames gives it: at most 12 characters, held without the heap, since a
@@ -71,9 +71,46 @@ private:
 QByteArray dosBytes(QStringView text);
 QString dosText(QByteArrayView bytes);
 
-/// The DOS path of an existing host path; the empty text when the path does not exist.
-/// A folder that cannot be listed keeps its host name, which checkPath then refuses.
-QString pathOf(const QString &hostPath);
+/// The host folders that DOSBox mounts for a DOS program, each under a letter of its own: the
+/// program's folder as C:, the others from D: on in the order they were added; a folder added
+/// again keeps the letter it has.
+class Drives
+{
+public:
+    explicit Drives(const QString &programFolder);
+    /// The folder's letter, a new one when it has none yet.
+    QChar add(const QString &folder);
+    /// The folder's letter; the null character for a folder that is no drive.
+    QChar letterOf(const QString &folder) const;
+    /// The host folder of the drive; the empty text for a letter that is none.
+    QString folderOf(QChar letter) const;
+    /// The folders to mount, C:'s first, each absolute and clean.
+    const QStringList &folders() const { return m_folders; }
+    friend bool operator==(const Drives &, const Drives &) = default;
+
+private:
+    QStringList m_folders;
+    QStringList m_keys; // the same folders in the form that compares them
+};
+
+/// The drives of a launch of the emulator in the folder: C: for it, then the background picture's
+/// folder when a picture is named, then the cartridge's folder when one is given. Both the
+/// launch and VGB-DOS.CFG's background line take the letters from here, so they agree.
+Drives launchDrives(const QString &emulatorFolder, const QString &background, const QString &cartridge = {});
+
+/// The DOS path of an existing host file or folder on the drives: the drive of the folder that
+/// holds it and the DOS name DOSBox gives it there ("X:\" for a drive's own folder); the empty
+/// text when it does not exist; its host path, which checkPath refuses, when its folder is no
+/// drive. 68 when the volume does not answer.
+Result<QString> pathOn(const Drives &drives, const QString &hostPath);
+
+/// The DOS path of the path for a launch of the emulator in the folder (launchDrives), kept with
+/// those drives, so that the launch that is given it mounts the same folders.
+Result<QString> pathForLaunch(const QString &path, const QString &emulatorFolder, const QString &background);
+
+/// The drives that pathForLaunch gave the DOS path on, for a program in the folder: the latest
+/// such; only the program's folder when it gave none.
+Drives drivesOfLaunch(const QString &dosPath, const QString &programFolder);
 
 /// The version that "dosbox --version" names ("0.74-3"), or the empty text when it names none.
 /// Asked once per program file (by its path, size and time), in about 10 ms.
@@ -100,10 +137,11 @@ bool dependsOnNumbering(const std::vector<ListedName> &folder, qsizetype index);
 RunTimeError sharedNameError(const QString &dosName, qsizetype entries, const QString &hostFolder);
 RunTimeError numberingError(const QString &dosName, const QString &hostFolder, const QString &dosBoxVersion);
 
-/// Success when every name of the DOS path (one that pathOf gave) names only its own entry in
-/// DOSBox, and, for a DOSBox that does not number as 0.74 does, when none depends on that
-/// numbering; otherwise a run-time error (75) that says which name and why.
-Outcome checkNaming(const QString &dosPath, const QString &dosBoxVersion);
+/// Success when every name of the DOS path (one that pathOn gave on the drives) names only its
+/// own entry in DOSBox, and, for a DOSBox that does not number as 0.74 does, when none depends on
+/// that numbering; otherwise a run-time error (75) that says which name and why, or 68 when the
+/// volume does not answer.
+Outcome checkNaming(const Drives &drives, const QString &dosPath, const QString &dosBoxVersion);
 
 /// Success when a DOS program can open the DOS path as it stands; otherwise a run-time error that
 /// says which part DOSBox cannot represent.
@@ -113,9 +151,6 @@ Outcome checkPath(const QString &dosPath);
 /// behind it, or a file named *.COM.
 bool isDosProgram(const QString &programFile);
 
-/// The host folder that DOSBox mounts as the DOS drive of the letter.
-QString hostRootOf(QChar drive);
-
 /// The run-time error for a DOS program that no DOSBox is found to run.
 RunTimeError dosBoxMissing(const QString &programFile);
 
@@ -124,21 +159,22 @@ struct DosCommand
 {
     QString folder;      // the DOS path of the current folder
     QString commandLine; // the program's DOS path followed by its command tail
-    QString drives;      // the letters of the drives that its paths are on, each once
+    QStringList mounts;  // the host folders of drives C:, D:, ... in order
 };
 
 /// The arguments that make DOSBox mount the command's drives, run its command line in its
 /// folder and then end.
 QStringList dosBoxArguments(const DosCommand &command);
 
-/// The command in DOS terms; its last field is already a DOS path. Fails with a run-time error for
-/// a command that DOS cannot pass on: a program, folder or cartridge that DOS cannot open, a tail
+/// The command in DOS terms on the drives, the current folder among them; its last field is
+/// already a DOS path. Fails with a run-time error for a command that DOS cannot pass on: a
+/// program, folder or cartridge that DOS cannot open, a folder DOSBox cannot mount, a tail
 /// longer than DOS holds, or characters that DOS would take as a redirection.
-Result<DosCommand> translate(const CommandLine &command, const QString &currentFolder);
+Result<DosCommand> translate(const CommandLine &command, const QString &currentFolder, Drives drives);
 
-/// The command as the DOSBox program is to run it (translate), once every DOS name that DOSBox is
-/// to open names that entry alone in that DOSBox's version (checkNaming); otherwise the run-time
-/// error of the one that refused it.
+/// The command as the DOSBox program is to run it (translate, on the drives the cartridge's DOS
+/// path was given on), once every DOS name that DOSBox is to open names that entry alone in that
+/// DOSBox's version (checkNaming); otherwise the run-time error of the one that refused it.
 Result<DosCommand> commandForDosBox(const CommandLine &command, const QString &currentFolder,
                                     const QString &dosBoxProgram);
 

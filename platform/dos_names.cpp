@@ -15,6 +15,7 @@
 #include <QtEndian>
 
 #include "platform/dos.h"
+#include "platform/dos_system.h"
 #include "platform/native_names.h"
 
 using namespace Qt::StringLiterals;
@@ -55,6 +56,13 @@ RunTimeError cannotRepresent(const QString &dosPath, const QString &why)
 {
     return {ErrorNumber::PathFileAccessError,
             u"DOSBox cannot represent "_s + readableName(dosPath) + u": "_s + why};
+}
+
+RunTimeError cannotMount(const QString &folder, QChar c)
+{
+    return {ErrorNumber::PathFileAccessError, u"DOSBox cannot mount "_s +
+                                                  readableName(system::mountText(folder)) +
+                                                  u" as a drive: its path holds the character "_s + c};
 }
 
 } // namespace
@@ -699,25 +707,44 @@ QStringList dosBoxArguments(const DosCommand &command)
     // DOSBox runs each -c line as a line of a batch file, where "%" starts a variable.
     const auto literal = [](QString line) { return line.replace(u'%', u"%%"_s); };
     QStringList arguments{u"-noautoexec"_s};
-    for (const QChar drive : command.drives)
-        arguments << u"-c"_s << u"mount "_s + drive.toLower() + u' ' + hostRootOf(drive);
+    for (qsizetype i = 0; i < command.mounts.size(); ++i) {
+        // A folder with blanks in its name is one argument of the mount command in quotes.
+        QString folder = system::mountText(command.mounts.at(i));
+        if (folder.contains(u' '))
+            folder = u'"' + folder + u'"';
+        arguments << u"-c"_s << literal(u"mount "_s + QChar(char16_t(u'c' + i)) + u' ' + folder);
+    }
     arguments << u"-c"_s << command.folder.left(2).toLower() << u"-c"_s
               << literal(u"cd "_s + command.folder.mid(2)) << u"-c"_s << literal(command.commandLine)
               << u"-c"_s << u"exit"_s;
     return arguments;
 }
 
-Result<DosCommand> translate(const CommandLine &command, const QString &currentFolder)
+Result<DosCommand> translate(const CommandLine &command, const QString &currentFolder, Drives drives)
 {
-    const QString program = pathOf(command.program);
-    if (const Outcome usable = checkPath(program); !usable)
+    // The current folder is a drive of its own, unless it is one already.
+    drives.add(currentFolder);
+    const Result<QString> program = pathOn(drives, command.program);
+    if (!program)
+        return program.error();
+    if (const Outcome usable = checkPath(program.value()); !usable)
         return usable.error();
-    const QString folder = pathOf(currentFolder);
-    if (const Outcome usable = checkPath(folder); !usable)
+    const Result<QString> folder = pathOn(drives, currentFolder);
+    if (!folder)
+        return folder.error();
+    if (const Outcome usable = checkPath(folder.value()); !usable)
         return usable.error();
     if (!command.fields.isEmpty() && !command.fields.last().isEmpty()) {
         if (const Outcome usable = checkPath(command.fields.last()); !usable)
             return usable.error();
+    }
+    // The mount command takes the folder in double quotes, and DOSBox's command line takes the
+    // other characters as a redirection.
+    for (const QString &mounted : drives.folders()) {
+        for (const QChar c : {u'"', u'<', u'>', u'|'}) {
+            if (system::mountText(mounted).contains(c))
+                return cannotMount(mounted, c);
+        }
     }
 
     QString tail;
@@ -734,14 +761,7 @@ Result<DosCommand> translate(const CommandLine &command, const QString &currentF
         return RunTimeError{ErrorNumber::PathFileAccessError,
                             u"The DOS command line holds "_s + QString::number(tailLength) +
                                 u" characters after the program; DOS takes at most 126"_s};
-    // Every drive a path is on is mounted: the folder's first, so it is the one DOSBox starts on.
-    QString drives;
-    for (const QString &path :
-         {folder, program, command.fields.isEmpty() ? QString() : command.fields.last()}) {
-        if (!path.isEmpty() && !drives.contains(path.at(0)))
-            drives += path.at(0);
-    }
-    return DosCommand{folder, program + tail, drives};
+    return DosCommand{folder.value(), program.value() + tail, drives.folders()};
 }
 
 } // namespace tarvello::platform::dos

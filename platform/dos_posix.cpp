@@ -17,8 +17,10 @@
 #include <QFile>
 #include <QMutex>
 
+#include "platform/dos_system.h"
 #include "platform/file_system.h"
 #include "platform/native_names.h"
+#include "platform/volume_calls.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -78,9 +80,11 @@ std::optional<FolderVerdict> knownVerdict(const QByteArray &folder, const QByteA
 }
 
 // Every entry of a host folder, in the order the folder lists them, to each(hostName); false for
-// a folder that cannot be listed. Naming a large folder's entries costs about as much as reading
-// them, so a second thread reads on while this one names what it has read: the two together
-// take little longer than the read alone.
+// a folder that cannot be listed. Runs inside a call of the volume runner, whose thread reads:
+// naming a large folder's entries costs about as much as reading them, so a second thread names
+// what has been read while this one reads on, and the two together take little longer than the
+// read alone. Only the reading thread touches the volume; it waits for the naming thread, which
+// touches none and so always ends.
 template <typename Each> bool forEachEntry(const QByteArray &folder, Each each)
 {
     const std::unique_ptr<DIR, int (*)(DIR *)> open(::opendir(folder.constData()), ::closedir);
@@ -109,52 +113,58 @@ template <typename Each> bool forEachEntry(const QByteArray &folder, Each each)
     };
 
     Batch batch;
-    if (readBatch(batch)) {
-        // Batches the reader filled, and emptied ones handed back to it.
-        std::mutex guard;
-        std::condition_variable changed;
-        std::deque<Batch> filled;
-        std::vector<Batch> emptied;
-        bool finished = false;
-        const auto read = [&] {
-            Batch next;
-            for (bool going = true; going;) {
-                going = readBatch(next);
-                const std::lock_guard hold(guard);
-                filled.push_back(std::move(next));
-                finished = !going;
-                changed.notify_one();
-                next = Batch();
-                if (!emptied.empty()) {
-                    next = std::move(emptied.back());
-                    emptied.pop_back();
-                }
-            }
-        };
-        std::jthread reader; // joined on the way out, whatever happens
-        try {
-            reader = std::jthread(read);
-        } catch (const std::system_error &) {
-            // No thread to be had: the batches are read here, before they are named.
-            read();
-        }
+    if (!readBatch(batch)) {
         nameBatch(batch);
+        return true;
+    }
+    volumeAnswered();
+    // Batches read and not yet named, and named ones handed back for reading into.
+    std::mutex guard;
+    std::condition_variable changed;
+    std::deque<Batch> filled;
+    std::vector<Batch> emptied;
+    bool finished = false;
+    filled.push_back(std::move(batch));
+    const auto name = [&] {
         for (;;) {
             std::unique_lock hold(guard);
-            emptied.push_back(std::move(batch));
             changed.wait(hold, [&] { return !filled.empty() || finished; });
             if (filled.empty())
-                break;
-            batch = std::move(filled.front());
+                return;
+            Batch next = std::move(filled.front());
             filled.pop_front();
             hold.unlock();
-            nameBatch(batch);
+            nameBatch(next);
+            hold.lock();
+            emptied.push_back(std::move(next));
         }
-        if (reader.joinable())
-            reader.join();
-    } else {
-        nameBatch(batch);
+    };
+    std::thread namer;
+    try {
+        namer = std::thread(name);
+    } catch (const std::system_error &) {
+        // No thread to be had: every batch is read first, then named here.
     }
+    for (bool going = true; going;) {
+        Batch next;
+        {
+            const std::lock_guard hold(guard);
+            if (!emptied.empty()) {
+                next = std::move(emptied.back());
+                emptied.pop_back();
+            }
+        }
+        going = readBatch(next);
+        volumeAnswered();
+        const std::lock_guard hold(guard);
+        filled.push_back(std::move(next));
+        finished = !going;
+        changed.notify_one();
+    }
+    if (namer.joinable())
+        namer.join();
+    else
+        name();
     return true;
 }
 
@@ -188,20 +198,9 @@ QByteArray nameInFolder(const QByteArray &folder, const QByteArray &entry)
     return verdict.dosName;
 }
 
-// The entries of a host folder that DOSBox names so, the first one's host name, and, when asked
-// for, every entry with its DOS name in the order the folder lists them. A folder that cannot be
-// listed has none.
-struct Named
+system::Named entriesNamedNow(const QByteArray &folder, const QByteArray &dosName, bool keepAll)
 {
-    qsizetype count = 0;
-    qsizetype index = -1; // of the first one among all
-    QByteArray host;
-    std::vector<ListedName> all;
-};
-
-Named entriesNamed(const QByteArray &folder, const QByteArray &dosName, bool keepAll)
-{
-    Named named;
+    system::Named named;
     FolderNames names;
     qsizetype index = 0;
     forEachEntry(folder, [&](QByteArrayView hostName) {
@@ -229,57 +228,59 @@ QString dosText(QByteArrayView bytes)
     return textOfName(bytes);
 }
 
-Outcome checkNaming(const QString &dosPath, const QString &dosBoxVersion)
+namespace system {
+
+QString cleanFolder(const QString &path)
 {
-    if (!dosPath.startsWith(u"C:\\"_s))
-        return {};
-    QByteArray folder = "/";
-    for (const QByteArray &dosName : systemName(dosPath.mid(3)).split('\\')) {
-        if (dosName.isEmpty())
-            continue;
-        const bool numberedAsKnown = numbersAsDosBox074(dosBoxVersion);
-        Named named;
-        if (const std::optional<FolderVerdict> known =
-                numberedAsKnown ? knownVerdict(folder, dosName) : std::nullopt)
-            named = {known->count, -1, known->host, {}};
-        else
-            named = entriesNamed(folder, dosName, !numberedAsKnown);
-        // A folder DOSBox cannot list keeps its host names, which checkPath looks at.
-        if (named.count == 0)
-            return {};
-        const QString where = textOfName(folder);
-        const QString name = textOfName(dosName);
-        if (named.count > 1)
-            return sharedNameError(name, named.count, where);
-        if (!numberedAsKnown && dependsOnNumbering(named.all, named.index))
-            return numberingError(name, where, dosBoxVersion);
-        folder += (folder.endsWith('/') ? QByteArray() : QByteArray("/")) + named.host;
-    }
-    return {};
+    return QDir::cleanPath(absolutePath(path));
 }
 
-QString pathOf(const QString &hostPath)
+QString folderKey(const QString &cleanPath)
 {
-    if (!pathExists(hostPath))
-        return {};
-    const QByteArray absolute = systemName(QDir::cleanPath(absolutePath(hostPath)));
-    QByteArray folder = "/";
-    QByteArray dosPath = "C:";
-    for (const QByteArray &entry : absolute.split('/')) {
-        if (entry.isEmpty())
-            continue;
-        dosPath += '\\' + nameInFolder(folder, entry);
-        folder += (folder.endsWith('/') ? QByteArray() : QByteArray("/")) + entry;
-    }
-    if (dosPath == "C:")
-        dosPath += '\\';
-    return textOfName(dosPath);
+    return cleanPath;
 }
 
-QString hostRootOf(QChar)
+std::optional<std::pair<QString, QString>> splitPath(const QString &cleanPath)
 {
-    return u"/"_s;
+    const qsizetype slash = cleanPath.lastIndexOf(u'/');
+    if (slash < 0 || slash + 1 == cleanPath.size())
+        return std::nullopt;
+    return std::pair{slash == 0 ? u"/"_s : cleanPath.left(slash), cleanPath.mid(slash + 1)};
 }
+
+std::optional<QByteArray> dosNameIn(const QString &folder, const QString &entry)
+{
+    const QByteArray hostFolder = systemName(folder);
+    const QByteArray hostEntry = systemName(entry);
+    return askVolume<QByteArray>(folder, [hostFolder, hostEntry] {
+        struct stat st
+        {
+        };
+        const QByteArray path = hostFolder + (hostFolder.endsWith('/') ? "" : "/") + hostEntry;
+        if (::stat(path.constData(), &st) != 0)
+            return QByteArray();
+        return nameInFolder(hostFolder, hostEntry);
+    });
+}
+
+std::optional<Named> entriesNamed(const QString &folder, const QByteArray &dosName, bool keepAll)
+{
+    const QByteArray hostFolder = systemName(folder);
+    return askVolume<Named>(folder, [hostFolder, dosName, keepAll] {
+        if (!keepAll) {
+            if (const std::optional<FolderVerdict> known = knownVerdict(hostFolder, dosName))
+                return Named{known->count, -1, known->host, {}};
+        }
+        return entriesNamedNow(hostFolder, dosName, keepAll);
+    });
+}
+
+QString mountText(const QString &folder)
+{
+    return folder;
+}
+
+} // namespace system
 
 bool isDosProgram(const QString &programFile)
 {

@@ -10,6 +10,9 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include "platform/dos_system.h"
+#include "platform/volume_calls.h"
+
 #include <windows.h>
 
 using namespace Qt::StringLiterals;
@@ -35,12 +38,21 @@ std::vector<ListedName> namesInFolder(const QString &folder, const QByteArray &u
         QByteArray hostName = dosBytes(QString::fromWCharArray(data.cFileName));
         QByteArray dosName = names.add(hostName);
         listed.push_back({std::move(hostName), std::move(dosName)});
+        if (listed.size() % 256 == 0)
+            volumeAnswered();
         // Windows names are the same whatever the case they are written in.
         if (!until.isEmpty() && listed.back().host.compare(until, Qt::CaseInsensitive) == 0)
             break;
     } while (FindNextFileW(search, &data));
     FindClose(search);
     return listed;
+}
+
+// The folder as FindFirstFile takes it: native, ending in a separator.
+QString nativeFolder(const QString &folder)
+{
+    const QString native = QDir::toNativeSeparators(folder);
+    return native.endsWith(u'\\') ? native : native + u'\\';
 }
 
 } // namespace
@@ -56,59 +68,68 @@ QString dosText(QByteArrayView bytes)
     return QStringDecoder(QStringConverter::System, QStringConverter::Flag::ConvertInitialBom).decode(bytes);
 }
 
-QString pathOf(const QString &hostPath)
+namespace system {
+
+QString cleanFolder(const QString &path)
 {
-    if (hostPath.isEmpty() || !QFileInfo::exists(hostPath))
-        return {};
-    const QString absolute = QDir::cleanPath(QFileInfo(hostPath).absoluteFilePath());
-    // A path on no drive letter (a network share) keeps its host form, which checkPath refuses.
-    if (absolute.size() < 2 || absolute.at(1) != u':')
-        return QDir::toNativeSeparators(absolute);
-    QString folder = absolute.left(2) + u'\\';
-    QByteArray dosPath = dosBytes(absolute.left(2).toUpper());
-    for (const QString &entry : absolute.mid(2).split(u'/', Qt::SkipEmptyParts)) {
-        // A folder that cannot be listed leaves the name as it is, just as DOSBox then uses it.
-        const QByteArray host = dosBytes(entry);
-        const std::vector<ListedName> listed = namesInFolder(folder, host);
-        const bool found = !listed.empty() && listed.back().host.compare(host, Qt::CaseInsensitive) == 0;
-        dosPath += '\\' + (found ? listed.back().dos : host);
-        folder += entry + u'\\';
-    }
-    if (dosPath.size() == 2)
-        dosPath += '\\';
-    return dosText(dosPath);
+    return QDir::cleanPath(QDir::fromNativeSeparators(QFileInfo(path).absoluteFilePath()));
 }
 
-Outcome checkNaming(const QString &dosPath, const QString &dosBoxVersion)
+QString folderKey(const QString &cleanPath)
 {
-    const bool onDrive = dosPath.size() >= 3 && dosPath.at(1) == u':' && dosPath.at(2) == u'\\';
-    if (!onDrive)
-        return {};
-    const bool numberedAsKnown = numbersAsDosBox074(dosBoxVersion);
-    QString folder = dosPath.left(3);
-    for (const QByteArray &dosName : dosBytes(QStringView(dosPath).mid(3)).split('\\')) {
-        if (dosName.isEmpty())
-            continue;
-        const std::vector<ListedName> listed = namesInFolder(folder);
-        qsizetype count = 0;
-        qsizetype index = -1;
-        for (qsizetype i = 0; i < qsizetype(listed.size()); ++i) {
-            if (listed[size_t(i)].dos == dosName && count++ == 0)
-                index = i;
-        }
-        // A folder DOSBox cannot list keeps its host names, which checkPath looks at.
-        if (count == 0)
-            return {};
-        const QString where = folder.size() > 3 ? folder.chopped(1) : folder;
-        const QString name = dosText(dosName);
-        if (count > 1)
-            return sharedNameError(name, count, where);
-        if (!numberedAsKnown && dependsOnNumbering(listed, index))
-            return numberingError(name, where, dosBoxVersion);
-        folder += dosText(listed[size_t(index)].host) + u'\\';
-    }
-    return {};
+    // Windows names are the same whatever the case they are written in.
+    return cleanPath.toCaseFolded();
 }
+
+std::optional<std::pair<QString, QString>> splitPath(const QString &cleanPath)
+{
+    const qsizetype slash = cleanPath.lastIndexOf(u'/');
+    if (slash < 0 || slash + 1 == cleanPath.size())
+        return std::nullopt;
+    // "C:/x" is in "C:/", "//server/share/x" in "//server/share".
+    const bool atRoot = slash == 2 && cleanPath.at(1) == u':';
+    return std::pair{cleanPath.left(atRoot ? slash + 1 : slash), cleanPath.mid(slash + 1)};
+}
+
+std::optional<QByteArray> dosNameIn(const QString &folder, const QString &entry)
+{
+    return askVolume<QByteArray>(folder, [folder, entry] {
+        const QString path =
+            QDir::toNativeSeparators(folder.endsWith(u'/') ? folder + entry : folder + u'/' + entry);
+        if (GetFileAttributesW(reinterpret_cast<const wchar_t *>(path.utf16())) == INVALID_FILE_ATTRIBUTES)
+            return QByteArray();
+        // A folder that cannot be listed leaves the name as it is, just as DOSBox then uses it.
+        const QByteArray host = dosBytes(entry);
+        const std::vector<ListedName> listed = namesInFolder(nativeFolder(folder), host);
+        const bool found = !listed.empty() && listed.back().host.compare(host, Qt::CaseInsensitive) == 0;
+        return found ? listed.back().dos : host;
+    });
+}
+
+std::optional<Named> entriesNamed(const QString &folder, const QByteArray &dosName, bool keepAll)
+{
+    return askVolume<Named>(folder, [folder, dosName, keepAll] {
+        Named named;
+        std::vector<ListedName> listed = namesInFolder(nativeFolder(folder));
+        for (qsizetype i = 0; i < qsizetype(listed.size()); ++i) {
+            if (listed[size_t(i)].dos == dosName && named.count++ == 0) {
+                named.index = i;
+                named.host = listed[size_t(i)].host;
+            }
+        }
+        if (keepAll)
+            named.all = std::move(listed);
+        return named;
+    });
+}
+
+QString mountText(const QString &folder)
+{
+    // No separator at the end but a root's: DOSBox's command line would take "\"" for a quote.
+    return QDir::toNativeSeparators(folder);
+}
+
+} // namespace system
 
 bool isDosProgram(const QString &programFile)
 {
@@ -131,11 +152,6 @@ bool isDosProgram(const QString &programFile)
     if (!file.seek(qint64(newHeader)))
         return true;
     return file.read(4) != QByteArray("PE\0\0", 4);
-}
-
-QString hostRootOf(QChar drive)
-{
-    return drive + u":\\"_s;
 }
 
 } // namespace tarvello::platform::dos

@@ -4,6 +4,7 @@
 // answering never holds the program.
 #include "platform/file_system.h"
 
+#include "platform/dos.h"
 #include "platform/file_system_system.h"
 #include "platform/volume_calls.h"
 
@@ -84,17 +85,22 @@ ProgramKind programKind(const QString &programFile)
         .value_or(ProgramKind::Native);
 }
 
-QString shortPath(const QString &path, ProgramKind kind)
+QString shortPath(const QString &path, ProgramKind kind, const QString &emulatorFolder,
+                  const QString &background)
 {
-    Result<QString> found = findShortPath(path, kind);
+    Result<QString> found = findShortPath(path, kind, emulatorFolder, background);
     return found ? found.value() : QString();
 }
 
-Result<QString> findShortPath(const QString &path, ProgramKind kind)
+Result<QString> findShortPath(const QString &path, ProgramKind kind, const QString &emulatorFolder,
+                              const QString &background)
 {
     if (path.isEmpty())
         return QString();
-    return askOrNotAnswering<QString>(path, [path, kind] { return system::shortPathNow(path, kind); });
+    // The DOS names' reads each go through the door themselves, folder by folder.
+    if (kind == ProgramKind::Dos)
+        return dos::pathForLaunch(path, emulatorFolder, background);
+    return askOrNotAnswering<QString>(path, [path] { return system::shortPathNow(path); });
 }
 
 Outcome writeTextFile(const QString &path, const QStringList &lines)

@@ -59,11 +59,15 @@ enum class ProgramKind {
 ProgramKind programKind(const QString &programFile);
 
 /// A form of an existing path that a program of the kind can open, or the empty text when the
-/// path does not exist (or its volume does not answer). Never cut short, however long the path is.
-QString shortPath(const QString &path, ProgramKind kind = ProgramKind::Native);
+/// path does not exist. Never cut short, however long the path is. A DOS program is given the
+/// path on the drives that DOSBox mounts for the emulator in the folder with the background
+/// picture (dos.h's launchDrives).
+QString shortPath(const QString &path, ProgramKind kind = ProgramKind::Native,
+                  const QString &emulatorFolder = {}, const QString &background = {});
 
 /// The same, where a volume that does not answer is told apart: 68.
-Result<QString> findShortPath(const QString &path, ProgramKind kind = ProgramKind::Native);
+Result<QString> findShortPath(const QString &path, ProgramKind kind = ProgramKind::Native,
+                              const QString &emulatorFolder = {}, const QString &background = {});
 
 /// Success when a program of the kind can open the path that shortPath gave; otherwise the
 /// run-time error that says why not (a DOS program cannot open every path).

@@ -364,10 +364,8 @@ ProgramKind system::programKindNow(const QString &programFile)
     return dos::isDosProgram(programFile) ? ProgramKind::Dos : ProgramKind::Native;
 }
 
-QString system::shortPathNow(const QString &path, ProgramKind kind)
+QString system::shortPathNow(const QString &path)
 {
-    if (kind == ProgramKind::Dos)
-        return dos::pathOf(path);
     // Linux has no 8.3 names: an existing path is already one a native program can open.
     if (!pathExistsNow(path))
         return {};

@@ -16,7 +16,7 @@ bool pathExistsNow(const QString &path);
 PathKind pathKindNow(const QString &path);
 Outcome changeDirectoryNow(const QString &folder);
 ProgramKind programKindNow(const QString &programFile);
-QString shortPathNow(const QString &path, ProgramKind kind);
+QString shortPathNow(const QString &path); // for a native program
 Outcome writeTextFileNow(const QString &path, const QStringList &lines);
 
 } // namespace tarvello::platform::system

@@ -85,10 +85,8 @@ ProgramKind system::programKindNow(const QString &programFile)
                                                                       : ProgramKind::Native;
 }
 
-QString system::shortPathNow(const QString &path, ProgramKind kind)
+QString system::shortPathNow(const QString &path)
 {
-    if (kind == ProgramKind::Dos)
-        return dos::pathOf(path);
     const auto *wide = reinterpret_cast<const wchar_t *>(path.utf16());
     // Ask for the length first, so that no result is ever cut to a fixed buffer.
     DWORD needed = GetShortPathNameW(wide, nullptr, 0);

@@ -35,7 +35,12 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
+#include <array>
+
 #include <dirent.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -103,10 +108,16 @@ bool dosBoxInstalled()
     return !QStandardPaths::findExecutable(u"dosbox"_s).isEmpty();
 }
 
-// Runs the DOS lines in the real DOSBox, headless, and waits for it to end.
-bool runDosBox(const QStringList &lines)
+// Runs the DOS lines in the real DOSBox, headless, with the host folders mounted as C:, D:, ...
+// (or after the mount lines given), and waits for it to end.
+bool runDosBox(const QStringList &folders, const QStringList &lines, QStringList arguments = {})
 {
-    QStringList arguments{u"-noautoexec"_s, u"-c"_s, u"mount c /"_s, u"-c"_s, u"c:"_s};
+    if (arguments.isEmpty()) {
+        arguments << u"-noautoexec"_s;
+        for (qsizetype i = 0; i < folders.size(); ++i)
+            arguments << u"-c"_s << u"mount "_s + QChar(char16_t(u'c' + i)) + u" \""_s + folders.at(i) + u'"';
+        arguments << u"-c"_s << u"c:"_s;
+    }
     for (const QString &line : lines)
         arguments << u"-c"_s << line;
     arguments << u"-c"_s << u"exit"_s;
@@ -162,6 +173,40 @@ std::vector<QByteArray> listedNames(const QString &folder)
 #endif
     return listed;
 }
+
+#ifndef Q_OS_WIN
+// The capabilities of this thread, which threads it starts take over.
+using CapabilitySet = std::array<__user_cap_data_struct, 2>;
+
+void restoreCapabilities(CapabilitySet set)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    (void)::syscall(SYS_capset, &header, set.data());
+}
+
+// Takes from this thread the powers to read and search any folder (which root has), for as long
+// as it is not given them back; the capabilities before, or nothing when none could be taken.
+std::optional<CapabilitySet> dropFolderReadingPower()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    CapabilitySet before{};
+    if (::syscall(SYS_capget, &header, before.data()) != 0)
+        return std::nullopt;
+    CapabilitySet without = before;
+    without[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    if (::syscall(SYS_capset, &header, without.data()) != 0)
+        return std::nullopt;
+    return before;
+}
+
+// The DOS name DOSBox gives the existing file in its folder, which a launch mounts as a drive.
+QString dosNameOf(const QString &file)
+{
+    const QString folder = QFileInfo(file).path();
+    const platform::Result<QString> dosPath = platform::dos::pathOn(platform::dos::Drives(folder), file);
+    return dosPath ? dosPath.value().mid(3) : u"<no answer>"_s;
+}
+#endif
 
 // DOSBox's rules stated the plain way: every name given kept in one sorted list, every numbered
 // one in another, each searched from scratch. Slow (each name costs the whole list), but clearly
@@ -315,6 +360,7 @@ private Q_SLOTS:
     void comFileRunsInDosBox();
     void whatDosCannotBeGiven_data();
     void whatDosCannotBeGiven();
+    void emulatorFolderDosCannotReach_data();
     void emulatorFolderDosCannotReach();
     void nameDosBoxGivesTwice();
     void otherDosBoxVersions_data();
@@ -323,6 +369,9 @@ private Q_SLOTS:
     void missingDosBox();
     void namesThatAreNotUtf8();
     void backgroundLineInDosMode();
+    void launchMountsWhatTheEmulatorNeeds_data();
+    void launchMountsWhatTheEmulatorNeeds();
+    void foldersAboveAreNotRead();
 #endif
 
 private:
@@ -335,10 +384,9 @@ private:
     QByteArray m_oldPath;
     std::optional<TestPlace> m_place;
     std::unique_ptr<tarvello::test::StandInProgram> m_standInDosBox;
-    QString m_rootDos;
     QString m_emulatorFolder; // holds vgb.exe, the DOS program above
     QString m_romFolder;      // holds "Mario Land.gb"
-    QString m_cartridgeDos;   // what DOS calls that cartridge
+    QString m_cartridgeDos;   // what DOS calls that cartridge: its folder is drive D:
 };
 
 void TestDosBox::initTestCase()
@@ -356,19 +404,8 @@ void TestDosBox::cleanupTestCase()
 
 void TestDosBox::init()
 {
-#ifdef Q_OS_WIN
-    // The system's folder for temporary files, on whatever drive it is.
     m_place.emplace();
     QVERIFY(m_place->isValid());
-    m_rootDos = platform::dos::pathOf(m_place->path());
-    QVERIFY(!m_rootDos.isEmpty());
-#else
-    // A root of six letters and digits right under /tmp is its own DOS name.
-    m_place.emplace(u"/tmp/XXXXXX"_s);
-    QVERIFY(m_place->isValid());
-    m_rootDos = u"C:\\TMP\\"_s + QDir(m_place->path()).dirName().toUpper();
-    QCOMPARE(platform::dos::pathOf(m_place->path()), m_rootDos);
-#endif
 
     m_emulatorFolder = m_place->path() + u"/VGB emulator"_s;
     m_romFolder = m_place->path() + u"/My Roms"_s;
@@ -376,7 +413,7 @@ void TestDosBox::init()
     QVERIFY(QDir().mkpath(m_romFolder));
     QVERIFY(writeFile(m_emulatorFolder + u"/vgb.exe"_s, dosExe(kTailToFile)));
     QVERIFY(writeFile(m_romFolder + u"/Mario Land.gb"_s, "GB"));
-    m_cartridgeDos = m_rootDos + u"\\MYROMS~1\\MARIOL~1.GB"_s;
+    m_cartridgeDos = u"D:\\MARIOL~1.GB"_s;
     QVERIFY(WriteSetting(Keys::VgbFolder, m_emulatorFolder));
 }
 
@@ -425,14 +462,12 @@ void TestDosBox::namesThatAreNotUtf8()
     const QByteArray replacement = folder + "/Pok\xef\xbf\xbdmon.gb";
     QVERIFY(writeFile(platform::textOfName(latin1), "GB"));
     QVERIFY(writeFile(platform::textOfName(replacement), "GB"));
-    const QString latin1Dos = platform::dos::pathOf(platform::textOfName(latin1));
-    QCOMPARE(platform::systemName(latin1Dos), platform::systemName(m_rootDos) + "\\MYROMS~1\\POK\xe9MON.GB");
-    QCOMPARE(platform::dos::pathOf(platform::textOfName(replacement)),
-             m_rootDos + u"\\MYROMS~1\\POK\ufffd~1.GB"_s);
+    QCOMPARE(platform::systemName(dosNameOf(platform::textOfName(latin1))), QByteArray("POK\xe9MON.GB"));
+    QCOMPARE(dosNameOf(platform::textOfName(replacement)), u"POK\ufffd~1.GB"_s);
 
     const QStringList messages = launch(false, {}, platform::textOfName("Pok\xe9mon.gb"));
     QCOMPARE(messages.size(), 1);
-    QVERIFY2(messages[0].contains(u"MYROMS~1\\POKéMON.GB: \"POKéMON.GB\" is not a DOS name"_s),
+    QVERIFY2(messages[0].contains(u"D:\\POKéMON.GB: \"POKéMON.GB\" is not a DOS name"_s),
              qPrintable(messages[0]));
     QVERIFY(!m_standInDosBox->hasStarted());
 }
@@ -531,13 +566,11 @@ void TestDosBox::shortNamesAreDosBoxsOwn()
     // Every entry of the folder counts, so the names are only known once all are there.
     QMap<QByteArray, QList<qint64>> expected;
     for (qsizetype i = 0; i < hostNames.size(); ++i) {
-        const QString dosPath = platform::dos::pathOf(folder + u'/' + hostNames.at(i));
-        QVERIFY2(dosPath.startsWith(m_rootDos + u"\\COLLID~1\\"_s), qPrintable(dosPath));
-        expected[QFile::encodeName(dosPath.section(u'\\', -1))] << i + 1;
+        expected[QFile::encodeName(dosNameOf(folder + u'/' + hostNames.at(i)))] << i + 1;
     }
 
-    const QString listing = m_rootDos + u"\\DIR.TXT"_s;
-    QVERIFY(runDosBox({u"dir "_s + m_rootDos + u"\\COLLID~1 > "_s + listing}));
+    // The folder as a launch mounts it, its listing written to another drive.
+    QVERIFY(runDosBox({folder, m_place->path()}, {u"dir C:\\ > D:\\DIR.TXT"_s}));
     // DOSBox's search can give one name to several entries (which of them depends on the
     // listing order); it lists the name once for each, all with the size of the one it opens.
     const QMap<QByteArray, QList<qint64>> listed =
@@ -631,20 +664,22 @@ void TestDosBox::dosNamesInALargeFolder()
     for (const QByteArray &hostName : listed)
         ++given[expected.emplace_back(names.add(hostName))];
 
-    const QString folderDos = platform::dos::pathOf(folder);
+    const platform::dos::Drives drives(folder);
     int shared = 0;
     for (size_t i = 0; i < listed.size(); ++i) {
         const bool twice = given.value(expected[i]) > 1 && shared < 10;
         if ((i % 211 != 0 && i + 1 != listed.size() && !twice) || listed[i] == "." || listed[i] == "..")
             continue;
         shared += twice;
-        const QString dosPath = platform::dos::pathOf(folder + u'/' + platform::textOfName(listed[i]));
-        QCOMPARE(dosPath, folderDos + u'\\' + QString::fromLatin1(expected[i]));
-        const platform::Outcome checked = platform::dos::checkNaming(dosPath, u"0.74-3"_s);
+        const platform::Result<QString> dosPath =
+            platform::dos::pathOn(drives, folder + u'/' + platform::textOfName(listed[i]));
+        QVERIFY(dosPath);
+        QCOMPARE(dosPath.value(), u"C:\\"_s + QString::fromLatin1(expected[i]));
+        const platform::Outcome checked = platform::dos::checkNaming(drives, dosPath.value(), u"0.74-3"_s);
         if (given.value(expected[i]) == 1) {
-            QVERIFY2(checked.ok(), qPrintable(dosPath));
+            QVERIFY2(checked.ok(), qPrintable(dosPath.value()));
         } else {
-            QVERIFY2(!checked.ok(), qPrintable(dosPath));
+            QVERIFY2(!checked.ok(), qPrintable(dosPath.value()));
             QVERIFY2(checked.error().description.contains(u" to %1 entries"_s.arg(given.value(expected[i]))),
                      qPrintable(checked.error().description));
         }
@@ -756,12 +791,12 @@ void TestDosBox::dosBoxIsStartedWithTheArgumentsApart()
 
     QCOMPARE(launch(cheat, codes), QStringList());
     const tarvello::test::StartRecord record = m_standInDosBox->waitForStart();
-    const QString emulatorDos = m_rootDos + u"\\VGBEMU~1"_s;
     QCOMPARE(record.workingFolder, QDir(m_emulatorFolder).canonicalPath());
+    // Only the emulator's folder and the cartridge's are mounted, never "/".
     QCOMPARE(record.arguments,
-             (QStringList{u"-noautoexec"_s, u"-c"_s, u"mount c /"_s, u"-c"_s, u"c:"_s, u"-c"_s,
-                          u"cd "_s + emulatorDos.mid(2), u"-c"_s,
-                          emulatorDos + u"\\VGB.EXE"_s + tail + m_cartridgeDos, u"-c"_s, u"exit"_s}));
+             (QStringList{u"-noautoexec"_s, u"-c"_s, u"mount c \""_s + m_emulatorFolder + u'"', u"-c"_s,
+                          u"mount d \""_s + m_romFolder + u'"', u"-c"_s, u"c:"_s, u"-c"_s, u"cd \\"_s,
+                          u"-c"_s, u"C:\\VGB.EXE"_s + tail + m_cartridgeDos, u"-c"_s, u"exit"_s}));
     QVERIFY(!QFile::exists(m_emulatorFolder + u"/P"_s));
 }
 
@@ -799,11 +834,15 @@ void TestDosBox::comFileRunsInDosBox()
     QVERIFY2(dosBoxInstalled(), "dosbox is not installed; scripts/test.sh installs it");
     const QString program = m_place->path() + u"/TAIL.COM"_s;
     QVERIFY(writeFile(program, kTailToFile));
+    // The cartridge's folder, which is also the current one, is mounted once, as D:.
+    const QString cartridge = platform::shortPath(m_romFolder + u"/Mario Land.gb"_s,
+                                                  platform::ProgramKind::Dos, m_place->path(), QString());
+    QCOMPARE(cartridge, u"D:\\MARIOL~1.GB"_s);
     QVERIFY(platform::changeDirectory(m_romFolder));
-    QVERIFY(platform::startProgram({program, {u"-x"_s, m_cartridgeDos}}));
+    QVERIFY(platform::startProgram({program, {u"-x"_s, cartridge}}));
     const QString tail = m_romFolder + u"/TAIL.TXT"_s;
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(tail), 120000);
-    QCOMPARE(readFile(tail), (u" -x "_s + m_cartridgeDos).toLatin1());
+    QCOMPARE(readFile(tail), (u" -x "_s + cartridge).toLatin1());
 }
 
 void TestDosBox::whatDosCannotBeGiven_data()
@@ -813,7 +852,7 @@ void TestDosBox::whatDosCannotBeGiven_data()
     QTest::addColumn<QString>("problem"); // empty: the launch starts DOSBox
 
     // The tail is " -cheat " + code + " " + the cartridge's DOS path.
-    const qsizetype roomFor126 = 126 - 9 - (QString(u"C:\\TMP\\XXXXXX\\MYROMS~1\\MARIOL~1.GB"_s).size());
+    const qsizetype roomFor126 = 126 - 9 - (QString(u"D:\\MARIOL~1.GB"_s).size());
     QTest::newRow("command tail of 126")
         << u"Mario Land.gb"_s << QStringList{QString(roomFor126, u'A')} << QString();
     QTest::newRow("command tail of 127")
@@ -825,9 +864,16 @@ void TestDosBox::whatDosCannotBeGiven_data()
     QTest::newRow("a name DOS cannot hold") << u"semi;colon.gb"_s << QStringList() << u"is not a DOS name"_s;
     QTest::newRow("a name beyond ASCII") << u"Pokémon Gold.gb"_s << QStringList() << u"is not a DOS name"_s;
     QTest::newRow("a device name") << u"con.gb"_s << QStringList() << u"\"CON.GB\" names a DOS device"_s;
-    QTest::newRow("a path longer than DOS holds")
+    // The cartridge's folder is a drive of its own: however deep it lies, the DOS path is short.
+    QTest::newRow("a folder deeper than a DOS path holds")
         << u"deep/deeper/deepest/and deeper still/and then some more/one more/and another/Mario Land.gb"_s
-        << QStringList() << u"at most 79 characters"_s;
+        << QStringList() << QString();
+    QTest::newRow("a folder whose name DOS does not allow")
+        << u"semi;colon/Mario Land.gb"_s << QStringList() << QString();
+    QTest::newRow("a folder DOSBox cannot mount: a double quote")
+        << u"say \"cheese\"/Mario Land.gb"_s << QStringList() << u"its path holds the character \""_s;
+    QTest::newRow("a folder DOSBox cannot mount: a redirection")
+        << u"this>that/Mario Land.gb"_s << QStringList() << u"its path holds the character >"_s;
 }
 
 void TestDosBox::whatDosCannotBeGiven()
@@ -842,7 +888,10 @@ void TestDosBox::whatDosCannotBeGiven()
     const QStringList messages = launch(true, codes, cartridge);
     if (problem.isEmpty()) {
         QCOMPARE(messages, QStringList());
-        QVERIFY(m_standInDosBox->waitForStart().arguments.contains(u"exit"_s));
+        const QStringList arguments = m_standInDosBox->waitForStart().arguments;
+        QCOMPARE(arguments.value(arguments.size() - 1), u"exit"_s);
+        QVERIFY2(arguments.value(arguments.size() - 3).endsWith(u" D:\\MARIOL~1.GB"_s),
+                 qPrintable(arguments.join(u'|')));
         return;
     }
     QCOMPARE(messages.size(), 1);
@@ -852,15 +901,36 @@ void TestDosBox::whatDosCannotBeGiven()
     QVERIFY(!m_standInDosBox->hasStarted());
 }
 
+void TestDosBox::emulatorFolderDosCannotReach_data()
+{
+    QTest::addColumn<QString>("name");    // of the emulator's folder
+    QTest::addColumn<QString>("refused"); // the character in the message; empty: it starts
+
+    // The folder is drive C: itself, so its name need not be one DOS allows.
+    QTest::newRow("a name DOS does not allow") << u"emu;1"_s << QString();
+    QTest::newRow("a name beyond ASCII") << u"Émulateur"_s << QString();
+    QTest::newRow("a double quote, which the mount command cannot take") << u"emu\"1"_s << u"\""_s;
+    QTest::newRow("a pipe, which DOSBox takes as a redirection") << u"emu|1"_s << u"|"_s;
+}
+
 void TestDosBox::emulatorFolderDosCannotReach()
 {
+    QFETCH(QString, name);
+    QFETCH(QString, refused);
     QVERIFY(useStandInDosBox());
-    const QString folder = m_place->path() + u"/emu;1"_s;
+    const QString folder = m_place->path() + u'/' + name;
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(writeFile(folder + u"/vgb.exe"_s, dosExe(kTailToFile)));
     QVERIFY(WriteSetting(Keys::VgbFolder, folder));
-    QCOMPARE(launch(false), QStringList{u"Run-Time Error 75 -DOSBox cannot represent "_s + m_rootDos +
-                                        u"\\EMU;1\\VGB.EXE: \"EMU;1\" is not a DOS name"_s});
+    if (refused.isEmpty()) {
+        QCOMPARE(launch(false), QStringList());
+        const QStringList arguments = m_standInDosBox->waitForStart().arguments;
+        QCOMPARE(arguments.value(2), u"mount c "_s + folder);
+        QCOMPARE(arguments.value(10), u"C:\\VGB.EXE "_s + m_cartridgeDos);
+        return;
+    }
+    QCOMPARE(launch(false), QStringList{u"Run-Time Error 75 -DOSBox cannot mount "_s + folder +
+                                        u" as a drive: its path holds the character "_s + refused});
     QTest::qWait(200);
     QVERIFY(!m_standInDosBox->hasStarted());
 }
@@ -877,7 +947,7 @@ void TestDosBox::nameDosBoxGivesTwice()
     }
     QMap<QString, QStringList> named;
     for (const QString &cartridge : QDir(m_romFolder).entryList(QDir::Files))
-        named[platform::dos::pathOf(m_romFolder + u'/' + cartridge)] << cartridge;
+        named[dosNameOf(m_romFolder + u'/' + cartridge)] << cartridge;
     QString shared;
     QString alone;
     for (auto name = named.cbegin(); name != named.cend(); ++name)
@@ -888,15 +958,14 @@ void TestDosBox::nameDosBoxGivesTwice()
     const QString cartridge = named.value(shared).first();
     const QStringList messages = launch(false, {}, cartridge);
     QCOMPARE(messages,
-             QStringList{u"Run-Time Error 75 -DOSBox gives the DOS name "_s + shared.section(u'\\', -1) +
+             QStringList{u"Run-Time Error 75 -DOSBox gives the DOS name "_s + shared +
                          u" to %1 entries of "_s.arg(named.value(shared).size()) +
                          QDir(m_romFolder).canonicalPath() + u" and opens only one of them by it"_s});
     QTest::qWait(200);
     QVERIFY(!m_standInDosBox->hasStarted());
     // A name of its own starts as before.
     QCOMPARE(launch(false, {}, named.value(alone).first()), QStringList());
-    QCOMPARE(m_standInDosBox->waitForStart().arguments.value(8),
-             m_rootDos + u"\\VGBEMU~1\\VGB.EXE "_s + alone);
+    QCOMPARE(m_standInDosBox->waitForStart().arguments.value(10), u"C:\\VGB.EXE D:\\"_s + alone);
 }
 
 void TestDosBox::otherDosBoxVersions_data()
@@ -952,7 +1021,7 @@ void TestDosBox::otherDosBoxVersions()
             continue;
         }
         QCOMPARE(messages.size(), 1);
-        const QString dosName = platform::dos::pathOf(m_romFolder + u'/' + cartridge).section(u'\\', -1);
+        const QString dosName = dosNameOf(m_romFolder + u'/' + cartridge);
         QCOMPARE(messages.first(), u"Run-Time Error 75 -The DOS name "_s + dosName + u" in "_s +
                                        QDir(m_romFolder).canonicalPath() +
                                        u" depends on how DOSBox numbers long names, which Tarvello knows for "
@@ -994,6 +1063,103 @@ void TestDosBox::missingDosBox()
     QCOMPARE(launch(false), QStringList{QString(Messages::LaunchInvalidPath)});
 }
 
+void TestDosBox::launchMountsWhatTheEmulatorNeeds_data()
+{
+    // Folders by name: "emulator", "roms" (the cartridge's unless it lies beside the emulator),
+    // and "pictures", a folder of its own.
+    QTest::addColumn<QString>("pictureIn"); // empty: no background picture
+    QTest::addColumn<QString>("cartridgeIn");
+    QTest::addColumn<QStringList>("mounted"); // as C:, D:, ...
+    QTest::addColumn<QString>("pictureDos");  // the CFG's background line
+    QTest::addColumn<QString>("cartridgeDos");
+
+    const QStringList both{u"emulator"_s, u"roms"_s};
+    QTest::newRow("no picture") << QString() << u"roms"_s << both << QString() << u"D:\\MARIOL~1.GB"_s;
+    QTest::newRow("a picture in a folder of its own")
+        << u"pictures"_s << u"roms"_s << QStringList{u"emulator"_s, u"pictures"_s, u"roms"_s}
+        << u"D:\\BACKGR~1.GIF"_s << u"E:\\MARIOL~1.GB"_s;
+    QTest::newRow("a picture beside the cartridge: one letter")
+        << u"roms"_s << u"roms"_s << both << u"D:\\BACKGR~1.GIF"_s << u"D:\\MARIOL~1.GB"_s;
+    QTest::newRow("a picture beside the emulator")
+        << u"emulator"_s << u"roms"_s << both << u"C:\\BACKGR~1.GIF"_s << u"D:\\MARIOL~1.GB"_s;
+    QTest::newRow("everything in the emulator's folder")
+        << u"emulator"_s << u"emulator"_s << QStringList{u"emulator"_s} << u"C:\\BACKGR~1.GIF"_s
+        << u"C:\\MARIOL~1.GB"_s;
+}
+
+void TestDosBox::launchMountsWhatTheEmulatorNeeds()
+{
+    QFETCH(QString, pictureIn);
+    QFETCH(QString, cartridgeIn);
+    QFETCH(QStringList, mounted);
+    QFETCH(QString, pictureDos);
+    QFETCH(QString, cartridgeDos);
+    QVERIFY(useStandInDosBox());
+    const QMap<QString, QString> folders{{u"emulator"_s, m_emulatorFolder},
+                                         {u"roms"_s, m_romFolder},
+                                         {u"pictures"_s, m_place->path() + u"/Pictures"_s}};
+    QVERIFY(QDir().mkpath(folders.value(u"pictures"_s)));
+    QVERIFY(writeFile(folders.value(cartridgeIn) + u"/Mario Land.gb"_s, "GB"));
+    EmulatorOptions options;
+    if (!pictureIn.isEmpty()) {
+        options.background = folders.value(pictureIn) + u"/Back Ground.gif"_s;
+        QVERIFY(writeFile(options.background, "GIF89a"));
+    }
+    QVERIFY(WriteEmulatorConfig(m_emulatorFolder, options));
+    QVERIFY(WriteSetting(Keys::Background, options.background));
+    if (!pictureIn.isEmpty())
+        QVERIFY(readFile(m_emulatorFolder + u"/VGB-DOS.CFG"_s)
+                    .endsWith("\r\n-background " + pictureDos.toLatin1() + "\r\n"));
+
+    tarvello::test::RecordingUi ui;
+    LaunchValues values;
+    LaunchGame(ui, values, folders.value(cartridgeIn), u"Mario Land.gb"_s);
+    QCOMPARE(ui.messages, QStringList());
+    QCOMPARE(values.Shortname, cartridgeDos);
+    QStringList expected{u"-noautoexec"_s};
+    for (qsizetype i = 0; i < mounted.size(); ++i) {
+        const QString folder = folders.value(mounted.at(i));
+        expected << u"-c"_s
+                 << u"mount "_s + QChar(char16_t(u'c' + i)) + u' ' +
+                        (folder.contains(u' ') ? u'"' + folder + u'"' : folder);
+    }
+    expected << u"-c"_s << u"c:"_s << u"-c"_s << u"cd \\"_s << u"-c"_s << u"C:\\VGB.EXE "_s + cartridgeDos
+             << u"-c"_s << u"exit"_s;
+    QCOMPARE(m_standInDosBox->waitForStart().arguments, expected);
+}
+
+void TestDosBox::foldersAboveAreNotRead()
+{
+    // Only the cartridge's own folder is read for its DOS name: a folder above it that cannot be
+    // listed changes nothing, where it once left a name DOS does not allow.
+    QVERIFY(useStandInDosBox());
+    const QString above = m_place->path() + u"/Locked Above"_s;
+    const QString roms = above + u"/roms"_s;
+    QVERIFY(QDir().mkpath(roms));
+    QVERIFY(writeFile(roms + u"/Mario Land.gb"_s, "GB"));
+    QVERIFY(QFile::setPermissions(above, QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    // Root lists every folder: this thread, and the threads it starts, go without that power
+    // for the launch.
+    const std::optional<CapabilitySet> saved = dropFolderReadingPower();
+    DIR *const locked = ::opendir(QFile::encodeName(above).constData());
+    const bool canList = locked != nullptr;
+    if (locked != nullptr)
+        ::closedir(locked);
+    tarvello::test::RecordingUi ui;
+    LaunchValues values;
+    if (!canList)
+        LaunchGame(ui, values, roms, u"Mario Land.gb"_s);
+    if (saved)
+        restoreCapabilities(*saved);
+    QVERIFY(QFile::setPermissions(above,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    if (canList)
+        QSKIP("this process lists a folder that its owner may not read, so the fault cannot be made");
+    QCOMPARE(ui.messages, QStringList());
+    QCOMPARE(values.Shortname, u"D:\\MARIOL~1.GB"_s);
+    QVERIFY(m_standInDosBox->waitForStart().arguments.contains(u"mount d \""_s + roms + u'"'));
+}
+
 void TestDosBox::backgroundLineInDosMode()
 {
     QVERIFY2(dosBoxInstalled(), "dosbox is not installed; scripts/test.sh installs it");
@@ -1003,11 +1169,19 @@ void TestDosBox::backgroundLineInDosMode()
     options.background = m_place->path() + u"/Back Ground.gif"_s;
     QVERIFY(WriteEmulatorConfig(m_emulatorFolder, options));
     const QString config = m_emulatorFolder + u"/VGB-DOS.CFG"_s;
-    const QString dosPicture = m_rootDos + u"\\BACKGR~1.GIF"_s;
+    // The picture's folder is the launch's drive D:.
+    const QString dosPicture = u"D:\\BACKGR~1.GIF"_s;
     QVERIFY(readFile(config).endsWith("\r\n-verbose 0\r\n-background " + dosPicture.toLatin1() + "\r\n"));
-    // DOSBox opens the picture by that path.
-    QVERIFY(runDosBox({u"copy "_s + dosPicture + u' ' + m_rootDos + u"\\COPY.GIF"_s}));
-    QCOMPARE(readFile(m_place->path() + u"/COPY.GIF"_s), picture);
+    // DOSBox, with the drives a launch mounts, opens the picture by that path.
+    QVERIFY(WriteSetting(Keys::Background, options.background));
+    QVERIFY(useStandInDosBox());
+    QCOMPARE(launch(false), QStringList());
+    QStringList mounts = m_standInDosBox->waitForStart().arguments;
+    QCOMPARE(mounts.value(mounts.size() - 3), u"C:\\VGB.EXE E:\\MARIOL~1.GB"_s);
+    mounts = mounts.mid(0, mounts.indexOf(u"c:"_s) + 1);
+    qputenv("PATH", m_oldPath);
+    QVERIFY(runDosBox({}, {u"copy "_s + dosPicture + u" C:\\COPY.GIF"_s}, mounts));
+    QCOMPARE(readFile(m_emulatorFolder + u"/COPY.GIF"_s), picture);
 
     // A picture that has gone gives the line alone, as for a native emulator.
     options.background = m_place->path() + u"/Gone Away.gif"_s;

@@ -282,17 +282,15 @@ void TestWindows::dosProgramStartsInDosBox()
     ScopedVariable programFiles("ProgramFiles", native(emptyFolder));
 
     QCOMPARE(platform::programKind(native(vgb)), platform::ProgramKind::Dos);
-    const QString dosCartridge = platform::shortPath(native(cartridge), platform::ProgramKind::Dos);
-    // DOSBox's own names: the drive's letter, upper case, "~1" for a name too long or with blanks.
-    QCOMPARE(dosCartridge.left(3), native(m_otherDrive->path()).left(3).toUpper());
-    // Of two long names alike, the one Windows lists first is "~1".
-    QVERIFY2(dosCartridge.endsWith(u"\\GAMESF~1\\MARIOL~1.GB"_s) ||
-                 (twoMarios && dosCartridge.endsWith(u"\\GAMESF~1\\MARIOL~2.GB"_s)),
+    // The emulator's folder is C:, the cartridge's on the other drive D:; DOSBox's own names,
+    // "~1" for a name too long or with blanks. Of two long names alike, the one Windows lists
+    // first is "~1".
+    const QString dosCartridge =
+        platform::shortPath(native(cartridge), platform::ProgramKind::Dos, native(vgbFolder), QString());
+    QVERIFY2(dosCartridge == u"D:\\MARIOL~1.GB"_s || (twoMarios && dosCartridge == u"D:\\MARIOL~2.GB"_s),
              qPrintable(dosCartridge));
     QVERIFY(platform::checkShortPath(dosCartridge, platform::ProgramKind::Dos));
-    const QString dosVgb = platform::shortPath(native(vgb), platform::ProgramKind::Dos);
-    QVERIFY2(dosVgb.endsWith(u"\\VGB\\VGB.EXE"_s), qPrintable(dosVgb));
-    const QString dosFolder = dosVgb.chopped(QStringLiteral("\\VGB.EXE").size());
+    const QString gamesFolder = native(QDir::cleanPath(QFileInfo(games).absoluteFilePath()));
 
     QVERIFY(platform::changeDirectory(native(vgbFolder)));
     const platform::Outcome started =
@@ -303,7 +301,7 @@ void TestWindows::dosProgramStartsInDosBox()
         QCOMPARE(
             started.error().message(),
             u"Run-Time Error 75 -The DOS name "_s + dosCartridge.section(u'\\', -1) + u" in "_s +
-                native(QFileInfo(games).canonicalFilePath()) +
+                gamesFolder +
                 u" depends on how DOSBox numbers long names, which Tarvello knows for DOSBox 0.74, not for "_s +
                 refusedFor);
         QTest::qWait(200);
@@ -316,16 +314,20 @@ void TestWindows::dosProgramStartsInDosBox()
     QStringList arguments;
     for (const QString &argument : record.arguments)
         arguments << argument.trimmed();
-    const QString vgbDrive = dosVgb.left(1).toLower();
-    const QString cartridgeDrive = dosCartridge.left(1).toLower();
-    QCOMPARE(arguments, QStringList({u"-noautoexec"_s, u"-c"_s,
-                                     u"mount "_s + vgbDrive + u' ' + dosVgb.left(1) + u":\\"_s, u"-c"_s,
-                                     u"mount "_s + cartridgeDrive + u' ' + dosCartridge.left(1) + u":\\"_s,
-                                     u"-c"_s, vgbDrive + u':', u"-c"_s, u"cd "_s + dosFolder.mid(2), u"-c"_s,
-                                     dosVgb + u" -cheat 00A-17B-C49 "_s + dosCartridge, u"-c"_s, u"exit"_s}));
-    // DOSBox splits its command line as SDL 1.2 does, which takes every \" as a quote inside
-    // an argument: the line must hold none.
-    const QString line = QString::fromLocal8Bit(test::readFile(dosBox + u".line"_s));
+    // Only the two folders are mounted, each as a drive, the one with a blank in quotes.
+    const QString vgbMount = native(QDir::cleanPath(QFileInfo(vgbFolder).absoluteFilePath()));
+    QCOMPARE(
+        arguments,
+        QStringList({u"-noautoexec"_s, u"-c"_s,
+                     u"mount c "_s + (vgbMount.contains(u' ') ? u'"' + vgbMount + u'"' : vgbMount), u"-c"_s,
+                     u"mount d \""_s + gamesFolder + u'"', u"-c"_s, u"c:"_s, u"-c"_s, u"cd \\"_s, u"-c"_s,
+                     u"C:\\VGB.EXE -cheat 00A-17B-C49 "_s + dosCartridge, u"-c"_s, u"exit"_s}));
+    // DOSBox splits its command line as SDL 1.2 does, which takes every \" as a quote inside an
+    // argument: the line holds none but the quotes around a mounted folder, where SDL's quote
+    // is the one meant, and no backslash stands before them.
+    QString line = QString::fromLocal8Bit(test::readFile(dosBox + u".line"_s));
+    QVERIFY2(line.count(u"\\\""_s + gamesFolder + u"\\\""_s) == 1, qPrintable(line));
+    line.remove(u"\\\""_s + gamesFolder + u"\\\""_s);
     QVERIFY2(!line.contains(u"\\\""_s), qPrintable(line));
 }
 
@@ -345,7 +347,8 @@ void TestWindows::dosProgramWithoutDosBoxNamesIt()
 
     QVERIFY(platform::changeDirectory(native(vgbFolder)));
     const platform::Outcome started = platform::startProgram(
-        {native(vgb), {platform::shortPath(native(cartridge), platform::ProgramKind::Dos)}});
+        {native(vgb),
+         {platform::shortPath(native(cartridge), platform::ProgramKind::Dos, native(vgbFolder), QString())}});
     QVERIFY(!started);
     QCOMPARE(started.error().message(),
              u"Run-Time Error 53 -File not found: dosbox, which runs the DOS program vgb.exe"_s);
