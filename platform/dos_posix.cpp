@@ -33,13 +33,13 @@ namespace tarvello::platform::dos {
 
 namespace {
 
-// How many entries of a folder DOSBox gives one DOS name, as pathOf found it reading the whole
-// folder, so that the launch's check need not read it again while the folder is unchanged.
+// How many entries of a folder DOSBox gives one DOS name, as found reading the whole folder for
+// that name, so that the launch's check need not read it again while the folder is unchanged.
 struct FolderVerdict
 {
     QByteArray folder;
     QByteArray dosName;
-    QByteArray host; // the entry pathOf named
+    QByteArray host; // the entry so named
     qsizetype count = 0;
     struct stat seen
     {

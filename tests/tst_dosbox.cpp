@@ -1194,9 +1194,10 @@ void TestDosBox::backgroundLineInDosMode()
     QVERIFY(WriteEmulatorConfig(m_emulatorFolder, options));
     QVERIFY(readFile(config).endsWith("-background " + dosPicture.toLatin1() + "\r\n"));
     QVERIFY(writeFile(m_place->path() + u"/semi;colon.gif"_s, picture));
-    QVERIFY(!platform::checkShortPath(
-        platform::shortPath(m_place->path() + u"/semi;colon.gif"_s, platform::ProgramKind::Dos),
-        platform::ProgramKind::Dos)); // the fault is real
+    QVERIFY(!platform::checkShortPath(platform::shortPath(m_place->path() + u"/semi;colon.gif"_s,
+                                                          platform::ProgramKind::Dos, m_emulatorFolder,
+                                                          m_place->path() + u"/semi;colon.gif"_s),
+                                      platform::ProgramKind::Dos)); // the fault is real
     options.background = m_place->path() + u"/semi;colon.gif"_s;
     QVERIFY(WriteEmulatorConfig(m_emulatorFolder, options));
     QVERIFY(readFile(config).endsWith("\r\n-verbose 0\r\n-background \r\n"));
