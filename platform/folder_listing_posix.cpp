@@ -4,6 +4,7 @@
 
 #include "platform/folder_listing_system.h"
 #include "platform/native_names.h"
+#include "platform/volume_calls.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -54,7 +55,10 @@ Kind kindOf(DIR *dir, const dirent *entry)
     struct stat st
     {
     };
-    if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0)
+    const int looked = ::fstatat(::dirfd(dir), entry->d_name, &st, 0);
+    // Each look is an answer of the volume, however slowly a volume without d_type gives them.
+    volumeAnswered();
+    if (looked != 0)
         return Kind::Other;
     return S_ISDIR(st.st_mode) ? Kind::Folder : S_ISREG(st.st_mode) ? Kind::File : Kind::Other;
 }

@@ -7,11 +7,11 @@
 #include <cstdlib>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QThread>
-#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 #include <QWindow>
@@ -116,18 +116,13 @@ public:
 
     bool keepWaiting(std::chrono::milliseconds time) override
     {
-        if (m_givenUp)
-            return false;
-        QEventLoop loop;
-        QTimer tick;
-        tick.setSingleShot(true);
-        connect(&tick, &QTimer::timeout, &loop, &QEventLoop::quit);
-        m_tick = &tick;
-        m_loop = &loop;
-        tick.start(time);
-        loop.exec();
-        m_tick = nullptr;
-        m_loop = nullptr;
+        // Bounded by the clock, not by a timer of its own: a timer that the filter holds back
+        // fires again at once on some systems, and would starve a timer that ended the wait.
+        const QDeadlineTimer until(time);
+        while (!m_givenUp && !until.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, int(until.remainingTime()));
+            QThread::msleep(1);
+        }
         return !m_givenUp;
     }
 
@@ -147,18 +142,15 @@ protected:
             EndNow();
         if (type == QEvent::MouseButtonRelease && IsMainWindowsCloseBox(watched))
             EndNow();
-        if (type == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        if (type == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
             m_givenUp = true;
-            if (m_loop != nullptr)
-                m_loop->quit();
-        }
         if (IsUserInput(type))
             return true;
         // A window other than the main one is not closed while its handler waits.
         if (type == QEvent::Close)
             return true;
         // A timer's handler would run inside the waiting one: it fires again after the wait.
-        if (type == QEvent::Timer && watched != m_tick)
+        if (type == QEvent::Timer)
             return true;
         return false;
     }
@@ -166,8 +158,6 @@ protected:
 private:
     int m_depth = 0;
     bool m_givenUp = false;
-    QTimer *m_tick = nullptr;
-    QEventLoop *m_loop = nullptr;
 };
 
 } // namespace
