@@ -19,6 +19,7 @@
 #include "tests/support/modal_answers.h"
 #include "tests/support/recording_ui.h"
 #include "tests/support/test_support.h"
+#include "windows/cartridge_window.h"
 #include "windows/list_controls.h"
 #include "windows/message_box.h"
 
@@ -125,7 +126,11 @@ void TestAccessibility::cleanup()
 
 std::unique_ptr<Form> TestAccessibility::Open(const QString &name)
 {
-    std::unique_ptr<Form> form = MakeWindow(name, m_ui);
+    std::unique_ptr<Form> form =
+        name == QLatin1String("cartridge")
+            ? std::make_unique<frmCartridge>(u"Tetris.gb"_s,
+                                             QStringList{u"Title: TETRIS"_s, u"Licensee: Nintendo"_s})
+            : MakeWindow(name, m_ui);
     form->Load();
     form->show();
     return form;
@@ -142,6 +147,7 @@ void TestAccessibility::everyControlIsNamed_data()
     QTest::newRow("GameGenie") << u"GameGenie"_s << 7;
     QTest::newRow("Help") << u"Help"_s << 3;
     QTest::newRow("About") << u"About"_s << 5;
+    QTest::newRow("cartridge") << u"cartridge"_s << 3;
     QTest::newRow("Cartridge information") << u"Cartridge information"_s << 3;
 }
 

@@ -179,6 +179,7 @@ void ApplyProgramLook()
     // MS Sans Serif where it is installed; else a font of Arial's metrics, a twentieth narrower:
     // Arial's letters are that much wider than those the layouts were made for, and at full
     // width "Prompt for GameGenie codes" and the four-line labels would not fit their boxes.
+    // Any other font starts there too, and each window narrows it further until its captions fit.
     QFont font = ProgramFont(ProgramFamilies(), 8.25);
     const bool msSansSerif = ProgramFamilies().mid(0, 2).contains(font.family(), Qt::CaseInsensitive);
     FallbackFontInUse() = !ProgramFamilies().contains(font.family(), Qt::CaseInsensitive);
