@@ -391,7 +391,7 @@ void TestFaultsSettings::mainWindowStartsOnBadFile()
     const QString expected = read.contains(u"LastDir"_s) ? listsStart : ProgramFolder();
     QCOMPARE(form.Dir1->Path(), expected);
     QCOMPARE(form.File1->Path(), expected);
-    // The folder shown is stored, and the file the store wrote parses cleanly.
+    // The folder shown is stored, and the file read afresh, as the next start reads it, holds it.
     const std::optional<Values> file = freshValues();
     QVERIFY(file);
     QCOMPARE(file->value(u"LastDir"_s), expected);
