@@ -27,3 +27,6 @@ QT_QPA_PLATFORM=offscreen "$bench/bench_launch"
 QT_QPA_PLATFORM=offscreen "$bench/bench_settings"
 "$bench/bench_dos_name"
 bench/many_mounts.sh "$bench"
+if ls build-windows/package/Tarvello-*-windows-x86_64.zip >/dev/null 2>&1; then
+    bench/wine_starts.sh
+fi

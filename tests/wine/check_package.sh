@@ -6,12 +6,17 @@
 # platform, on a virtual X display. A fresh prefix is a first run, so the user's steps are
 # taken: Enter on the greeting, then a click on OK of the settings dialog, which writes
 # VGB-DOS.CFG beside the program; it passes when the main window shows, told by its size.
-#   check_package.sh ZIP TEXT   (TEXT: the Tarvello.txt the package must hold)
+#   check_package.sh ZIP TEXT [STARTS]   (TEXT: the Tarvello.txt the package must hold)
+# With STARTS, everything runs on two processors (fewer where there are fewer), and the program
+# is then ended and started that many times more while busy loops (two a processor) keep them
+# busy; each start must show the main window, and the time each took is printed. A start that shows none gets the backtraces of
+# every thread of tarvello.exe (winedbg) before the test fails.
 # With TARVELLO_SCREENSHOTS=<folder> set, the screen at each step is kept there (xwd, netpbm).
 # Everything it makes is in one temporary folder, and everything it starts is ended.
 set -eu
 zip=$1
 text=$2
+starts=${3:-0}
 shots=${TARVELLO_SCREENSHOTS:-}
 wine=/usr/lib/wine/wine64
 server=/usr/lib/wine/wineserver
@@ -29,13 +34,21 @@ if [ -n "$shots" ]; then
     mkdir -p "$shots"
 fi
 
+if [ "$starts" -gt 0 ]; then
+    # Wine, its server and the busy loops on the same processors, as when a build takes them all.
+    processors=$(python3 -c 'import os; print(",".join(map(str, sorted(os.sched_getaffinity(0))[:2])))')
+    taskset -pc "$processors" $$ >/dev/null
+fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarvello-package.XXXXXX")
 xvfb=""
+tarvello=""
+busy=""
 export WINEPREFIX="$work/prefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset WINEPATH WINEDLLPATH
 finish() {
+    for pid in $busy; do kill "$pid" 2>/dev/null || true; done
     "$server" -k </dev/null >/dev/null 2>&1 || true
     if [ -n "$xvfb" ]; then
         kill "$xvfb" 2>/dev/null || true
@@ -65,13 +78,27 @@ export DISPLAY
 # The wineserver with its streams closed, so that it holds no pipe of ctest's open.
 "$server" -p </dev/null >/dev/null 2>&1 || true
 "$wine" wineboot -i </dev/null >/dev/null 2>&1
-(cd "$folder" && exec "$wine" "$program") </dev/null >"$work/tarvello.log" 2>&1 &
+start_tarvello() {
+    (cd "$folder" && exec "$wine" "$program") </dev/null >"$work/tarvello.log" 2>&1 &
+    tarvello=$!
+}
+start_tarvello
 
 # Keeps the whole screen as $shots/windows-package-NAME.png, when screenshots are asked for.
 screenshot() {
     [ -n "$shots" ] || return 0
     xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$shots/windows-package-$1.png"
     echo "Screenshot: $shots/windows-package-$1.png"
+}
+
+# The backtraces of every thread of every tarvello.exe running, as winedbg tells them.
+backtraces() {
+    for id in $("$wine" winedbg --command "info process" 2>/dev/null | tr -d '\r' |
+        awk '/tarvello\.exe/ { sub(/^[^0-9a-f]*/, ""); print $1 }'); do
+        echo "Backtraces of tarvello.exe (Windows process $id):"
+        "$wine" winedbg --command "attach 0x$id" --command "bt all" --command "detach" </dev/null 2>&1 |
+            tr -d '\r' | head -400
+    done
 }
 
 # Without a window manager Wine's X window is the client area alone, so its size in pixels is
@@ -113,6 +140,7 @@ await() {
     done
     echo "tarvello.exe said:"
     cat "$work/tarvello.log"
+    backtraces
     screenshot failed
     exit 1
 }
@@ -143,3 +171,34 @@ echo "tarvello.exe shows its main window \"$(xdotool getwindowname "$found")\" (
 [ -f "$folder/VGB-DOS.CFG" ] || { echo "FAIL: the settings' OK wrote no VGB-DOS.CFG beside tarvello.exe"; exit 1; }
 echo "The settings' OK wrote $(wc -l <"$folder/VGB-DOS.CFG") lines of VGB-DOS.CFG beside tarvello.exe"
 screenshot main
+
+[ "$starts" -gt 0 ] || exit 0
+# The program ended, and started again and again while every processor it may use is kept busy.
+end_tarvello() {
+    kill "$tarvello" 2>/dev/null || true
+    wait "$tarvello" 2>/dev/null || true
+    tries=0
+    while xdotool search --onlyvisible --name '^Tarvello$' >/dev/null 2>&1 && [ $tries -lt 100 ]; do
+        sleep 0.1
+        tries=$((tries + 1))
+    done
+}
+end_tarvello
+processors=$(nproc)
+i=0
+while [ $i -lt $((processors * 2)) ]; do
+    sh -c 'while :; do :; done' </dev/null >/dev/null 2>&1 &
+    busy="$busy $!"
+    i=$((i + 1))
+done
+n=1
+while [ $n -le "$starts" ]; do
+    began=$(date +%s%N)
+    start_tarvello
+    await Tarvello 4680 3495
+    ended=$(date +%s%N)
+    echo "start $n of $starts under load: main window after $(((ended - began) / 1000000)) ms"
+    end_tarvello
+    n=$((n + 1))
+done
+echo "tarvello.exe showed its main window at each of $starts starts under load on $processors processors"
