@@ -8,16 +8,22 @@
 // so does one that takes seconds for its first answer, as a disk spinning up.
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <thread>
 
+#include <QApplication>
 #include <QCursor>
 #include <QDir>
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QMimeData>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
@@ -53,6 +59,10 @@ constexpr qint64 kAboutTheLimit = platform::VolumeSilenceLimit.count() + 1000;
 
 const QString kNotAnswering = u"Run-Time Error 68 -Device unavailable"_s;
 
+// The child of closeWhileACallHangs: the folder it starts in, and what it prints past the wait.
+constexpr const char *kChildFolder = "TARVELLO_HANGING_START";
+constexpr const char *kWaitEnded = "the wait ended";
+
 /// How the user starts the launch.
 enum class Start {
     Enter,        // Enter on the cartridge in the file list
@@ -86,6 +96,7 @@ private Q_SLOTS:
     void settingsOkWithTheEmulatorThere();
     void helpWithTheEmulatorThere();
     void deleteGivenUp();
+    void closeWhileACallHangs();
     void toolTipOnAVolumeThatFallsSilent();
     void slowVolumeStillWorks_data();
     void slowVolumeStillWorks();
@@ -635,5 +646,68 @@ void TestFaultsVolumes::deleteGivenUp()
     form->close();
 }
 
-QTEST_MAIN(TestFaultsVolumes)
+void TestFaultsVolumes::closeWhileACallHangs()
+{
+    // The program itself starts in a folder of the volume, which has stopped answering, and its
+    // main window is closed while the start waits: the program is gone at once, but for the
+    // thread the kernel keeps in the request it sent, which ends once the volume answers.
+    MOUNT_OR_SKIP(volume, u"answer"_s);
+    volume->setMode(u"silent"_s);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kChildFolder), m_mountPoint + u"/games"_s);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForStarted());
+    const QByteArray status = "/proc/" + QByteArray::number(child.processId()) + "/status";
+    // Gone but for the stuck thread: the process's first thread has ended (a zombie).
+    QElapsedTimer clock;
+    clock.start();
+    bool ended = false;
+    while (!ended && clock.elapsed() < kAboutTheLimit + 2000) {
+        ended = readFile(QString::fromLatin1(status)).contains("State:\tZ") ||
+                child.state() == QProcess::NotRunning;
+        if (!ended)
+            QTest::qWait(50);
+    }
+    qInfo("ended after %lld ms", clock.elapsed());
+    QVERIFY(ended);
+    QVERIFY(clock.elapsed() < kAboutTheLimit + 2000); // its own start, then the limit and a second
+    volume->setMode(u"answer"_s);
+    QVERIFY(child.waitForFinished(20000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    QVERIFY(!child.readAll().contains(kWaitEnded));
+}
+
+/// The program run as a child by closeWhileACallHangs: the main window starting in the folder
+/// given, closed a second after it begins to load.
+int RunChild(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    windows::ApplyProgramLook();
+    TestPlace place;
+    if (!place.isValid() || !WriteSetting(Keys::FirstTime, u"0"_s) ||
+        !WriteSetting(Keys::LastDir, qEnvironmentVariable(kChildFolder)))
+        return 2;
+    Form1 form;
+    std::thread([window = &form] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        QCoreApplication::postEvent(window, new QCloseEvent);
+    }).detach();
+    form.ShowModeless();
+    std::printf("%s\n", kWaitEnded);
+    std::fflush(stdout);
+    std::_Exit(3);
+}
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet(kChildFolder))
+        return RunChild(argc, argv);
+    QApplication application(argc, argv);
+    TestFaultsVolumes test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_faults_volumes.moc"
