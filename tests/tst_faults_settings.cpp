@@ -587,16 +587,29 @@ void TestFaultsSettings::fifoSwappedInAndOut()
         QSKIP("the file system cannot exchange two names");
     QCOMPARE(::renameat2(AT_FDCWD, side.constData(), AT_FDCWD, file.constData(), RENAME_EXCHANGE), 0);
 
-    std::atomic<bool> done{false};
+    std::atomic<bool> done{false}, hold{false}, held{false};
     std::atomic<int> progress{0}, rescued{0};
     std::thread swapper([&] {
         int seen = -1;
         auto since = std::chrono::steady_clock::now();
         for (int swap = 0; !done; ++swap) {
-            // Swaps end at the first wait found, or after a bound; the watch goes on to the end.
-            // Swaps at uneven times, from at once to two milliseconds apart (longer than a write),
-            // so that reads and writes meet them at every step and some writes fall between them.
-            if (swap < 200000 && rescued == 0) {
+            if (hold) {
+                // Asked to hold: the file goes back to its place and stays there until the
+                // test's write is done, so that a write is sure to meet the file however busy
+                // the machine is.
+                struct stat seen
+                {
+                };
+                const bool fileThere = ::lstat(file.constData(), &seen) == 0 && S_ISREG(seen.st_mode);
+                if (!fileThere)
+                    ::renameat2(AT_FDCWD, side.constData(), AT_FDCWD, file.constData(), RENAME_EXCHANGE);
+                held = fileThere;
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            } else if (swap < 200000 && rescued == 0) {
+                // Swaps end at the first wait found, or after a bound; the watch goes on to the
+                // end. Swaps at uneven times, from at once to two milliseconds apart, so that
+                // reads and writes meet them at every step.
+                held = false;
                 ::renameat2(AT_FDCWD, side.constData(), AT_FDCWD, file.constData(), RENAME_EXCHANGE);
                 std::this_thread::sleep_for(std::chrono::microseconds(swap * 7919 % 2000));
             } else
@@ -616,12 +629,24 @@ void TestFaultsSettings::fifoSwappedInAndOut()
             }
         }
     });
-    int written = 0;
+    // Every tenth round the swaps hold, with the file at its place.
+    int written = 0, heldRounds = 0, heldWritten = 0;
     for (int round = 0; round < 300 && rescued == 0; ++round) {
+        const bool quiet = round % 10 == 9;
+        if (quiet) {
+            hold = true;
+            while (!held && rescued == 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
         (void)ReadSetting(Keys::VideoVal);
         ++progress;
-        if (WriteSetting(Keys::VperiodVal, QString::number(70000 + round)))
-            ++written;
+        const bool took = WriteSetting(Keys::VperiodVal, QString::number(70000 + round)).ok();
+        written += took ? 1 : 0;
+        if (quiet) {
+            ++heldRounds;
+            heldWritten += took ? 1 : 0;
+            hold = false;
+        }
         ++progress;
     }
     done = true;
@@ -633,7 +658,9 @@ void TestFaultsSettings::fifoSwappedInAndOut()
         QCOMPARE(::renameat2(AT_FDCWD, side.constData(), AT_FDCWD, file.constData(), RENAME_EXCHANGE), 0);
     QCOMPARE(fileKind(fifo), u"FIFO"_s);
     QCOMPARE(fileKind(path), u"file"_s);
-    QVERIFY(written > 0);
+    // Each write that met the file itself took, and so did no fewer of all the others.
+    QCOMPARE(heldWritten, heldRounds);
+    QVERIFY(written >= heldWritten && written > 0);
     QCOMPARE(hiddenEntries(QFileInfo(path).absolutePath()), QStringList());
     const platform::ini::Document stored(readFile(path));
     QCOMPARE(stored.value(u"settings"_s, u"VideoVal"_s), u"3"_s);
