@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Assembles the runnable Windows package: a folder with tarvello.exe, Tarvello.txt, the Qt
 # plug-ins it loads and every DLL that these need, found by their imports (the system's own
-# DLLs stay out), and a .zip of that folder. Run at build time with PROGRAM, TEXT, QT_BIN,
+# DLLs stay out), the licences of all of it in licenses\, and a .zip of that folder. Run at
+# build time with PROGRAM, TEXT, LICENCES (the folder of the licences), QT_BIN,
 # QT_PLUGINS, DLL_DIRS (a:b), OBJDUMP, STRIP, FOLDER and ZIP given. The package's files carry
 # no debugging information, which would make up most of their size.
 cmake_minimum_required(VERSION 3.25)
@@ -11,6 +12,7 @@ string(REPLACE ":" ";" DLL_DIRS "${DLL_DIRS}")
 file(REMOVE_RECURSE "${FOLDER}")
 file(MAKE_DIRECTORY "${FOLDER}/platforms")
 file(COPY "${PROGRAM}" "${TEXT}" DESTINATION "${FOLDER}")
+file(COPY "${LICENCES}/" DESTINATION "${FOLDER}/licenses")
 # Qt looks for plug-ins beside the program. The Windows platform is the only one needed: the
 # program draws in Qt's own Fusion style everywhere, and its pictures are PNGs, built into Qt.
 file(COPY "${QT_PLUGINS}/platforms/qwindows.dll" DESTINATION "${FOLDER}/platforms")

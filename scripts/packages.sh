@@ -103,8 +103,8 @@ TEST_PACKAGES="$TEST_PACKAGES at-spi2-core dbus-daemon python3-pyatspi"
 # What the Windows build and its tests need besides (scripts/test-windows.sh): the MinGW-w64
 # compilers with the posix thread model, dpkg-dev and ninja to build Qt for Windows from
 # Debian's source package, Wine to run the tests, and a virtual X display with xdotool for the
-# package's tarvello.exe on the real Windows platform.
-WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix dpkg-dev ninja-build wine64 xvfb xdotool"
+# package's tarvello.exe on the real Windows platform; NSIS makes the installer.
+WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix dpkg-dev ninja-build wine64 xvfb xdotool nsis"
 # With TARVELLO_SCREENSHOTS set, the package test keeps what the screen showed: xwd, and netpbm
 # to make PNG of it.
 WINDOWS_SCREENSHOT_PACKAGES="x11-apps netpbm"
