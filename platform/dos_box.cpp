@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 #include "platform/dos.h"
+#include "platform/dos_box_version.h"
 #include "platform/dos_system.h"
 #include "platform/native_names.h"
 
@@ -18,6 +19,32 @@ using namespace Qt::StringLiterals;
 
 // What starting a DOS program through DOSBox is the same for on both systems.
 namespace tarvello::platform::dos {
+
+namespace {
+
+// What "dosbox --version" names: on its output, or, from DOSBox for Windows, in stdout.txt.
+QString askedVersion(const QString &dosBoxProgram)
+{
+    static const QRegularExpression versionLine(u"DOSBox version ([^,\\s]+)"_s);
+    QProcess asked;
+    asked.setProcessChannelMode(QProcess::MergedChannels);
+    // Started in its own folder, so that nothing of the question holds the user's current one.
+    asked.setWorkingDirectory(QFileInfo(dosBoxProgram).absolutePath());
+    const QDateTime started = QDateTime::currentDateTimeUtc();
+    asked.start(dosBoxProgram, {u"--version"_s}, QIODevice::ReadOnly);
+    if (!asked.waitForFinished(5000)) {
+        asked.kill();
+        asked.waitForFinished(1000);
+        return {};
+    }
+    if (const QString version = versionLine.match(QString::fromLocal8Bit(asked.readAll())).captured(1);
+        !version.isEmpty())
+        return version;
+    return versionLine.match(QString::fromLocal8Bit(version::printedToFile(dosBoxProgram, started)))
+        .captured(1);
+}
+
+} // namespace
 
 QString dosBoxVersion(const QString &dosBoxProgram)
 {
@@ -32,17 +59,10 @@ QString dosBoxVersion(const QString &dosBoxProgram)
         if (const auto found = known.constFind(key); found != known.cend())
             return *found;
     }
-    QProcess asked;
-    asked.setProcessChannelMode(QProcess::MergedChannels);
-    asked.start(dosBoxProgram, {u"--version"_s}, QIODevice::ReadOnly);
-    QString version;
-    if (asked.waitForFinished(5000)) {
-        static const QRegularExpression versionLine(u"DOSBox version ([^,\\s]+)"_s);
-        version = versionLine.match(QString::fromLocal8Bit(asked.readAll())).captured(1);
-    } else {
-        asked.kill();
-        asked.waitForFinished(1000);
-    }
+    // A version resource names it without a start.
+    QString version = version::ofProgramFile(dosBoxProgram);
+    if (version.isEmpty())
+        version = askedVersion(dosBoxProgram);
     const QMutexLocker locked(&guard);
     known.insert(key, version);
     return version;

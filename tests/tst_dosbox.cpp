@@ -12,11 +12,13 @@
 #include <utility>
 #include <vector>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -372,6 +374,11 @@ private Q_SLOTS:
     void launchMountsWhatTheEmulatorNeeds_data();
     void launchMountsWhatTheEmulatorNeeds();
     void foldersAboveAreNotRead();
+#else
+    // DOSBox for Windows names its version in a version resource, or in a stdout.txt.
+    void dosBoxVersionOnWindows_data();
+    void dosBoxVersionOnWindows();
+    void dosBoxVersionReadOnceOnWindows();
 #endif
 
 private:
@@ -1206,6 +1213,114 @@ void TestDosBox::backgroundLineInDosMode()
     QVERIFY(QFile::remove(m_emulatorFolder + u"/vgb.exe"_s));
     QVERIFY(WriteEmulatorConfig(m_emulatorFolder, options));
     QVERIFY(readFile(config).endsWith("-background " + QFile::encodeName(options.background) + "\r\n"));
+}
+
+#else
+
+namespace {
+
+// How a stand-in DOSBox for Windows names its version.
+enum class VersionAnswer {
+    Resource,       // in its version resource, with another version on its output
+    Output,         // on its output
+    StdoutTxt,      // in stdout.txt beside itself
+    StdoutTxtLocal, // in stdout.txt below %LOCALAPPDATA%\DOSBox
+    StaleStdoutTxt, // nowhere, beside a stdout.txt of an earlier start
+    Nowhere,        // nowhere, neither resource nor output
+};
+
+// Waits until nothing holds the stand-in's folder any longer: under Wine the console host of a
+// program that has ended may keep its current folder for a moment, which could then not be
+// removed.
+[[nodiscard]] bool folderFreed(const QString &folder)
+{
+    const QString moved = folder + u"-done"_s;
+    for (int i = 0; i < 200; ++i) {
+        if (QDir().rename(folder, moved))
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+} // namespace
+
+void TestDosBox::dosBoxVersionOnWindows_data()
+{
+    QTest::addColumn<VersionAnswer>("answer");
+    QTest::addColumn<QString>("version"); // what Tarvello reads
+    QTest::addColumn<bool>("asked");      // whether it answered a start with --version
+
+    QTest::newRow("version resource") << VersionAnswer::Resource << u"0.74-3"_s << false;
+    QTest::newRow("on its output") << VersionAnswer::Output << u"0.74-2"_s << true;
+    QTest::newRow("stdout.txt beside it") << VersionAnswer::StdoutTxt << u"0.74-2"_s << true;
+    QTest::newRow("stdout.txt in LOCALAPPDATA") << VersionAnswer::StdoutTxtLocal << u"0.74-2"_s << true;
+    QTest::newRow("an earlier stdout.txt") << VersionAnswer::StaleStdoutTxt << QString() << false;
+    QTest::newRow("nowhere") << VersionAnswer::Nowhere << QString() << false;
+}
+
+void TestDosBox::dosBoxVersionOnWindows()
+{
+    QFETCH(VersionAnswer, answer);
+    QFETCH(QString, version);
+    QFETCH(bool, asked);
+
+    const QString folder = m_place->path() + u"/DOSBox-0.74"_s;
+    const QString localData = m_place->path() + u"/Local"_s;
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QDir().mkpath(localData));
+    const QByteArray oldLocalData = qgetenv("LOCALAPPDATA");
+    qputenv("LOCALAPPDATA", QDir::toNativeSeparators(localData).toLocal8Bit());
+    const auto restore = qScopeGuard([&] { qputenv("LOCALAPPDATA", oldLocalData); });
+
+    const QString program = folder + u"/DOSBox.exe"_s;
+    const QString built = QCoreApplication::applicationDirPath() +
+                          (answer == VersionAnswer::Resource ? u"/tarvello_stand_in_versioned.exe"_s
+                                                             : u"/tarvello_stand_in.exe"_s);
+    QVERIFY(QFile::copy(built, program));
+    const QByteArray printed = "DOSBox version 0.74-2, copyright 2002-2018 DOSBox Team.\r\n";
+    if (answer != VersionAnswer::Nowhere && answer != VersionAnswer::StaleStdoutTxt)
+        QVERIFY(writeFile(program + u".version"_s, printed));
+    if (answer == VersionAnswer::StdoutTxt)
+        QVERIFY(writeFile(program + u".stdout-txt"_s, "beside"));
+    if (answer == VersionAnswer::StdoutTxtLocal)
+        QVERIFY(writeFile(program + u".stdout-txt"_s, "elsewhere"));
+    if (answer == VersionAnswer::StaleStdoutTxt) {
+        // What an earlier DOSBox in this folder wrote an hour ago names no version of this one.
+        QFile stale(folder + u"/stdout.txt"_s);
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        QVERIFY(stale.write(printed) == printed.size());
+        QVERIFY(stale.flush());
+        QVERIFY(stale.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                  QFileDevice::FileModificationTime));
+    }
+
+    QCOMPARE(platform::dos::dosBoxVersion(program), version);
+    QCOMPARE(QFile::exists(program + u".asked"_s), asked);
+    // Where it names its version alone, it was not started for anything else either.
+    if (!version.isEmpty())
+        QVERIFY(!QFile::exists(program + u".record"_s));
+    if (answer == VersionAnswer::StdoutTxtLocal)
+        QVERIFY(QFile::exists(localData + u"/DOSBox/stdout.txt"_s));
+    // Without a resource it was asked, and one that cannot answer took --version for a start.
+    if (answer == VersionAnswer::Nowhere || answer == VersionAnswer::StaleStdoutTxt)
+        QVERIFY(QFile::exists(program + u".record"_s));
+    QVERIFY(folderFreed(folder));
+}
+
+void TestDosBox::dosBoxVersionReadOnceOnWindows()
+{
+    const QString folder = m_place->path() + u"/DOSBox-0.74"_s;
+    QVERIFY(QDir().mkpath(folder));
+    const QString program = folder + u"/DOSBox.exe"_s;
+    QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + u"/tarvello_stand_in.exe"_s, program));
+    QVERIFY(
+        writeFile(program + u".version"_s, "DOSBox version 0.74-2, copyright 2002-2018 DOSBox Team.\r\n"));
+    QVERIFY(writeFile(program + u".stdout-txt"_s, "beside"));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(platform::dos::dosBoxVersion(program), u"0.74-2"_s);
+    QCOMPARE(readFile(program + u".asked"_s), QByteArray("asked\n"));
+    QVERIFY(folderFreed(folder));
 }
 
 #endif

@@ -9,7 +9,11 @@
 // reads all of it. While <its path>.wait exists, it first waits (up to 15 s) for <its path>.go,
 // so that a test can tell whether its starter waited for it. While <its path>.version exists, a
 // start with the one argument --version prints that file and ends unrecorded, as DOSBox names
-// its version. No Qt, and linked statically, so that it runs from any folder.
+// its version, and adds a line to <its path>.asked. While <its path>.stdout-txt exists too, it
+// writes that text into stdout.txt beside itself instead, as DOSBox for Windows does, or, when
+// the marker holds "elsewhere" (its folder taken as one it cannot write), into
+// %LOCALAPPDATA%\DOSBox\stdout.txt. Built with a version resource too
+// (tarvello_stand_in_versioned). No Qt, and linked statically, so that it runs from any folder.
 #include <string>
 
 #include <windows.h>
@@ -42,8 +46,8 @@ bool writeWhole(const std::wstring &path, const std::string &bytes)
     return ok && MoveFileExW(part.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
 }
 
-// Prints the file to the standard output; false when there is no such file.
-bool answerVersion(const std::wstring &path)
+// The first 4 KiB of the file, or nothing when there is no such file.
+bool readSmall(const std::wstring &path, std::string &bytes)
 {
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -53,8 +57,40 @@ bool answerVersion(const std::wstring &path)
     DWORD got = 0;
     const bool read = ReadFile(file, buffer, sizeof buffer, &got, nullptr);
     CloseHandle(file);
+    bytes.assign(buffer, got);
+    return read;
+}
+
+bool writeTo(HANDLE file, const std::string &bytes)
+{
     DWORD written = 0;
-    return read && WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), buffer, got, &written, nullptr);
+    return WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr) && written == bytes.size();
+}
+
+// Answers --version with the text of <self>.version, on the output or in a stdout.txt; false
+// when there is no such text.
+bool answerVersion(const std::wstring &self)
+{
+    std::string text;
+    if (!readSmall(self + L".version", text))
+        return false;
+    const HANDLE asked = CreateFileW((self + L".asked").c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (asked != INVALID_HANDLE_VALUE) {
+        writeTo(asked, "asked\n");
+        CloseHandle(asked);
+    }
+    std::string where;
+    if (!readSmall(self + L".stdout-txt", where))
+        return writeTo(GetStdHandle(STD_OUTPUT_HANDLE), text);
+    if (where.rfind("elsewhere", 0) != 0)
+        return writeWhole(self.substr(0, self.find_last_of(L'\\') + 1) + L"stdout.txt", text);
+    std::wstring localData(32768, L'\0');
+    localData.resize(GetEnvironmentVariableW(L"LOCALAPPDATA", localData.data(), DWORD(localData.size())));
+    if (localData.empty())
+        return false;
+    CreateDirectoryW((localData + L"\\DOSBox").c_str(), nullptr);
+    return writeWhole(localData + L"\\DOSBox\\stdout.txt", text);
 }
 
 } // namespace
@@ -75,8 +111,7 @@ int main()
     const wchar_t *line = GetCommandLineW();
     int count = 0;
     wchar_t **words = CommandLineToArgvW(line, &count);
-    if (words != nullptr && count == 2 && std::wstring(words[1]) == L"--version" &&
-        answerVersion(self + L".version")) {
+    if (words != nullptr && count == 2 && std::wstring(words[1]) == L"--version" && answerVersion(self)) {
         LocalFree(words);
         return 0;
     }
