@@ -3,10 +3,19 @@
 #include <functional>
 #include <memory>
 
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStringList>
 
+#include "platform/ini_format.h"
 #include "platform/user_settings_system.h"
+#include "platform/volume_calls.h"
+
+#include <windows.h>
 
 using namespace Qt::StringLiterals;
 
@@ -46,11 +55,81 @@ Outcome change(const QString &application, const QString &place, const QString &
     return runTimeError(ErrorNumber::PermissionDenied);
 }
 
+// The program's own folder, from the system, so that no QCoreApplication is needed.
+QString programFolder()
+{
+    std::wstring path(32768, L'\0');
+    path.resize(GetModuleFileNameW(nullptr, path.data(), DWORD(path.size())));
+    return QFileInfo(QString::fromStdWString(path)).absolutePath();
+}
+
+// A copy of the program carried on a stick keeps its settings with it: when <application>.ini
+// lies beside the program, that file is the store, in the INI layout of the POSIX store
+// (ini_format.h), instead of the registry. Looked at once per run; a folder of that name, or a
+// volume that does not answer, leaves the registry the store. A test's place is never portable.
+QString portableFile(const QString &application, const QString &place)
+{
+    if (!place.isEmpty())
+        return {};
+    static QMutex guard;
+    static QHash<QString, QString> known;
+    const QMutexLocker locked(&guard);
+    if (const auto found = known.constFind(application); found != known.cend())
+        return *found;
+    const QString file = programFolder() + u'/' + application + u".ini"_s;
+    const bool lies = askVolume<bool>(file, [file] { return QFileInfo(file).isFile(); }).value_or(false);
+    return *known.insert(application, lies ? file : QString());
+}
+
+// The portable file's document, or nothing when it cannot be read.
+std::optional<ini::Document> readPortable(const QString &file)
+{
+    return askVolume<std::optional<ini::Document>>(file,
+                                                   [file]() -> std::optional<ini::Document> {
+                                                       QFile opened(file);
+                                                       if (!opened.open(QIODevice::ReadOnly))
+                                                           return std::nullopt;
+                                                       return ini::Document(opened.readAll());
+                                                   })
+        .value_or(std::nullopt);
+}
+
+// Changes the portable file by line and writes it whole beside it, flushed to the disk, then
+// renamed over the old one, so that a crash leaves the old file or the new, never a part.
+Outcome changePortable(const QString &file, const std::function<bool(ini::Document &)> &edit)
+{
+    std::optional<ini::Document> document = readPortable(file);
+    if (!document)
+        return runTimeError(ErrorNumber::PermissionDenied);
+    if (!edit(*document))
+        return {};
+    const QByteArray content = document->content();
+    const std::optional<bool> written = askVolume<bool>(file, [file, content] {
+        QSaveFile saved(file);
+        if (!saved.open(QIODevice::WriteOnly) || saved.write(content) != content.size())
+            return false;
+        if (volumeCallGivenUp()) {
+            saved.cancelWriting();
+            return false;
+        }
+        return saved.commit();
+    });
+    if (!written)
+        return runTimeError(ErrorNumber::DeviceUnavailable);
+    if (!*written)
+        return runTimeError(ErrorNumber::PermissionDenied);
+    return {};
+}
+
 } // namespace
 
 std::optional<QString> read(const QString &application, const QString &place, const QString &section,
                             const QString &key)
 {
+    if (const QString file = portableFile(application, place); !file.isEmpty()) {
+        const std::optional<ini::Document> document = readPortable(file);
+        return document ? document->value(section, key) : std::nullopt;
+    }
     const std::unique_ptr<QSettings> settings = open(application, place);
     settings->beginGroup(section);
     if (!settings->contains(key))
@@ -61,6 +140,15 @@ std::optional<QString> read(const QString &application, const QString &place, co
 Outcome write(const QString &application, const QString &place, const QString &section, const QString &key,
               const QString &value)
 {
+    if (const QString file = portableFile(application, place); !file.isEmpty()) {
+        return changePortable(file, [&](ini::Document &document) {
+            // The stored bytes stay as they are, however they spell the value.
+            if (document.value(section, key) == value)
+                return false;
+            document.setValue(section, key, value);
+            return true;
+        });
+    }
     // Every write goes to the registry at once; a value already stored as it stands is left.
     if (read(application, place, section, key) == value)
         return {};
@@ -69,11 +157,15 @@ Outcome write(const QString &application, const QString &place, const QString &s
 
 Outcome remove(const QString &application, const QString &place, const QString &section, const QString &key)
 {
+    if (const QString file = portableFile(application, place); !file.isEmpty())
+        return changePortable(file, [&](ini::Document &document) { return document.remove(section, key); });
     return change(application, place, section, [&](QSettings &s) { s.remove(key); });
 }
 
 QString location(const QString &application, const QString &place)
 {
+    if (const QString file = portableFile(application, place); !file.isEmpty())
+        return file;
     return open(application, place)->fileName();
 }
 

@@ -59,6 +59,7 @@ install
 for file in tarvello.exe Tarvello.txt Qt6Core.dll platforms/qwindows.dll licenses/COPYING uninstall.exe; do
     [ -f "$folder/$file" ] || fail "the install has no $file in $folder"
 done
+[ ! -e "$folder/Tarvello.ini" ] || fail "the install made a Tarvello.ini, which makes the program portable"
 [ -f "$start_menu/Tarvello.lnk" ] || fail "the install made no Start-menu shortcut Tarvello.lnk"
 echo "Installed into %LOCALAPPDATA%\\Programs\\Tarvello: $(cd "$folder" && find . -type f | wc -l) files"
 windows_folder=$(reg_query "$uninstall_key" /v InstallLocation | sed -n 's/^    InstallLocation    REG_SZ    //p')
@@ -91,8 +92,7 @@ log="$work/tarvello.log"
 program=$!
 first_run
 screenshot main
-kill "$program" 2>/dev/null || true
-wait "$program" 2>/dev/null || true
+end_program "$program"
 reg_has "$settings_key" || fail "the first run kept no settings in $settings_key"
 
 # A cartridge opened as Explorer opens it: by its file type's command, "%1" given the
@@ -116,8 +116,7 @@ given=$(tr '\0' '\n' <"$work/vgb/vgb.exe.record" | tail -n 1)
 [ "$(unix_path "$given")" = "$work/games/Alpha.gb" ] ||
     fail "vgb.exe was not given $cartridge: $(tr '\0' ' ' <"$work/vgb/vgb.exe.record")"
 printf 'Opening Alpha.gb started vgb.exe with %s\n' "$(tr '\0' ' ' <"$work/vgb/vgb.exe.record")"
-kill "$opened" 2>/dev/null || true
-wait "$opened" 2>/dev/null || true
+end_program "$opened"
 
 # The silent uninstall runs a copy of itself from the temporary folder and returns at once; it
 # is done when its folder is gone.

@@ -5,7 +5,9 @@
 # folder, under Wine in a fresh prefix with nothing else on its DLL path, on Qt's real Windows
 # platform, on a virtual X display. A fresh prefix is a first run, so the user's steps are
 # taken: Enter on the greeting, then a click on OK of the settings dialog, which writes
-# VGB-DOS.CFG beside the program; it passes when the main window shows, told by its size.
+# VGB-DOS.CFG beside the program; it passes when the main window shows, told by its size. Then
+# a second copy, made portable by an empty Tarvello.ini beside it, goes through a first run of
+# its own and keeps its settings in that file.
 # The package must hold Tarvello.txt and the licences of what it ships (COPYING of the source).
 #   check_package.sh ZIP TEXT [STARTS]   (TEXT: the Tarvello.txt the package must hold)
 # With STARTS, everything runs on two processors (fewer where there are fewer), and the program
@@ -45,6 +47,9 @@ grep -q "GNU LESSER GENERAL PUBLIC LICENSE" "$folder/licenses/Qt-LGPL-3.txt" &&
     grep -q "winpthreads" "$folder/licenses/mingw-w64-copyright.txt" ||
     { echo "FAIL: a licence of the package is not the text it should be"; exit 1; }
 
+# Portable mode is the user's choice: the package never brings its Tarvello.ini.
+[ ! -e "$folder/Tarvello.ini" ] || { echo "FAIL: the package holds a Tarvello.ini"; exit 1; }
+
 log="$work/tarvello.log"
 tarvello=""
 start_tarvello() {
@@ -56,10 +61,29 @@ first_run
 [ -f "$folder/VGB-DOS.CFG" ] || { echo "FAIL: the settings' OK wrote no VGB-DOS.CFG beside tarvello.exe"; exit 1; }
 echo "The settings' OK wrote $(wc -l <"$folder/VGB-DOS.CFG") lines of VGB-DOS.CFG beside tarvello.exe"
 screenshot main
-
-[ "$starts" -gt 0 ] || exit 0
-# The program ended, and started again and again while every processor it may use is kept busy.
 end_program "$tarvello"
+
+if [ "$starts" -eq 0 ]; then
+    # A portable copy: another unpacked copy with an empty Tarvello.ini beside tarvello.exe keeps
+    # its settings there, so it has a first run of its own although the registry holds the first
+    # copy's.
+    mkdir -p "$work/portable"
+    (cd "$work/portable" && cmake -E tar xf "$zip")
+    portable="$work/portable/Tarvello"
+    : >"$portable/Tarvello.ini"
+    shot_prefix=windows-package-portable
+    (cd "$portable" && exec "$wine" "$portable/tarvello.exe") </dev/null >"$log" 2>&1 &
+    started=$!
+    first_run
+    screenshot main
+    grep -q '^\[settings\]' "$portable/Tarvello.ini" && grep -q '^VGB%20folder=' "$portable/Tarvello.ini" ||
+        { echo "FAIL: the portable copy's first run kept no settings in its Tarvello.ini:"; cat "$portable/Tarvello.ini"; exit 1; }
+    echo "The portable copy keeps its settings in Tarvello.ini: $(grep -c = "$portable/Tarvello.ini") values"
+    end_program "$started"
+    exit 0
+fi
+
+# The program started again and again while every processor it may use is kept busy.
 processors=$(nproc)
 i=0
 while [ $i -lt $((processors * 2)) ]; do
