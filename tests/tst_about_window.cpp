@@ -103,6 +103,9 @@ void TestAboutWindow::showsTitleAndTheBuildsVersion()
         shownTitle = window.lblTitle->text();
         version = window.lblVersion->text();
         description = window.Label1->text();
+        // The focus arrives with the window's activation, which a busy machine may deliver a
+        // moment after the window shows.
+        (void)QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; });
         focus = QApplication::focusWidget();
         window.cmdOK->click();
     });
