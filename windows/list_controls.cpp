@@ -2,15 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/list_controls.h"
 
-#include <QAbstractListModel>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QDir>
-#include <QIconEngine>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPixmap>
 #include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -23,14 +20,13 @@
 #include "platform/file_system.h"
 #include "platform/folder_listing.h"
 #include "platform/native_names.h"
+#include "windows/list_models.h"
 
 using namespace Qt::StringLiterals;
 
 namespace tarvello::windows {
 
 namespace {
-
-constexpr int LevelRole = Qt::UserRole + 1;
 
 /// Shifts each entry of the folder list to the right by its depth, so that the list reads
 /// as the path it shows; the text itself stays bare, for the type-a-letter search.
@@ -49,57 +45,6 @@ protected:
 private:
     FolderList *m_list;
 };
-
-// The entry as the list shows it; the entry itself keeps the exact bytes of its name.
-QString DisplayName(const QString &path)
-{
-    const QString name = platform::nameInPath(path);
-    return platform::readableName(name.isEmpty() ? path : name);
-}
-
-// The folder list's latest read, kept for the file list when it goes on to list the same
-// folder: one read of a folder then serves both lists. The file list takes it once, and it
-// lasts at most until the event loop turns, so no list ever shows an older read.
-struct SharedRead
-{
-    QString folder;
-    platform::FolderListing listing;
-    bool offered = false;
-    quint64 generation = 0;
-};
-
-SharedRead &LatestRead()
-{
-    static SharedRead read;
-    return read;
-}
-
-void OfferRead(const QString &folder, platform::FolderListing listing)
-{
-    SharedRead &read = LatestRead();
-    read.folder = folder;
-    read.listing = std::move(listing);
-    read.offered = true;
-    const quint64 generation = ++read.generation;
-    QTimer::singleShot(0, qApp, [generation] {
-        SharedRead &latest = LatestRead();
-        if (latest.generation == generation) {
-            latest.offered = false;
-            latest.listing.clear();
-        }
-    });
-}
-
-bool TakeRead(const QString &folder, platform::FolderListing &listing)
-{
-    SharedRead &read = LatestRead();
-    if (!read.offered || read.folder != folder)
-        return false;
-    listing = std::move(read.listing);
-    read.offered = false;
-    read.listing.clear();
-    return true;
-}
 
 // The folder that holds the path; a root is its own.
 QString ParentOf(const QString &path)
@@ -142,133 +87,29 @@ std::optional<qint16> KeyAsciiOf(const QKeyEvent &event)
     return static_cast<qint16>(code);
 }
 
-// ---------------------------------------------------------------------------------------------
-
-/// A folder picture, open or closed, drawn on a grid of 16 by 16 for whatever size and pixel
-/// ratio it is shown at, so that it stays sharp on a screen of any scale.
-class FolderPicture final : public QIconEngine
+void SharedFolderRead::Offer(const QString &folder, platform::FolderListing listing)
 {
-public:
-    explicit FolderPicture(bool open) : m_open(open) {}
-
-    void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override
-    {
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing, false);
-        painter->translate(rect.topLeft());
-        painter->scale(rect.width() / 16.0, rect.height() / 16.0);
-        const QColor outline(128, 96, 0), back(230, 190, 60), front(255, 225, 110);
-        painter->setPen(outline);
-        painter->setBrush(back);
-        painter->drawPolygon(QPolygon(
-            {QPoint(1, 3), QPoint(6, 3), QPoint(7, 4), QPoint(14, 4), QPoint(14, 13), QPoint(1, 13)}));
-        painter->setBrush(front);
-        if (m_open)
-            painter->drawPolygon(QPolygon({QPoint(3, 7), QPoint(15, 7), QPoint(13, 13), QPoint(1, 13)}));
-        else
-            painter->drawRect(1, 6, 13, 7);
-        painter->restore();
-    }
-
-    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
-    {
-        QPixmap picture(size);
-        picture.fill(Qt::transparent);
-        QPainter painter(&picture);
-        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
-        return picture;
-    }
-
-    QIconEngine *clone() const override { return new FolderPicture(m_open); }
-
-private:
-    bool m_open;
-};
-
-/// The folder list's entries: full paths, their depth, and which is the open folder.
-class FolderEntryModel final : public QAbstractListModel
-{
-public:
-    using QAbstractListModel::QAbstractListModel;
-
-    void SetEntries(QStringList paths, int openRow)
-    {
-        beginResetModel();
-        m_paths = std::move(paths);
-        m_openRow = openRow;
-        endResetModel();
-    }
-    const QStringList &Paths() const { return m_paths; }
-    int OpenRow() const { return m_openRow; }
-
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : static_cast<int>(m_paths.size());
-    }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid() || index.row() >= m_paths.size())
-            return {};
-        const int row = index.row();
-        switch (role) {
-        case Qt::DisplayRole:
-            return DisplayName(m_paths.at(row));
-        case Qt::DecorationRole:
-            return FolderIcon(row <= m_openRow);
-        case Qt::ToolTipRole:
-        case Qt::AccessibleDescriptionRole:
-            return m_paths.at(row);
-        case LevelRole:
-            return row <= m_openRow ? row : m_openRow + 1;
-        default:
-            return {};
+    m_folder = folder;
+    m_listing = std::move(listing);
+    m_offered = true;
+    const quint64 generation = ++m_generation;
+    QTimer::singleShot(0, this, [this, generation] {
+        if (m_generation == generation) {
+            m_offered = false;
+            m_listing.clear();
         }
-    }
+    });
+}
 
-private:
-    // The list draws its own two folder pictures, as folder lists always have: asking the
-    // desktop's icon theme for them read the theme from disk and took a good part of the start.
-    static QIcon FolderIcon(bool open)
-    {
-        static const QIcon openIcon(new FolderPicture(true));
-        static const QIcon closedIcon(new FolderPicture(false));
-        return open ? openIcon : closedIcon;
-    }
-
-    QStringList m_paths;
-    int m_openRow = 0;
-};
-
-/// The file list's names.
-class FileNameModel final : public QAbstractListModel
+bool SharedFolderRead::Take(const QString &folder, platform::FolderListing &listing)
 {
-public:
-    using QAbstractListModel::QAbstractListModel;
-
-    void SetNames(QStringList names)
-    {
-        beginResetModel();
-        m_names = std::move(names);
-        endResetModel();
-    }
-    const QStringList &Names() const { return m_names; }
-
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : static_cast<int>(m_names.size());
-    }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_names.size())
-            return {};
-        return platform::readableName(m_names.at(index.row()));
-    }
-
-private:
-    QStringList m_names;
-};
+    if (!m_offered || m_folder != folder)
+        return false;
+    listing = std::move(m_listing);
+    m_offered = false;
+    m_listing.clear();
+    return true;
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -388,7 +229,10 @@ void ListBox::keyboardSearch(const QString &search)
 
 // ---------------------------------------------------------------------------------------------
 
-FolderList::FolderList(QWidget *parent) : ListBox(parent), m_entries(new FolderEntryModel(this))
+FolderList::FolderList(QWidget *parent) : FolderList(nullptr, parent) {}
+
+FolderList::FolderList(SharedFolderRead *sharedRead, QWidget *parent)
+    : ListBox(parent), m_entries(new FolderEntryModel(this)), m_sharedRead(sharedRead)
 {
     setAccessibleName(u"Folders"_s);
     // The folder pictures are 16 pixels square at every scale, as the list was laid out for.
@@ -424,7 +268,8 @@ platform::Outcome FolderList::SetPath(const QString &folder)
     platform::rememberFolder(m_path);
     m_entries->SetEntries(std::move(entries), openRow);
     setCurrentIndex(m_entries->index(openRow));
-    OfferRead(path, std::move(read).value());
+    if (m_sharedRead)
+        m_sharedRead->Offer(path, std::move(read).value());
     Q_EMIT Change();
     return {};
 }
@@ -484,8 +329,10 @@ void FolderList::mouseDoubleClickEvent(QMouseEvent *event)
 
 // ---------------------------------------------------------------------------------------------
 
-FileList::FileList(const QString &pattern, QWidget *parent)
-    : ListBox(parent), m_names(new FileNameModel(this)), m_pattern(pattern)
+FileList::FileList(const QString &pattern, QWidget *parent) : FileList(pattern, nullptr, parent) {}
+
+FileList::FileList(const QString &pattern, SharedFolderRead *sharedRead, QWidget *parent)
+    : ListBox(parent), m_names(new FileNameModel(this)), m_pattern(pattern), m_sharedRead(sharedRead)
 {
     setAccessibleName(u"Files"_s);
     setModel(m_names);
@@ -498,7 +345,7 @@ platform::Outcome FileList::SetPath(const QString &folder)
 {
     const QString path = platform::absoluteFolder(folder);
     platform::FolderListing listing;
-    if (!TakeRead(path, listing)) {
+    if (!m_sharedRead || !m_sharedRead->Take(path, listing)) {
         platform::Result<platform::FolderListing> read = platform::readFolder(path);
         if (!read)
             return read.error();

@@ -18,6 +18,29 @@ namespace tarvello::windows {
 class FolderEntryModel;
 class FileNameModel;
 
+/// The folder list's latest read, kept for the file list when it goes on to list the same
+/// folder: one read of a folder then serves both lists. The window that shows both lists owns
+/// it and hands it to each. The file list takes it once, and it lasts at most until the event
+/// loop turns, so no list ever shows an older read.
+class SharedFolderRead final : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    /// Keeps the folder's read until the file list takes it or the event loop turns.
+    void Offer(const QString &folder, platform::FolderListing listing);
+    /// Takes the read of the folder, when one is offered; true when it was.
+    bool Take(const QString &folder, platform::FolderListing &listing);
+
+private:
+    QString m_folder;
+    platform::FolderListing m_listing;
+    bool m_offered = false;
+    quint64 m_generation = 0;
+};
+
 /// The character code that a key press delivers to a list's KeyPress, as a 16-bit number;
 /// nothing for keys that type no character (arrows, Delete, function keys).
 std::optional<qint16> KeyAsciiOf(const QKeyEvent &event);
@@ -105,6 +128,8 @@ class FolderList final : public ListBox
 
 public:
     explicit FolderList(QWidget *parent);
+    /// A folder list that offers each of its reads to the file list beside it.
+    FolderList(SharedFolderRead *sharedRead, QWidget *parent);
 
     /// Opens the folder.
     platform::Outcome SetPath(const QString &folder) override;
@@ -131,6 +156,7 @@ protected:
 
 private:
     FolderEntryModel *m_entries;
+    SharedFolderRead *m_sharedRead;
 };
 
 /// The file list: the names of the files in its folder that match its pattern, sorted without
@@ -142,6 +168,8 @@ class FileList final : public ListBox
 
 public:
     FileList(const QString &pattern, QWidget *parent);
+    /// A file list that lists a folder from the folder list's read of it, when there is one.
+    FileList(const QString &pattern, SharedFolderRead *sharedRead, QWidget *parent);
 
     /// Lists the folder.
     platform::Outcome SetPath(const QString &folder) override;
@@ -181,6 +209,7 @@ private:
 
     FileNameModel *m_names;
     QString m_pattern;
+    SharedFolderRead *m_sharedRead;
     quint64 m_toolTipAsked = 0; // the latest tool tip asked for; an older answer is dropped
 };
 

@@ -55,8 +55,10 @@ Form1::Form1(QWidget *parent) : Form(parent, 4680, 3495, TitleBar::MinimiseAndCl
 void Form1::CreateLayout()
 {
     Drive1 = Make<DriveList>(this, Twips{120, 120, 1455, 315});
-    Dir1 = Make<FolderList>(this, Twips{120, 480, 1455, 1665});
-    File1 = Make<FileList>(this, Twips{1680, 120, 2895, 2040}, u"*.gb"_s);
+    // The folder list hands each of its reads to the file list, so that a folder is read once.
+    auto *sharedRead = new SharedFolderRead(this);
+    Dir1 = Make<FolderList>(this, Twips{120, 480, 1455, 1665}, sharedRead);
+    File1 = Make<FileList>(this, Twips{1680, 120, 2895, 2040}, u"*.gb"_s, sharedRead);
     Command1 = Make<CommandButton>(this, Twips{360, 2400, 3855, 495}, u"Load the selected game"_s);
     Command2 = Make<CommandButton>(this, Twips{360, 3000, 1815, 375}, u"Settings"_s);
     Command3 = Make<CommandButton>(this, Twips{2400, 3000, 1815, 375}, u"About"_s);
