@@ -13,6 +13,7 @@
 #include "platform/native_names.h"
 #include "windows/controls.h"
 #include "windows/main_window.h"
+#include "windows/program_look.h"
 
 namespace {
 

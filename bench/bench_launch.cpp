@@ -16,6 +16,7 @@
 #include "core/settings_store.h"
 #include "windows/controls.h"
 #include "windows/main_window.h"
+#include "windows/program_look.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

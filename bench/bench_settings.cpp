@@ -23,6 +23,7 @@
 #include "bench/bench_support.h"
 #include "core/settings_store.h"
 #include "windows/controls.h"
+#include "windows/program_look.h"
 #include "windows/settings_dialog.h"
 
 #include <fcntl.h>

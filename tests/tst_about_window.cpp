@@ -11,6 +11,7 @@
 
 #include "tests/support/modal_answers.h"
 #include "windows/about_window.h"
+#include "windows/program_look.h"
 
 using namespace Qt::StringLiterals;
 using namespace tarvello::windows;

@@ -22,6 +22,7 @@
 #include "windows/cartridge_window.h"
 #include "windows/list_controls.h"
 #include "windows/message_box.h"
+#include "windows/program_look.h"
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;

@@ -27,6 +27,7 @@
 #include "tests/support/test_support.h"
 #include "windows/cheat_window.h"
 #include "windows/message_box.h"
+#include "windows/program_look.h"
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;

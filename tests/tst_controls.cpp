@@ -13,7 +13,9 @@
 
 #include "tests/support/modal_answers.h"
 #include "windows/controls.h"
+#include "windows/form.h"
 #include "windows/message_box.h"
+#include "windows/program_look.h"
 
 using namespace Qt::StringLiterals;
 using namespace tarvello::windows;

@@ -23,6 +23,7 @@
 #include "core/settings_store.h"
 #include "tests/support/settings_dialog_driver.h"
 #include "tests/support/test_support.h"
+#include "windows/program_look.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -20,6 +20,7 @@
 #include "tests/support/test_support.h"
 #include "windows/cheat_window.h"
 #include "windows/main_window.h"
+#include "windows/program_look.h"
 
 #ifndef Q_OS_WIN
 #include <sys/stat.h>

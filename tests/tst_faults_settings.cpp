@@ -22,6 +22,7 @@
 #include "tests/support/settings_dialog_driver.h"
 #include "tests/support/test_support.h"
 #include "windows/main_window.h"
+#include "windows/program_look.h"
 
 #ifndef Q_OS_WIN
 #include <atomic>

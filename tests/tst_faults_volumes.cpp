@@ -42,6 +42,7 @@
 #include "windows/about_window.h"
 #include "windows/help_window.h"
 #include "windows/main_window.h"
+#include "windows/program_look.h"
 
 #include <sys/mount.h>
 

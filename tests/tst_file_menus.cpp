@@ -26,6 +26,7 @@
 #include "windows/cartridge_window.h"
 #include "windows/cheat_window.h"
 #include "windows/main_window.h"
+#include "windows/program_look.h"
 
 #ifndef Q_OS_WIN
 #include <unistd.h>

@@ -14,6 +14,7 @@
 #include "tests/support/modal_answers.h"
 #include "tests/support/test_support.h"
 #include "windows/help_window.h"
+#include "windows/program_look.h"
 #include "windows/settings_dialog.h"
 
 using namespace Qt::StringLiterals;

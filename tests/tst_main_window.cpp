@@ -27,6 +27,7 @@
 #include "tests/support/test_support.h"
 #include "windows/cheat_window.h"
 #include "windows/main_window.h"
+#include "windows/program_look.h"
 #include "windows/settings_dialog.h"
 
 #ifndef Q_OS_WIN

@@ -30,6 +30,7 @@
 #include "tests/support/recording_ui.h"
 #include "tests/support/test_support.h"
 #include "windows/list_controls.h"
+#include "windows/program_look.h"
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;

@@ -19,6 +19,7 @@
 #include "core/settings_store.h"
 #include "tests/support/modal_answers.h"
 #include "tests/support/test_support.h"
+#include "windows/program_look.h"
 #include "windows/settings_dialog.h"
 
 using namespace Qt::StringLiterals;

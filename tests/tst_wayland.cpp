@@ -24,6 +24,8 @@
 #include "tests/support/every_window.h"
 #include "tests/support/recording_ui.h"
 #include "tests/support/test_support.h"
+#include "windows/own_title_bar.h"
+#include "windows/program_look.h"
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;

@@ -6,6 +6,7 @@
 
 #include "core/messages.h"
 #include "core/program_version.h"
+#include "windows/program_look.h"
 
 using namespace Qt::StringLiterals;
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "windows/controls.h"
+#include "windows/form.h"
 
 namespace tarvello {
 class LaunchUi;

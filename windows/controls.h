@@ -7,9 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialog>
 #include <QGroupBox>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,17 +46,6 @@ Control *Make(QWidget *container, const Twips &place, Args &&...args)
     return control;
 }
 
-/// The fonts of the whole program: the system font at 8.25 pt, so that every caption fits the
-/// sizes the layouts give; applied once at start-up (and by the tests).
-void ApplyProgramLook();
-/// Whether the program font is a fallback: neither MS Sans Serif nor a font of Arial's metrics
-/// was found, so that a window narrows it until its captions fit.
-bool ProgramFontIsFallback();
-/// Whether the control's caption fits it whole, as it is drawn in the control's font.
-bool CaptionFits(const QWidget *control);
-/// The first installed family of the list, or the system's own of that kind.
-QFont ProgramFont(const QStringList &families, qreal pointSize, bool serif = false);
-
 /// What a screen reader reads: the caption with its mnemonics removed ("&Help" reads "Help").
 QString StripMnemonics(const QString &caption);
 /// Gives the up-down control and the drop-down lists the accessible interfaces of a spin box
@@ -69,104 +56,6 @@ void InstallControlAccessibility();
 /// its frame's caption (numbered when the frame holds several such controls). Every other
 /// control reads its own caption; the window does this at load.
 void NameUncaptionedControls(QWidget *window);
-
-/// Tarvello's own icon in every size it is drawn in (16 to 256 pixels); every window carries
-/// it, and start-up gives it to the application for the desktop's task list.
-QIcon ProgramIcon();
-
-/// Title-bar buttons of a window; every window has a fixed border and a close box.
-enum class TitleBar {
-    CloseOnly,        // dialogs: no minimise, no maximise
-    MinimiseAndClose, // the main window
-};
-
-class OwnTitleBar;
-
-/// The base of every window: a fixed client area in twips, a close box that unloads the window
-/// without running any of its handlers, and Enter and Esc that press only the buttons the
-/// window names as its default and cancel buttons (and only while they are enabled).
-/// On Wayland the window draws its own title bar and border around the client area (see
-/// OwnTitleBar); elsewhere the desktop draws them.
-class Form : public QDialog
-{
-    Q_OBJECT
-
-public:
-    Form(QWidget *parent, int clientWidthTwips, int clientHeightTwips, TitleBar titleBar);
-
-    /// The client area, in the window's own pixels: the whole window, or what lies inside the
-    /// window's own title bar and border.
-    QRect ClientArea() const;
-    /// The window's own title bar; nothing where the desktop draws it.
-    OwnTitleBar *TitleBarShown() const { return m_titleBar; }
-
-    /// Loads the window and shows it modally; returns once it has been unloaded.
-    void ShowModal();
-    /// Loads the window and shows it without blocking (the main window).
-    void ShowModeless();
-
-    /// Closes the window; nothing of it survives but what its handlers stored.
-    void Unload();
-
-    /// Moves the window so that it stands in the middle of the screen, keeping its size.
-    void CentreOnScreen();
-
-    /// Runs Form_Load once, before the window is first shown.
-    void Load();
-
-protected:
-    virtual void Form_Load() = 0;
-
-    void SetDefaultButton(QPushButton *button);
-    void SetCancelButton(QPushButton *button);
-    /// The order in which Tab moves the input focus.
-    void SetTabOrder(const std::vector<QWidget *> &order);
-
-    void keyPressEvent(QKeyEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    // The narrowest a fallback font is made, as a percentage of its width.
-    static constexpr int NarrowestStretch = 60;
-
-    // With a fallback font, the window's font is narrowed just so far that every caption fits.
-    void NarrowFallbackUntilCaptionsFit();
-
-    QPushButton *m_defaultButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
-    OwnTitleBar *m_titleBar = nullptr;
-    bool m_loaded = false;
-};
-
-/// The title bar that a window draws itself on Wayland, where Qt's own decorations would offer a
-/// maximise button on a window of fixed size and cut a short title beside their three buttons:
-/// the icon, the title, and only the buttons the window has (minimise for the main window,
-/// close for all). Dragging it moves the window.
-class OwnTitleBar final : public QWidget
-{
-    Q_OBJECT
-
-public:
-    OwnTitleBar(QWidget *window, bool minimise);
-
-    /// Whether windows draw their own title bars here: on Wayland, unless decorations are off.
-    static bool Wanted();
-
-    QToolButton *MinimiseButton() const { return m_minimise; }
-    QToolButton *CloseButton() const { return m_close; }
-    /// Where the title is written.
-    QRect TitleArea() const;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    QToolButton *m_minimise = nullptr;
-    QToolButton *m_close;
-};
 
 /// A command button. Enter presses it when it has the input focus, or when it is its window's
 /// default button and the focus is on a control that does not take Enter itself.

@@ -7,6 +7,7 @@
 
 #include "core/game_launch.h"
 #include "windows/controls.h"
+#include "windows/form.h"
 #include "windows/list_controls.h"
 
 namespace tarvello::windows {

@@ -6,6 +6,7 @@
 
 #include "platform/runtime_error.h"
 #include "windows/controls.h"
+#include "windows/form.h"
 
 namespace tarvello {
 struct DialogSettings;

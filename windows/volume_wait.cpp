@@ -18,6 +18,8 @@
 
 #include "platform/volume_calls.h"
 #include "windows/controls.h"
+#include "windows/form.h"
+#include "windows/own_title_bar.h"
 
 namespace tarvello::windows {
 
