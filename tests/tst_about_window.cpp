@@ -49,9 +49,7 @@ void TestAboutWindow::initTestCase()
 
 void TestAboutWindow::cleanup()
 {
-    QVERIFY(AllModalsAnswered());
-    ForgetModalAnswers();
-    QCOMPARE(OpenWindows().size(), 0);
+    EndWindowTest();
 }
 
 bool TestAboutWindow::ShowAndDo(frmAbout &window, const std::function<void()> &action)

@@ -119,8 +119,7 @@ void TestAccessibility::init()
 
 void TestAccessibility::cleanup()
 {
-    QVERIFY(AllModalsAnswered());
-    ForgetModalAnswers();
+    EndWindowTest();
     QVERIFY(QDir::setCurrent(m_place->path()));
     m_place.reset();
 }

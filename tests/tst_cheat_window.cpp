@@ -157,9 +157,7 @@ void TestCheatWindow::init()
 
 void TestCheatWindow::cleanup()
 {
-    QVERIFY(AllModalsAnswered());
-    ForgetModalAnswers();
-    QCOMPARE(OpenWindows().size(), 0);
+    EndWindowTest();
     m_vgb.reset();
     m_place.reset();
 }

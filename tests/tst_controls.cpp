@@ -86,9 +86,7 @@ void TestControls::initTestCase()
 
 void TestControls::cleanup()
 {
-    QVERIFY(AllModalsAnswered());
-    ForgetModalAnswers();
-    QCOMPARE(OpenWindows().size(), 0);
+    EndWindowTest();
 }
 
 void TestControls::twips()

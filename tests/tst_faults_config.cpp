@@ -159,9 +159,7 @@ void TestFaultsConfig::init()
 
 void TestFaultsConfig::cleanup()
 {
-    QVERIFY(AllModalsAnswered());
-    ForgetModalAnswers();
-    QCOMPARE(OpenWindows().size(), 0);
+    EndWindowTest();
     m_place.reset();
 }
 

@@ -123,9 +123,7 @@ void TestFaultsLists::init()
 
 void TestFaultsLists::cleanup()
 {
-    QVERIFY(AllModalsAnswered());
-    ForgetModalAnswers();
-    QCOMPARE(OpenWindows().size(), 0);
+    EndWindowTest();
     m_vgb.reset();
     m_place.reset();
 }

@@ -198,9 +198,7 @@ void TestFaultsSettings::init()
 
 void TestFaultsSettings::cleanup()
 {
-    QVERIFY(AllModalsAnswered());
-    ForgetModalAnswers();
-    QCOMPARE(OpenWindows().size(), 0);
+    EndWindowTest();
     m_place.reset();
 }
 

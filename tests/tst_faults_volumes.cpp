@@ -142,9 +142,7 @@ void TestFaultsVolumes::init()
 
 void TestFaultsVolumes::cleanup()
 {
-    QVERIFY(AllModalsAnswered());
-    ForgetModalAnswers();
-    QCOMPARE(OpenWindows().size(), 0);
+    EndWindowTest();
     m_place.reset();
 }
 

@@ -243,9 +243,7 @@ void TestFileMenus::cleanup()
 #ifdef Q_OS_WIN
     qputenv("SystemRoot", m_oldSystemRoot);
 #endif
-    QVERIFY(AllModalsAnswered());
-    ForgetModalAnswers();
-    QCOMPARE(OpenWindows().size(), 0);
+    EndWindowTest();
     m_place.reset();
 }
 

@@ -97,9 +97,7 @@ void TestHelpWindow::cleanup()
 #ifdef Q_OS_WIN
     qputenv("SystemRoot", m_oldSystemRoot);
 #endif
-    QVERIFY(AllModalsAnswered());
-    ForgetModalAnswers();
-    QCOMPARE(OpenWindows().size(), 0);
+    EndWindowTest();
     m_viewer.reset();
     m_place.reset();
 }

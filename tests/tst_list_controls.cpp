@@ -108,8 +108,7 @@ void TestListControls::init()
 
 void TestListControls::cleanup()
 {
-    QVERIFY(AllModalsAnswered());
-    ForgetModalAnswers();
+    EndWindowTest();
     m_place.reset();
 }
 

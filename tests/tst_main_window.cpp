@@ -329,9 +329,7 @@ void TestMainWindow::init()
 
 void TestMainWindow::cleanup()
 {
-    QVERIFY(AllModalsAnswered());
-    ForgetModalAnswers();
-    QCOMPARE(OpenWindows().size(), 0);
+    EndWindowTest();
     m_place.reset();
 }
 

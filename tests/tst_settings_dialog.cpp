@@ -139,9 +139,7 @@ void TestSettingsDialog::init()
 
 void TestSettingsDialog::cleanup()
 {
-    QVERIFY(AllModalsAnswered());
-    ForgetModalAnswers();
-    QCOMPARE(OpenWindows().size(), 0);
+    EndWindowTest();
     m_place.reset();
 }
 

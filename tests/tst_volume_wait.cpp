@@ -181,9 +181,7 @@ void TestVolumeWait::init()
 
 void TestVolumeWait::cleanup()
 {
-    QVERIFY(AllModalsAnswered());
-    ForgetModalAnswers();
-    QCOMPARE(OpenWindows().size(), 0);
+    EndWindowTest();
     m_place.reset();
 }
 

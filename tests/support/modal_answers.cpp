@@ -8,7 +8,10 @@
 #include <QDeadlineTimer>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+
+using namespace Qt::StringLiterals;
 
 namespace tarvello::test {
 
@@ -96,6 +99,16 @@ void AnswerNextMessage(QList<SeenMessage> &seen, QMessageBox::StandardButton pre
         else
             box->close();
     });
+}
+
+void EndWindowTest()
+{
+    const bool answered = AllModalsAnswered();
+    ForgetModalAnswers();
+    QVERIFY2(answered, "a modal answer the test gave was never taken");
+    const QList<QWidget *> open = OpenWindows();
+    QVERIFY2(open.isEmpty(), qPrintable(u"a window is left open: "_s +
+                                        (open.isEmpty() ? QString() : open.first()->windowTitle())));
 }
 
 QList<QWidget *> OpenWindows(const QWidget *except)

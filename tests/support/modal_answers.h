@@ -35,6 +35,9 @@ template <typename Window> bool RunModal(Window &window, const std::function<voi
 bool AllModalsAnswered();
 /// Forgets answers that were never given (a test that failed before its window opened).
 void ForgetModalAnswers();
+/// What every window test checks at its end: each answer it gave was taken, and no window is
+/// left open, so a window a test leaves open fails it. The answers are forgotten either way.
+void EndWindowTest();
 
 /// The text and title of a message box, and the buttons it offers.
 struct SeenMessage
