@@ -11,6 +11,7 @@
 #include "core/program_version.h"
 #include "platform/display.h"
 #include "platform/native_names.h"
+#include "platform/process.h"
 #include "windows/controls.h"
 #include "windows/main_window.h"
 #include "windows/program_look.h"
@@ -29,9 +30,8 @@ bool HandledCommandLine(int argc, char **argv, tarvello::StartRequest &request, 
     return true;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+/// The program up to its end, with the code it ends with.
+int Run(int argc, char **argv)
 {
     // --help and --version need no display, and a wrong option is told before one is looked for.
     tarvello::StartRequest request;
@@ -69,4 +69,12 @@ int main(int argc, char **argv)
         QMetaObject::invokeMethod(
             &main, [&main, &request] { main.OpenCartridge(request.cartridge); }, Qt::QueuedConnection);
     return application.exec();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Ended once the windows and the application are gone, without waiting for a call's thread.
+    return tarvello::platform::finishProgram(Run(argc, argv));
 }

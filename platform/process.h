@@ -46,4 +46,15 @@ Outcome openTextFile(const QString &path, std::function<void(const RunTimeError 
 /// desktop's viewer elsewhere says nothing the user sees.
 bool viewerTellsOfMissingFile();
 
+/// Ends this program at once with the code, its output streams flushed, waiting for nothing: not
+/// for a thread still held by a volume, nor for the system libraries' own ending, which on
+/// Windows first stops every other thread wherever it stands and can then wait for good on a
+/// lock that one of them held.
+[[noreturn]] void endProgramNow(int code);
+
+/// What main returns with its code, once everything it made is gone: the code, where the
+/// program ends as usual; on Windows, where that ending can wait for good (endProgramNow), the
+/// program ends here instead.
+int finishProgram(int code);
+
 } // namespace tarvello::platform

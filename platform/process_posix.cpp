@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -152,6 +154,18 @@ Outcome openTextFile(const QString &path, std::function<void(const RunTimeError 
 bool viewerTellsOfMissingFile()
 {
     return false;
+}
+
+void endProgramNow(int code)
+{
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+// The usual ending waits for no thread here, and runs the checks of a sanitized build.
+int finishProgram(int code)
+{
+    return code;
 }
 
 } // namespace tarvello::platform

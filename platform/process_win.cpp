@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/process.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include <QDir>
@@ -157,6 +159,22 @@ Outcome openTextFile(const QString &path, std::function<void(const RunTimeError 
 bool viewerTellsOfMissingFile()
 {
     return true;
+}
+
+// ExitProcess (and so exit and _Exit) stops the other threads and then runs every library's
+// detach code: libstdc++'s deletes its winpthreads key, which waits for good when a stopped
+// thread was clearing its own keys as it ended (a call's thread ending just then). The program
+// ends without that detach code, which only frees what ending frees anyway.
+void endProgramNow(int code)
+{
+    std::fflush(nullptr);
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(code));
+    std::_Exit(code);
+}
+
+int finishProgram(int code)
+{
+    endProgramNow(code);
 }
 
 } // namespace tarvello::platform

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "tests/support/modal_answers.h"
+#include "tests/support/test_main.h"
 #include "windows/about_window.h"
 #include "windows/program_look.h"
 
@@ -176,5 +177,5 @@ void TestAboutWindow::closes()
     QVERIFY(!stillOpen);
 }
 
-QTEST_MAIN(TestAboutWindow)
+TARVELLO_TEST_MAIN(TestAboutWindow)
 #include "tst_about_window.moc"

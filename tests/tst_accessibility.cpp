@@ -18,6 +18,7 @@
 #include "tests/support/every_window.h"
 #include "tests/support/modal_answers.h"
 #include "tests/support/recording_ui.h"
+#include "tests/support/test_main.h"
 #include "tests/support/test_support.h"
 #include "windows/cartridge_window.h"
 #include "windows/list_controls.h"
@@ -439,5 +440,5 @@ void TestAccessibility::mnemonicsAreNotRead()
     QCOMPARE(QAccessible::queryAccessibleInterface(below)->text(QAccessible::Name), read);
 }
 
-QTEST_MAIN(TestAccessibility)
+TARVELLO_TEST_MAIN(TestAccessibility)
 #include "tst_accessibility.moc"

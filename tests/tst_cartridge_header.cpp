@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "core/cartridge_header.h"
+#include "tests/support/test_main.h"
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;
@@ -264,5 +265,5 @@ void TestCartridgeHeader::checksumOfKnownHeaders()
     QCOMPARE(wrong.rightChecksum, quint8(checksum));
 }
 
-QTEST_GUILESS_MAIN(TestCartridgeHeader)
+TARVELLO_TEST_GUILESS_MAIN(TestCartridgeHeader)
 #include "tst_cartridge_header.moc"

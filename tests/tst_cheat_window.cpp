@@ -24,6 +24,7 @@
 #include "core/messages.h"
 #include "core/settings_store.h"
 #include "tests/support/modal_answers.h"
+#include "tests/support/test_main.h"
 #include "tests/support/test_support.h"
 #include "windows/cheat_window.h"
 #include "windows/message_box.h"
@@ -477,5 +478,5 @@ void TestCheatWindow::codeFormHint()
                                                 systemShortPath(Cartridge())}));
 }
 
-QTEST_MAIN(TestCheatWindow)
+TARVELLO_TEST_MAIN(TestCheatWindow)
 #include "tst_cheat_window.moc"

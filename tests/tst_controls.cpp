@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "tests/support/modal_answers.h"
+#include "tests/support/test_main.h"
 #include "windows/controls.h"
 #include "windows/form.h"
 #include "windows/message_box.h"
@@ -393,5 +394,5 @@ void TestControls::everyWindowCarriesTheProgramIcon()
     QCOMPARE(form.windowIcon().availableSizes(), sizes);
 }
 
-QTEST_MAIN(TestControls)
+TARVELLO_TEST_MAIN(TestControls)
 #include "tst_controls.moc"

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include "tests/support/display_servers.h"
+#include "tests/support/test_main.h"
 
 using namespace Qt::StringLiterals;
 using namespace tarvello::test;
@@ -173,5 +174,5 @@ void TestDisplay::nativelyUnderWeston()
         screen.copy(shown).save(QString::fromLocal8Bit(keep) + u"/weston-real-program.png"_s);
 }
 
-QTEST_GUILESS_MAIN(TestDisplay)
+TARVELLO_TEST_GUILESS_MAIN(TestDisplay)
 #include "tst_display.moc"

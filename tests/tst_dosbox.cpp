@@ -32,6 +32,7 @@
 #include "platform/file_system.h"
 #include "platform/native_names.h"
 #include "tests/support/recording_ui.h"
+#include "tests/support/test_main.h"
 #include "tests/support/test_support.h"
 
 #ifdef Q_OS_WIN
@@ -1325,5 +1326,5 @@ void TestDosBox::dosBoxVersionReadOnceOnWindows()
 
 #endif
 
-QTEST_GUILESS_MAIN(TestDosBox)
+TARVELLO_TEST_GUILESS_MAIN(TestDosBox)
 #include "tst_dosbox.moc"

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "core/emulator_config.h"
+#include "tests/support/test_main.h"
 #include "tests/support/test_support.h"
 
 #ifndef Q_OS_WIN
@@ -262,5 +263,5 @@ void TestEmulatorConfig::failedWriteKeepsThePreviousFile()
 #endif
 }
 
-QTEST_GUILESS_MAIN(TestEmulatorConfig)
+TARVELLO_TEST_GUILESS_MAIN(TestEmulatorConfig)
 #include "tst_emulator_config.moc"

@@ -22,6 +22,7 @@
 #include "core/messages.h"
 #include "core/settings_store.h"
 #include "tests/support/settings_dialog_driver.h"
+#include "tests/support/test_main.h"
 #include "tests/support/test_support.h"
 #include "windows/program_look.h"
 
@@ -590,5 +591,5 @@ void TestFaultsConfig::writtenInPlace()
 }
 #endif
 
-QTEST_MAIN(TestFaultsConfig)
+TARVELLO_TEST_MAIN(TestFaultsConfig)
 #include "tst_faults_config.moc"

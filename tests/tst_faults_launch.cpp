@@ -15,6 +15,7 @@
 #include "core/game_launch.h"
 #include "core/settings_store.h"
 #include "tests/support/recording_ui.h"
+#include "tests/support/test_main.h"
 #include "tests/support/test_support.h"
 
 #ifdef Q_OS_WIN
@@ -169,5 +170,5 @@ void TestFaultsLaunch::programThatCannotRun()
     }
 }
 
-QTEST_GUILESS_MAIN(TestFaultsLaunch)
+TARVELLO_TEST_GUILESS_MAIN(TestFaultsLaunch)
 #include "tst_faults_launch.moc"

@@ -17,6 +17,7 @@
 #include "platform/drives.h"
 #include "tests/support/list_helpers.h"
 #include "tests/support/modal_answers.h"
+#include "tests/support/test_main.h"
 #include "tests/support/test_support.h"
 #include "windows/cheat_window.h"
 #include "windows/main_window.h"
@@ -412,5 +413,5 @@ void TestFaultsLists::driveDisappearsWhileListed()
 }
 #endif
 
-QTEST_MAIN(TestFaultsLists)
+TARVELLO_TEST_MAIN(TestFaultsLists)
 #include "tst_faults_lists.moc"

@@ -20,6 +20,7 @@
 #include "tests/support/list_helpers.h"
 #include "tests/support/modal_answers.h"
 #include "tests/support/settings_dialog_driver.h"
+#include "tests/support/test_main.h"
 #include "tests/support/test_support.h"
 #include "windows/main_window.h"
 #include "windows/program_look.h"
@@ -844,5 +845,5 @@ void TestFaultsSettings::writeOverUnparsableFile()
 }
 #endif
 
-QTEST_MAIN(TestFaultsSettings)
+TARVELLO_TEST_MAIN(TestFaultsSettings)
 #include "tst_faults_settings.moc"

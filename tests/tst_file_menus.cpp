@@ -22,6 +22,7 @@
 #include "platform/native_names.h"
 #include "tests/support/list_helpers.h"
 #include "tests/support/modal_answers.h"
+#include "tests/support/test_main.h"
 #include "tests/support/test_support.h"
 #include "windows/cartridge_window.h"
 #include "windows/cheat_window.h"
@@ -694,5 +695,5 @@ void TestFileMenus::launchKeepsLastFile()
     }
 }
 
-QTEST_MAIN(TestFileMenus)
+TARVELLO_TEST_MAIN(TestFileMenus)
 #include "tst_file_menus.moc"

@@ -15,6 +15,7 @@
 #include "core/messages.h"
 #include "core/settings_store.h"
 #include "tests/support/recording_ui.h"
+#include "tests/support/test_main.h"
 #include "tests/support/test_support.h"
 
 using namespace Qt::StringLiterals;
@@ -337,5 +338,5 @@ void TestGameLaunch::failedStartInCheatLaunchIsReported()
     QVERIFY(!storedShortnameExists());
 }
 
-QTEST_GUILESS_MAIN(TestGameLaunch)
+TARVELLO_TEST_GUILESS_MAIN(TestGameLaunch)
 #include "tst_game_launch.moc"

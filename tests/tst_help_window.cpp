@@ -12,6 +12,7 @@
 
 #include "core/settings_store.h"
 #include "tests/support/modal_answers.h"
+#include "tests/support/test_main.h"
 #include "tests/support/test_support.h"
 #include "windows/help_window.h"
 #include "windows/program_look.h"
@@ -263,5 +264,5 @@ void TestHelpWindow::noViewer()
     QCOMPARE(seen[0].text, u"Run-Time Error 53 -File not found: no text viewer ("_s + viewer + u')');
 }
 
-QTEST_MAIN(TestHelpWindow)
+TARVELLO_TEST_MAIN(TestHelpWindow)
 #include "tst_help_window.moc"

@@ -11,6 +11,7 @@
 
 #include "platform/ini_format.h"
 #include "platform/native_names.h"
+#include "tests/support/test_main.h"
 
 using namespace Qt::StringLiterals;
 using tarvello::platform::textOfName;
@@ -379,5 +380,5 @@ void TestIniFormat::generatedFiles()
     qInfo("%d generated files read, changed and read again in %lld ms", files, timer.elapsed());
 }
 
-QTEST_GUILESS_MAIN(TestIniFormat)
+TARVELLO_TEST_GUILESS_MAIN(TestIniFormat)
 #include "tst_ini_format.moc"

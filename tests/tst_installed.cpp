@@ -17,6 +17,7 @@
 #include "core/settings_store.h"
 #include "tests/support/modal_answers.h"
 #include "tests/support/settings_dialog_driver.h"
+#include "tests/support/test_main.h"
 #include "tests/support/test_support.h"
 #include "windows/help_window.h"
 #include "windows/main_window.h"
@@ -160,5 +161,5 @@ void TestInstalled::FirstUseInCopy(const QString &place, const QString &home)
     form.close();
 }
 
-QTEST_MAIN(TestInstalled)
+TARVELLO_TEST_MAIN(TestInstalled)
 #include "tst_installed.moc"

@@ -15,6 +15,7 @@
 #include "platform/drives.h"
 #include "tests/support/list_helpers.h"
 #include "tests/support/modal_answers.h"
+#include "tests/support/test_main.h"
 #include "tests/support/test_support.h"
 #include "windows/list_controls.h"
 
@@ -724,5 +725,5 @@ void TestListControls::driveThatIsNotReady()
 
 #endif
 
-QTEST_MAIN(TestListControls)
+TARVELLO_TEST_MAIN(TestListControls)
 #include "tst_list_controls.moc"

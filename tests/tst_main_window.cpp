@@ -24,6 +24,7 @@
 #include "platform/native_names.h"
 #include "tests/support/list_helpers.h"
 #include "tests/support/modal_answers.h"
+#include "tests/support/test_main.h"
 #include "tests/support/test_support.h"
 #include "windows/cheat_window.h"
 #include "windows/main_window.h"
@@ -1504,5 +1505,5 @@ void TestMainWindow::dropTakesOneLocalFile()
     form->close();
 }
 
-QTEST_MAIN(TestMainWindow)
+TARVELLO_TEST_MAIN(TestMainWindow)
 #include "tst_main_window.moc"

@@ -21,6 +21,7 @@
 #include "platform/native_names.h"
 #include "platform/process.h"
 #include "platform/volume_calls.h"
+#include "tests/support/test_main.h"
 #include "tests/support/test_support.h"
 
 #ifdef Q_OS_WIN
@@ -685,5 +686,5 @@ void TestPlatform::slowVolumeCallStillAnswers()
     QVERIFY(clock.elapsed() > VolumeSilenceLimit.count()); // the fault is real: longer than the limit
 }
 
-QTEST_GUILESS_MAIN(TestPlatform)
+TARVELLO_TEST_GUILESS_MAIN(TestPlatform)
 #include "tst_platform.moc"

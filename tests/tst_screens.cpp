@@ -26,6 +26,7 @@
 #include <QtMath>
 
 #include "core/settings_store.h"
+#include "platform/process.h"
 #include "tests/support/every_window.h"
 #include "tests/support/recording_ui.h"
 #include "tests/support/test_support.h"
@@ -451,10 +452,13 @@ int main(int argc, char **argv)
     }
     int count = int(arguments.size());
     arguments.push_back(nullptr);
-    QApplication application(count, arguments.data());
-    QApplication::setAttribute(Qt::AA_Use96Dpi, true);
-    TestScreens test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, count, arguments.data());
+    const int result = [&count, &arguments] {
+        QApplication application(count, arguments.data());
+        QApplication::setAttribute(Qt::AA_Use96Dpi, true);
+        TestScreens test;
+        QTEST_SET_MAIN_SOURCE_PATH
+        return QTest::qExec(&test, count, arguments.data());
+    }();
+    return tarvello::platform::finishProgram(result);
 }
 #include "tst_screens.moc"

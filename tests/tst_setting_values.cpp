@@ -10,6 +10,7 @@
 
 #include "core/setting_values.h"
 #include "core/settings_store.h"
+#include "tests/support/test_main.h"
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;
@@ -376,5 +377,5 @@ void TestSettingValues::settingsToStore()
     QCOMPARE(StoredPairs(settings), expected);
 }
 
-QTEST_GUILESS_MAIN(TestSettingValues)
+TARVELLO_TEST_GUILESS_MAIN(TestSettingValues)
 #include "tst_setting_values.moc"

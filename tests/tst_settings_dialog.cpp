@@ -18,6 +18,7 @@
 #include "core/settings_keys.h"
 #include "core/settings_store.h"
 #include "tests/support/modal_answers.h"
+#include "tests/support/test_main.h"
 #include "tests/support/test_support.h"
 #include "windows/program_look.h"
 #include "windows/settings_dialog.h"
@@ -739,5 +740,5 @@ void TestSettingsDialog::backgroundBrowse()
     });
 }
 
-QTEST_MAIN(TestSettingsDialog)
+TARVELLO_TEST_MAIN(TestSettingsDialog)
 #include "tst_settings_dialog.moc"

@@ -17,6 +17,7 @@
 
 #include "core/settings_store.h"
 #include "platform/user_settings.h"
+#include "tests/support/test_main.h"
 #include "tests/support/test_support.h"
 
 using namespace Qt::StringLiterals;
@@ -446,5 +447,5 @@ void TestSettingsStore::descriptionLookup()
 }
 #endif
 
-QTEST_GUILESS_MAIN(TestSettingsStore)
+TARVELLO_TEST_GUILESS_MAIN(TestSettingsStore)
 #include "tst_settings_store.moc"

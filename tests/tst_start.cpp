@@ -15,6 +15,7 @@
 #include "core/settings_store.h"
 #include "platform/display.h"
 #include "platform/native_names.h"
+#include "tests/support/test_main.h"
 #include "tests/support/test_support.h"
 
 #ifndef Q_OS_WIN
@@ -342,5 +343,5 @@ void TestStart::cartridgeOnTheCommandLine()
 }
 #endif
 
-QTEST_GUILESS_MAIN(TestStart)
+TARVELLO_TEST_GUILESS_MAIN(TestStart)
 #include "tst_start.moc"

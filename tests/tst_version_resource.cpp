@@ -8,6 +8,8 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include "tests/support/test_main.h"
+
 #include <windows.h>
 
 using namespace Qt::StringLiterals;
@@ -116,5 +118,5 @@ void TestVersionResource::icon()
     QCOMPARE(widths, QList<int>({16, 32, 48, 64, 128, 256}));
 }
 
-QTEST_GUILESS_MAIN(TestVersionResource)
+TARVELLO_TEST_GUILESS_MAIN(TestVersionResource)
 #include "tst_version_resource.moc"

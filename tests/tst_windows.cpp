@@ -19,6 +19,7 @@
 #include "platform/dos.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
+#include "tests/support/test_main.h"
 #include "tests/support/test_support.h"
 
 using namespace Qt::StringLiterals;
@@ -373,5 +374,5 @@ void TestWindows::windowsProgramStartsDirectly()
     QCOMPARE(record.arguments, QStringList({u"-cheat"_s, u"00A-17B-C49"_s, shortName}));
 }
 
-QTEST_GUILESS_MAIN(TestWindows)
+TARVELLO_TEST_GUILESS_MAIN(TestWindows)
 #include "tst_windows.moc"

@@ -3,8 +3,6 @@
 #include "windows/volume_wait.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -16,6 +14,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/process.h"
 #include "platform/volume_calls.h"
 #include "windows/controls.h"
 #include "windows/form.h"
@@ -92,8 +91,7 @@ bool IsMainWindowsCloseBox(const QObject *object)
 /// what has been written is written.
 [[noreturn]] void EndNow()
 {
-    std::fflush(nullptr);
-    std::_Exit(0);
+    platform::endProgramNow(0);
 }
 
 class WaitScreen final : public QObject, public platform::VolumeWaiting
