@@ -17,7 +17,7 @@
 
 #include "bench/bench_support.h"
 #include "bench/floor_reads.h"
-#include "platform/dos.h"
+#include "platform/dosbox/dos.h"
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;

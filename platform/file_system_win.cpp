@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <QStringEncoder>
 
-#include "platform/dos.h"
+#include "platform/dosbox/dos.h"
 #include "platform/file_system_system.h"
 #include "platform/volume_calls.h"
 

@@ -10,9 +10,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include "platform/dos.h"
-#include "platform/dos_box_version.h"
-#include "platform/dos_system.h"
+#include "platform/dosbox/dos.h"
+#include "platform/dosbox/dos_box_version.h"
+#include "platform/dosbox/dos_system.h"
 #include "platform/native_names.h"
 
 using namespace Qt::StringLiterals;

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/dos.h"
+#include "platform/dosbox/dos.h"
 
 #include <vector>
 
@@ -10,7 +10,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-#include "platform/dos_system.h"
+#include "platform/dosbox/dos_system.h"
 #include "platform/volume_calls.h"
 
 #include <windows.h>

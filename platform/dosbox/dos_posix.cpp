@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/dos.h"
+#include "platform/dosbox/dos.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -17,7 +17,7 @@
 #include <QFile>
 #include <QMutex>
 
-#include "platform/dos_system.h"
+#include "platform/dosbox/dos_system.h"
 #include "platform/file_system.h"
 #include "platform/native_names.h"
 #include "platform/volume_calls.h"

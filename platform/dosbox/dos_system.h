@@ -12,7 +12,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "platform/dos.h"
+#include "platform/dosbox/dos.h"
 
 namespace tarvello::platform::dos::system {
 

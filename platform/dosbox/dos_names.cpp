@@ -14,8 +14,8 @@
 #include <QVarLengthArray>
 #include <QtEndian>
 
-#include "platform/dos.h"
-#include "platform/dos_system.h"
+#include "platform/dosbox/dos.h"
+#include "platform/dosbox/dos_system.h"
 #include "platform/native_names.h"
 
 using namespace Qt::StringLiterals;
