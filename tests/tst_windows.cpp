@@ -75,11 +75,18 @@ QString native(const QString &path)
 // What the stand-in program at the path was started with, once it has run (or after 20 s).
 test::StartRecord waitForStart(const QString &program)
 {
+    // A record holds at least the working folder. Read until it does: a record that has just
+    // been renamed into place can still refuse a reader for a moment, while the renaming
+    // handle is open, which a busy machine makes longer.
     const QString record = program + u".record"_s;
     QDeadlineTimer deadline(20000);
-    while (!QFileInfo::exists(record) && !deadline.hasExpired())
+    QByteArray bytes;
+    while (!deadline.hasExpired()) {
+        if (QFileInfo::exists(record) && !(bytes = test::readFile(record)).isEmpty())
+            break;
         QThread::msleep(10);
-    QStringList lines = QString::fromLocal8Bit(test::readFile(record)).split(QChar(u'\0'));
+    }
+    QStringList lines = QString::fromLocal8Bit(bytes).split(QChar(u'\0'));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     test::StartRecord result;
