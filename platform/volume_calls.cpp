@@ -4,7 +4,10 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
+#include <map>
 #include <mutex>
+#include <thread>
 
 #include <QHash>
 #include <QObject>
@@ -16,6 +19,10 @@ namespace tarvello::platform {
 namespace {
 
 constexpr std::chrono::milliseconds LookInterval{20};
+
+// How long a call may be looked for with the thread awake (see waitWhileAnswered), and how long
+// a volume thread whose call ended looks for the next one before it goes to sleep.
+constexpr std::chrono::microseconds QuickCall{200};
 
 /// A call that runs on a thread of its own.
 struct PendingCall
@@ -29,6 +36,7 @@ struct PendingCall
     std::mutex lock;
     std::condition_variable ended;
     bool done = false;
+    std::atomic<bool> ended_{false}; // done, to be looked at without the lock
     std::atomic<bool> started{false};
     std::atomic<std::uintptr_t> thread{0}; // the thread, once it runs
     std::atomic<unsigned> answers{0};      // the answers the call told of (volumeAnswered)
@@ -56,6 +64,82 @@ VolumeCalls &volumeCalls()
 
 bool callPending(const QString &volume);
 
+/// The volume threads whose call has ended, kept a while for the next call: a launch or a
+/// dialog's OK makes several calls in a row, and handing one to a waiting thread costs less
+/// than starting a thread for each. A thread whose call hangs simply never comes back here.
+/// A thread serves only callers with the powers it was started with (a new thread takes its
+/// starter's), so a call never runs with more, or fewer, than the caller has.
+struct IdleThreads
+{
+    struct Kept
+    {
+        std::condition_variable work;
+        std::deque<std::function<void()>> jobs; // handed out, not taken yet
+        std::size_t idle = 0;                   // threads waiting for a job
+        std::atomic<std::size_t> waiting{0};    // jobs.size(), to be looked at without the lock
+    };
+    std::mutex lock;
+    std::map<QByteArray, std::unique_ptr<Kept>> byPowers; // never removed: there are few
+};
+
+// How long a thread with nothing to do waits for another call before it ends.
+constexpr std::chrono::seconds IdleThreadLife{5};
+
+IdleThreads &idleThreads()
+{
+    // Never destroyed: threads may still wait on it while the program ends.
+    static IdleThreads *const threads = new IdleThreads;
+    return *threads;
+}
+
+void serveVolumeCalls(IdleThreads::Kept &kept, std::function<void()> job)
+{
+    IdleThreads &threads = idleThreads();
+    for (;;) {
+        job();
+        job = nullptr;
+        std::unique_lock hold(threads.lock);
+        ++kept.idle;
+        // The calls of a launch or an OK come one after another: the next is looked for awake.
+        hold.unlock();
+        const auto ended = std::chrono::steady_clock::now();
+        while (kept.waiting.load() == 0 && std::chrono::steady_clock::now() - ended < QuickCall)
+            std::this_thread::yield();
+        hold.lock();
+        const bool handed = kept.work.wait_for(hold, IdleThreadLife, [&kept] { return !kept.jobs.empty(); });
+        --kept.idle;
+        if (!handed)
+            return;
+        job = std::move(kept.jobs.front());
+        kept.jobs.pop_front();
+        kept.waiting.store(kept.jobs.size());
+    }
+}
+
+/// Runs the job on a volume thread that waits for one, or else on a new one that nobody waits
+/// for (detached: a thread blocked in the system for good is never waited for, at exit neither).
+bool startVolumeThread(std::function<void()> job)
+{
+    IdleThreads &threads = idleThreads();
+    IdleThreads::Kept *kept = nullptr;
+    {
+        const std::lock_guard hold(threads.lock);
+        std::unique_ptr<IdleThreads::Kept> &slot = threads.byPowers[system::threadPowers()];
+        if (!slot)
+            slot = std::make_unique<IdleThreads::Kept>();
+        kept = slot.get();
+        // Every idle thread that has not taken a job yet takes one before it may end.
+        if (kept->idle > kept->jobs.size()) {
+            kept->jobs.push_back(std::move(job));
+            kept->waiting.store(kept->jobs.size());
+            kept->work.notify_one();
+            return true;
+        }
+    }
+    return system::startDetachedThread(
+        [kept, job = std::move(job)]() mutable { serveVolumeCalls(*kept, std::move(job)); });
+}
+
 std::atomic<VolumeWaiting *> g_waiting{nullptr};
 
 /// Waits for the call to end as long as the volume answers it or the system does something for
@@ -71,6 +155,10 @@ bool waitWhileAnswered(PendingCall &call, const QString &volume, QString &onVolu
     VolumeWaiting *const waiting = g_waiting.load();
     const bool shown = waiting != nullptr && waiting->shows();
     bool showing = false;
+    // Most calls end in microseconds: looking for the end a moment before going to sleep spares
+    // both threads a wake-up, which on a busy machine costs more than the call itself.
+    while (!call.ended_.load() && Clock::now() - begun < QuickCall)
+        std::this_thread::yield();
     std::unique_lock hold(call.lock);
     const auto over = [&](bool answered) {
         if (showing) {
@@ -131,6 +219,7 @@ void finish(PendingCall &call)
     {
         const std::lock_guard hold(call.lock);
         call.done = true;
+        call.ended_.store(true);
     }
     call.ended.notify_all();
 }
@@ -193,8 +282,7 @@ bool runOnVolume(const QString &path, std::function<void()> call)
         calls.latest.insert(volume, pending);
     }
     auto work = std::make_shared<std::function<void()>>(std::move(call));
-    // Detached: a thread blocked in the system for good is never waited for, at exit neither.
-    const bool threaded = system::startDetachedThread([pending, work, path]() mutable {
+    const bool threaded = startVolumeThread([pending, work, path]() mutable {
         pending->thread.store(system::currentThread());
         pending->started.store(true);
         runningCall = pending.get();
@@ -278,7 +366,7 @@ void runOnVolumeLater(const QString &path, std::function<void()> call, QObject *
     };
     auto work = std::make_shared<std::function<void()>>(std::move(call));
     // This thread only waits as runOnVolume waits, which gives a silent call up; it never hangs.
-    if (!system::startDetachedThread([path, work, tell] { tell(runOnVolume(path, std::move(*work))); }))
+    if (!startVolumeThread([path, work, tell] { tell(runOnVolume(path, std::move(*work))); }))
         tell(false);
 }
 

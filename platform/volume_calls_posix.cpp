@@ -14,8 +14,10 @@
 #include "platform/volume_calls_system.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace tarvello::platform::system {
@@ -107,6 +109,17 @@ bool startDetachedThread(std::function<void()> work)
     } catch (const std::system_error &) {
         return false;
     }
+}
+
+// Linux keeps the user and the capabilities per thread.
+QByteArray threadPowers()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct powers[2]{};
+    (void)::syscall(SYS_capget, &header, powers);
+    const unsigned users[] = {::geteuid(), ::getegid()};
+    return QByteArray(reinterpret_cast<const char *>(powers), sizeof powers) +
+           QByteArray(reinterpret_cast<const char *>(users), sizeof users);
 }
 
 std::uintptr_t currentThread()

@@ -24,6 +24,10 @@ void followPath(const QString &path, const std::function<void(const QString &pla
 /// Runs the work on a new thread that nobody waits for; false when no thread can be had.
 bool startDetachedThread(std::function<void()> work);
 
+/// What the calling thread may do (its user and its powers), a text that differs whenever that
+/// does: a thread started by this one has the same.
+QByteArray threadPowers();
+
 /// The calling thread, in the form threadActivity takes; called on the thread itself.
 std::uintptr_t currentThread();
 

@@ -52,6 +52,12 @@ bool startDetachedThread(std::function<void()> work)
     return true;
 }
 
+// Every thread of the program acts as the same user.
+QByteArray threadPowers()
+{
+    return {};
+}
+
 std::uintptr_t currentThread()
 {
     return reinterpret_cast<std::uintptr_t>(
