@@ -22,8 +22,11 @@ import time
 
 import fusepy
 
-FOLDERS = {"/": ["games", "zelda.gb"], "/games": ["inner", "tetris.gb"], "/games/inner": []}
-FILES = {"/zelda.gb", "/games/tetris.gb"}
+# "/games/many" holds 25 cartridges, for a listing that takes one call of the volume per entry.
+MANY = ["c%02d.gb" % number for number in range(1, 26)]
+FOLDERS = {"/": ["games", "zelda.gb"], "/games": ["inner", "many", "tetris.gb"], "/games/inner": [],
+           "/games/many": MANY}
+FILES = {"/zelda.gb", "/games/tetris.gb"} | {"/games/many/" + name for name in MANY}
 
 
 def read_mode(control):
@@ -74,6 +77,8 @@ class StandIn(fusepy.Operations):
                 "st_gid": os.getgid(), "st_atime": now, "st_mtime": now, "st_ctime": now}
 
     def readdir(self, path, fh):
+        # Names alone: the kernel is told no entry's type (DT_UNKNOWN, as on a volume without
+        # d_type), so whoever lists the folder asks the volume about each entry.
         if path not in FOLDERS:
             raise fusepy.FuseOSError(errno.ENOTDIR)
         return [".", ".."] + FOLDERS[path]

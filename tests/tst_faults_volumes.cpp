@@ -7,6 +7,7 @@
 // Asking again starts no new call on it; a slow volume that does answer works as any other, and
 // so does one that takes seconds for its first answer, as a disk spinning up.
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -104,6 +105,7 @@ private Q_SLOTS:
     void toolTipOnAVolumeThatFallsSilent();
     void slowVolumeStillWorks_data();
     void slowVolumeStillWorks();
+    void slowFolderWithoutEntryTypes();
 
 private:
     /// The stand-in volume mounted in the test's folder, or the reason to skip.
@@ -503,6 +505,76 @@ void TestFaultsVolumes::slowVolumeStillWorks()
     QCOMPARE(Listed(*form->File1), QStringList{u"tetris.gb"_s});
     QVERIFY(Listed(*form->Dir1).contains(m_mountPoint + u"/games/inner"_s));
     QCOMPARE(OpenWindows(form.get()).size(), 0); // no message on the way
+    form->close();
+}
+
+void TestFaultsVolumes::slowFolderWithoutEntryTypes()
+{
+    // A folder of 25 cartridges on a volume that tells no entry's type and takes half a second
+    // for each call: listing it asks the volume about every entry, far longer than the silence
+    // a volume is allowed, yet it answers all along. The window paints throughout, and the
+    // listing comes back whole, without a message.
+    MOUNT_OR_SKIP(volume, u"answer"_s);
+    const auto form = OpenWindow();
+    PickDrive(*form, m_mountPoint);
+    const int games = static_cast<int>(Listed(*form->Dir1).indexOf(m_mountPoint + u"/games"_s));
+    QVERIFY(games > 0);
+    DoubleClickRow(form->Dir1, games);
+    const int many = static_cast<int>(Listed(*form->Dir1).indexOf(m_mountPoint + u"/games/many"_s));
+    QVERIFY(many > 0);
+
+    // The window is asked to paint again and again from elsewhere, as a window that is moved.
+    std::atomic<bool> listing{true};
+    QList<qint64> paints;
+    QElapsedTimer clock;
+    struct PaintTimes : QObject
+    {
+        PaintTimes(QList<qint64> &times, const QElapsedTimer &since) : times(times), since(since) {}
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                times << since.elapsed();
+            return false;
+        }
+        QList<qint64> &times;
+        const QElapsedTimer &since;
+    } paintTimes(paints, clock);
+    form->installEventFilter(&paintTimes);
+    QWidget *window = form.get();
+    std::thread asker([&listing, window] {
+        while (listing.load()) {
+            QMetaObject::invokeMethod(
+                window, [window] { window->update(); }, Qt::QueuedConnection);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    volume->setMode(u"slow 0.5"_s);
+    clock.start();
+    DoubleClickRow(form->Dir1, many);
+    const qint64 elapsed = clock.elapsed();
+    listing.store(false);
+    asker.join(); // it never touches the volume
+    form->removeEventFilter(&paintTimes);
+    volume->setMode(u"answer"_s);
+    QCoreApplication::removePostedEvents(window, QEvent::MetaCall);
+
+    qInfo("listed after %lld ms, %lld paints meanwhile", elapsed, qint64(paints.size()));
+    QVERIFY(elapsed > platform::VolumeSilenceLimit.count()); // the fault is real: longer than the limit
+    QCOMPARE(form->Dir1->Path(), m_mountPoint + u"/games/many"_s);
+    QCOMPARE(Listed(*form->File1).size(), 25);
+    QCOMPARE(OpenWindows(form.get()).size(), 0); // no message on the way
+    // Never a second without a paint: the window did not freeze for the listing.
+    qint64 longest = 0;
+    qint64 last = 0;
+    for (const qint64 at : std::as_const(paints)) {
+        if (at > elapsed)
+            break;
+        longest = qMax(longest, at - last);
+        last = at;
+    }
+    longest = qMax(longest, elapsed - last);
+    qInfo("longest time without a paint: %lld ms", longest);
+    QVERIFY(longest < 1000);
     form->close();
 }
 
