@@ -79,7 +79,7 @@ StartRequest ParseCommandLine(const QStringList &arguments)
 
     StartRequest run;
     if (!cartridges.isEmpty() && !cartridges.first().isEmpty())
-        // The current folder by its exact bytes: QFileInfo would read it in the locale's encoding.
+        // The current folder by its exact bytes: Qt's file information reads it in the locale's encoding.
         run.cartridge = QDir::cleanPath(platform::absolutePath(cartridges.first()));
     return run;
 }
