@@ -17,7 +17,7 @@
 
 #include "bench/bench_support.h"
 #include "bench/floor_reads.h"
-#include "platform/dosbox/dos.h"
+#include "platform/dosbox/dos_box.h"
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;

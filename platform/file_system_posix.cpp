@@ -10,7 +10,7 @@
 #include <QRandomGenerator>
 
 #include "platform/descriptor_posix.h"
-#include "platform/dosbox/dos.h"
+#include "platform/dosbox/dos_box.h"
 #include "platform/file_system_system.h"
 #include "platform/native_names.h"
 #include "platform/volume_calls.h"

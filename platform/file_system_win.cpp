@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <QStringEncoder>
 
-#include "platform/dosbox/dos.h"
+#include "platform/dosbox/dos_box.h"
 #include "platform/file_system_system.h"
 #include "platform/volume_calls.h"
 

@@ -14,7 +14,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "platform/dosbox/dos.h"
+#include "platform/dosbox/dos_box.h"
 #include "platform/file_system.h"
 #include "platform/native_names.h"
 #include "platform/process_system.h"

@@ -28,7 +28,7 @@
 #include "core/game_launch.h"
 #include "core/messages.h"
 #include "core/settings_store.h"
-#include "platform/dosbox/dos.h"
+#include "platform/dosbox/dos_box.h"
 #include "platform/file_system.h"
 #include "platform/native_names.h"
 #include "tests/support/recording_ui.h"

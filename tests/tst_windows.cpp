@@ -16,7 +16,7 @@
 #include <QThread>
 
 #include "core/emulator_paths.h"
-#include "platform/dosbox/dos.h"
+#include "platform/dosbox/dos_box.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "tests/support/test_main.h"

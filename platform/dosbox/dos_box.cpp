@@ -1,5 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/dosbox/dos_box.h"
+
 #include <deque>
 
 #include <QDateTime>
@@ -10,9 +12,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include "platform/dosbox/dos.h"
 #include "platform/dosbox/dos_box_version.h"
-#include "platform/dosbox/dos_system.h"
+#include "platform/dosbox/dos_paths_system.h"
 #include "platform/native_names.h"
 
 using namespace Qt::StringLiterals;

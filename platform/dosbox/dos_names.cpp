@@ -14,8 +14,8 @@
 #include <QVarLengthArray>
 #include <QtEndian>
 
-#include "platform/dosbox/dos.h"
-#include "platform/dosbox/dos_system.h"
+#include "platform/dosbox/dos_box.h"
+#include "platform/dosbox/dos_paths_system.h"
 #include "platform/native_names.h"
 
 using namespace Qt::StringLiterals;

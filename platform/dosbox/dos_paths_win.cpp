@@ -1,7 +1,5 @@
 // SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/dosbox/dos.h"
-
 #include <vector>
 
 #include <QDir>
@@ -10,7 +8,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-#include "platform/dosbox/dos_system.h"
+#include "platform/dosbox/dos_box.h"
+#include "platform/dosbox/dos_paths_system.h"
 #include "platform/volume_calls.h"
 
 #include <windows.h>

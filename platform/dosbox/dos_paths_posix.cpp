@@ -1,7 +1,5 @@
 // SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/dosbox/dos.h"
-
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -17,7 +15,8 @@
 #include <QFile>
 #include <QMutex>
 
-#include "platform/dosbox/dos_system.h"
+#include "platform/dosbox/dos_box.h"
+#include "platform/dosbox/dos_paths_system.h"
 #include "platform/file_system.h"
 #include "platform/native_names.h"
 #include "platform/volume_calls.h"

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// What each system does its own way for the DOS layer (dos_posix.cpp, dos_win.cpp); every read
-// of a folder goes through the volume runner.
+// What each system does its own way for the DOS paths (dos_paths_posix.cpp, dos_paths_win.cpp);
+// every read of a folder goes through the volume runner.
 
 #include <optional>
 #include <utility>
@@ -12,7 +12,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "platform/dosbox/dos.h"
+#include "platform/dosbox/dos_box.h"
 
 namespace tarvello::platform::dos::system {
 
