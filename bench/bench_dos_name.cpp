@@ -17,7 +17,7 @@
 
 #include "bench/bench_support.h"
 #include "bench/floor_reads.h"
-#include "platform/dosbox/dos_box.h"
+#include "platform/dosbox/dos_paths.h"
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;

@@ -4,7 +4,7 @@
 // answering never holds the program.
 #include "platform/file_system.h"
 
-#include "platform/dosbox/dos_box.h"
+#include "platform/dosbox/dos_paths.h"
 #include "platform/file_system_system.h"
 #include "platform/volume_calls.h"
 

@@ -61,7 +61,7 @@ ProgramKind programKind(const QString &programFile);
 /// A form of an existing path that a program of the kind can open, or the empty text when the
 /// path does not exist. Never cut short, however long the path is. A DOS program is given the
 /// path on the drives that DOSBox mounts for the emulator in the folder with the background
-/// picture (dos.h's launchDrives).
+/// picture (dos_paths.h's launchDrives).
 QString shortPath(const QString &path, ProgramKind kind = ProgramKind::Native,
                   const QString &emulatorFolder = {}, const QString &background = {});
 

@@ -11,6 +11,7 @@
 
 #include "platform/descriptor_posix.h"
 #include "platform/dosbox/dos_box.h"
+#include "platform/dosbox/dos_paths.h"
 #include "platform/file_system_system.h"
 #include "platform/native_names.h"
 #include "platform/volume_calls.h"

@@ -9,6 +9,7 @@
 #include <QStringEncoder>
 
 #include "platform/dosbox/dos_box.h"
+#include "platform/dosbox/dos_paths.h"
 #include "platform/file_system_system.h"
 #include "platform/volume_calls.h"
 

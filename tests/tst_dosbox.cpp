@@ -29,6 +29,8 @@
 #include "core/messages.h"
 #include "core/settings_store.h"
 #include "platform/dosbox/dos_box.h"
+#include "platform/dosbox/dos_names.h"
+#include "platform/dosbox/dos_paths.h"
 #include "platform/file_system.h"
 #include "platform/native_names.h"
 #include "tests/support/recording_ui.h"

@@ -71,131 +71,78 @@ QString dosBoxVersion(const QString &dosBoxProgram)
 
 namespace {
 
-RunTimeError notAnswering()
-{
-    return runTimeError(ErrorNumber::DeviceUnavailable);
-}
+// The command tail in the program's PSP holds 126 characters; DOSBox cuts off the rest.
+constexpr qsizetype kMaxCommandTail = 126;
 
-// The DOS paths that pathForLaunch gave, each with the drives it was given on: the launch that
-// is handed one mounts those drives. The latest last; a few launches' worth.
-struct GivenPath
+RunTimeError cannotMount(const QString &folder, QChar c)
 {
-    QString dosPath;
-    Drives drives;
-};
-QMutex givenGuard;
-std::deque<GivenPath> given;
+    return {ErrorNumber::PathFileAccessError, u"DOSBox cannot mount "_s +
+                                                  readableName(system::mountText(folder)) +
+                                                  u" as a drive: its path holds the character "_s + c};
+}
 
 } // namespace
 
-Drives::Drives(const QString &programFolder)
+QStringList dosBoxArguments(const DosCommand &command)
 {
-    add(programFolder);
-}
-
-QChar Drives::add(const QString &folder)
-{
-    if (const QChar known = letterOf(folder); !known.isNull())
-        return known;
-    const QString clean = system::cleanFolder(folder);
-    m_folders << clean;
-    m_keys << system::folderKey(clean);
-    return QChar(char16_t(u'C' + (m_folders.size() - 1)));
-}
-
-QChar Drives::letterOf(const QString &folder) const
-{
-    const qsizetype index = m_keys.indexOf(system::folderKey(system::cleanFolder(folder)));
-    return index < 0 ? QChar() : QChar(char16_t(u'C' + index));
-}
-
-QString Drives::folderOf(QChar letter) const
-{
-    return m_folders.value(letter.toUpper().unicode() - u'C');
-}
-
-Drives launchDrives(const QString &emulatorFolder, const QString &background, const QString &cartridge)
-{
-    Drives drives(emulatorFolder);
-    for (const QString &file : {background, cartridge}) {
-        if (file.isEmpty())
-            continue;
-        const auto parts = system::splitPath(system::cleanFolder(file));
-        drives.add(parts ? parts->first : file);
+    // DOSBox runs each -c line as a line of a batch file, where "%" starts a variable.
+    const auto literal = [](QString line) { return line.replace(u'%', u"%%"_s); };
+    QStringList arguments{u"-noautoexec"_s};
+    for (qsizetype i = 0; i < command.mounts.size(); ++i) {
+        // A folder with blanks in its name is one argument of the mount command in quotes.
+        QString folder = system::mountText(command.mounts.at(i));
+        if (folder.contains(u' '))
+            folder = u'"' + folder + u'"';
+        arguments << u"-c"_s << literal(u"mount "_s + QChar(char16_t(u'c' + i)) + u' ' + folder);
     }
-    return drives;
+    arguments << u"-c"_s << command.folder.left(2).toLower() << u"-c"_s
+              << literal(u"cd "_s + command.folder.mid(2)) << u"-c"_s << literal(command.commandLine)
+              << u"-c"_s << u"exit"_s;
+    return arguments;
 }
 
-Result<QString> pathOn(const Drives &drives, const QString &hostPath)
+Result<DosCommand> translate(const CommandLine &command, const QString &currentFolder, Drives drives)
 {
-    if (hostPath.isEmpty())
-        return QString();
-    const QString clean = system::cleanFolder(hostPath);
-    if (const QChar letter = drives.letterOf(clean); !letter.isNull())
-        return QString(letter + u":\\"_s);
-    const auto parts = system::splitPath(clean);
-    const QChar letter = parts ? drives.letterOf(parts->first) : QChar();
-    // Only the entry's own folder is read: the folders above it are no part of the drive.
-    const std::optional<QByteArray> name = letter.isNull() ? std::optional<QByteArray>(QByteArray())
-                                                           : system::dosNameIn(parts->first, parts->second);
-    if (!name)
-        return notAnswering();
-    if (letter.isNull())
-        return clean; // on no drive: checkPath says so
-    if (name->isEmpty())
-        return QString();
-    return QString(letter + u":\\"_s + dosText(*name));
-}
-
-Result<QString> pathForLaunch(const QString &path, const QString &emulatorFolder, const QString &background)
-{
-    const Drives drives = launchDrives(emulatorFolder, background, path);
-    Result<QString> dosPath = pathOn(drives, path);
-    if (dosPath && !dosPath.value().isEmpty()) {
-        const QMutexLocker locked(&givenGuard);
-        given.push_back({dosPath.value(), drives});
-        if (given.size() > 16)
-            given.pop_front();
+    // The current folder is a drive of its own, unless it is one already.
+    drives.add(currentFolder);
+    const Result<QString> program = pathOn(drives, command.program);
+    if (!program)
+        return program.error();
+    if (const Outcome usable = checkPath(program.value()); !usable)
+        return usable.error();
+    const Result<QString> folder = pathOn(drives, currentFolder);
+    if (!folder)
+        return folder.error();
+    if (const Outcome usable = checkPath(folder.value()); !usable)
+        return usable.error();
+    if (!command.fields.isEmpty() && !command.fields.last().isEmpty()) {
+        if (const Outcome usable = checkPath(command.fields.last()); !usable)
+            return usable.error();
     }
-    return dosPath;
-}
-
-Drives drivesOfLaunch(const QString &dosPath, const QString &programFolder)
-{
-    const Drives own(programFolder);
-    const QMutexLocker locked(&givenGuard);
-    for (auto path = given.crbegin(); path != given.crend(); ++path) {
-        if (path->dosPath == dosPath && path->drives.folders().value(0) == own.folders().value(0))
-            return path->drives;
+    // The mount command takes the folder in double quotes, and DOSBox's command line takes the
+    // other characters as a redirection.
+    for (const QString &mounted : drives.folders()) {
+        for (const QChar c : {u'"', u'<', u'>', u'|'}) {
+            if (system::mountText(mounted).contains(c))
+                return cannotMount(mounted, c);
+        }
     }
-    return own;
-}
 
-Outcome checkNaming(const Drives &drives, const QString &dosPath, const QString &dosBoxVersion)
-{
-    const bool onDrive = dosPath.size() >= 3 && dosPath.at(1) == u':' && dosPath.at(2) == u'\\';
-    QString folder = onDrive ? drives.folderOf(dosPath.at(0)) : QString();
-    if (folder.isEmpty())
-        return {};
-    const bool numberedAsKnown = numbersAsDosBox074(dosBoxVersion);
-    for (const QByteArray &dosName : dosBytes(QStringView(dosPath).mid(3)).split('\\')) {
-        if (dosName.isEmpty())
-            continue;
-        const std::optional<system::Named> named = system::entriesNamed(folder, dosName, !numberedAsKnown);
-        if (!named)
-            return notAnswering();
-        // A folder DOSBox cannot list keeps its host names, which checkPath looks at.
-        if (named->count == 0)
-            return {};
-        const QString where = QDir::toNativeSeparators(folder);
-        const QString name = dosText(dosName);
-        if (named->count > 1)
-            return sharedNameError(name, named->count, where);
-        if (!numberedAsKnown && dependsOnNumbering(named->all, named->index))
-            return numberingError(name, where, dosBoxVersion);
-        folder = system::cleanFolder(folder + u'/' + dosText(named->host));
+    QString tail;
+    for (const QString &field : command.fields)
+        tail += u' ' + field;
+    // DOSBox would send the output to a file named after the character, or cut the line there.
+    for (const QChar c : {u'<', u'>', u'|'}) {
+        if (tail.contains(c))
+            return RunTimeError{ErrorNumber::PathFileAccessError, u"DOS cannot pass the character "_s + c +
+                                                                      u" to a program: "_s + tail.trimmed()};
     }
-    return {};
+    const qsizetype tailLength = dosBytes(tail).size();
+    if (tailLength > kMaxCommandTail)
+        return RunTimeError{ErrorNumber::PathFileAccessError,
+                            u"The DOS command line holds "_s + QString::number(tailLength) +
+                                u" characters after the program; DOS takes at most 126"_s};
+    return DosCommand{folder.value(), program.value() + tail, drives.folders()};
 }
 
 Result<DosCommand> commandForDosBox(const CommandLine &command, const QString &currentFolder,

@@ -1,5 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/dosbox/dos_names.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -10,62 +12,12 @@
 
 #include <QHash>
 #include <QSet>
-#include <QStringEncoder>
 #include <QVarLengthArray>
 #include <QtEndian>
-
-#include "platform/dosbox/dos_box.h"
-#include "platform/dosbox/dos_paths_system.h"
-#include "platform/native_names.h"
 
 using namespace Qt::StringLiterals;
 
 namespace tarvello::platform::dos {
-
-namespace {
-
-// DOS keeps at most 79 characters of a path after "C:\"; DOSBox refuses a longer one.
-constexpr qsizetype kMaxPathAfterRoot = 79;
-// The command tail in the program's PSP holds 126 characters; DOSBox cuts off the rest.
-constexpr qsizetype kMaxCommandTail = 126;
-
-// Names that DOS opens as a device whatever extension follows them.
-const QByteArrayList kDeviceNames{"CON",  "AUX",  "PRN",  "NUL",  "COM1", "COM2",
-                                  "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
-
-bool isDosNameCharacter(char c)
-{
-    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
-        return true;
-    // Wildcards and the characters that DOS takes as separators are left out on purpose.
-    return QByteArrayView("$#@()!%{}`~_-&'+^").contains(c);
-}
-
-bool isDosName(const QByteArray &name)
-{
-    const qsizetype dot = name.indexOf('.');
-    const QByteArray base = dot < 0 ? name : name.left(dot);
-    const QByteArray extension = dot < 0 ? QByteArray() : name.mid(dot + 1);
-    if (base.isEmpty() || base.size() > 8 || extension.size() > 3 || (dot >= 0 && extension.isEmpty()))
-        return false;
-    return std::all_of(base.begin(), base.end(), isDosNameCharacter) &&
-           std::all_of(extension.begin(), extension.end(), isDosNameCharacter);
-}
-
-RunTimeError cannotRepresent(const QString &dosPath, const QString &why)
-{
-    return {ErrorNumber::PathFileAccessError,
-            u"DOSBox cannot represent "_s + readableName(dosPath) + u": "_s + why};
-}
-
-RunTimeError cannotMount(const QString &folder, QChar c)
-{
-    return {ErrorNumber::PathFileAccessError, u"DOSBox cannot mount "_s +
-                                                  readableName(system::mountText(folder)) +
-                                                  u" as a drive: its path holds the character "_s + c};
-}
-
-} // namespace
 
 namespace {
 
@@ -630,23 +582,6 @@ std::optional<std::pair<QByteArray, int>> numberedParts(const QByteArray &dosNam
 
 } // namespace
 
-RunTimeError sharedNameError(const QString &dosName, qsizetype entries, const QString &hostFolder)
-{
-    return {ErrorNumber::PathFileAccessError, u"DOSBox gives the DOS name "_s + dosName + u" to "_s +
-                                                  QString::number(entries) + u" entries of "_s + hostFolder +
-                                                  u" and opens only one of them by it"_s};
-}
-
-RunTimeError numberingError(const QString &dosName, const QString &hostFolder, const QString &dosBoxVersion)
-{
-    return {
-        ErrorNumber::PathFileAccessError,
-        u"The DOS name "_s + dosName + u" in "_s + hostFolder +
-            u" depends on how DOSBox numbers long names, which Tarvello knows for DOSBox 0.74, not for "_s +
-            (dosBoxVersion.isEmpty() ? u"this DOSBox, which names no version"_s
-                                     : u"DOSBox "_s + dosBoxVersion)};
-}
-
 bool numbersAsDosBox074(const QString &version)
 {
     return version == u"0.74"_s || version.startsWith(u"0.74-"_s);
@@ -677,91 +612,6 @@ bool dependsOnNumbering(const std::vector<ListedName> &folder, qsizetype index)
         }
     }
     return false;
-}
-
-Outcome checkPath(const QString &dosPath)
-{
-    const bool onDrive = dosPath.size() >= 3 && dosPath.at(0) >= u'A' && dosPath.at(0) <= u'Z' &&
-                         dosPath.at(1) == u':' && dosPath.at(2) == u'\\';
-    if (!onDrive)
-        return cannotRepresent(dosPath, u"it is not on drive C:"_s);
-    const QByteArray rest = dosBytes(QStringView(dosPath).mid(3));
-    if (rest.size() > kMaxPathAfterRoot)
-        return cannotRepresent(dosPath, u"DOS paths hold at most 79 characters after C:\\"_s);
-    if (rest.isEmpty())
-        return {};
-    for (const QByteArray &name : rest.split('\\')) {
-        if (!isDosName(name))
-            return cannotRepresent(dosPath,
-                                   u"\""_s + readableName(dosText(name)) + u"\" is not a DOS name"_s);
-        const qsizetype dot = name.indexOf('.');
-        if (kDeviceNames.contains(dot < 0 ? name : name.left(dot)))
-            return cannotRepresent(dosPath,
-                                   u"\""_s + readableName(dosText(name)) + u"\" names a DOS device"_s);
-    }
-    return {};
-}
-
-QStringList dosBoxArguments(const DosCommand &command)
-{
-    // DOSBox runs each -c line as a line of a batch file, where "%" starts a variable.
-    const auto literal = [](QString line) { return line.replace(u'%', u"%%"_s); };
-    QStringList arguments{u"-noautoexec"_s};
-    for (qsizetype i = 0; i < command.mounts.size(); ++i) {
-        // A folder with blanks in its name is one argument of the mount command in quotes.
-        QString folder = system::mountText(command.mounts.at(i));
-        if (folder.contains(u' '))
-            folder = u'"' + folder + u'"';
-        arguments << u"-c"_s << literal(u"mount "_s + QChar(char16_t(u'c' + i)) + u' ' + folder);
-    }
-    arguments << u"-c"_s << command.folder.left(2).toLower() << u"-c"_s
-              << literal(u"cd "_s + command.folder.mid(2)) << u"-c"_s << literal(command.commandLine)
-              << u"-c"_s << u"exit"_s;
-    return arguments;
-}
-
-Result<DosCommand> translate(const CommandLine &command, const QString &currentFolder, Drives drives)
-{
-    // The current folder is a drive of its own, unless it is one already.
-    drives.add(currentFolder);
-    const Result<QString> program = pathOn(drives, command.program);
-    if (!program)
-        return program.error();
-    if (const Outcome usable = checkPath(program.value()); !usable)
-        return usable.error();
-    const Result<QString> folder = pathOn(drives, currentFolder);
-    if (!folder)
-        return folder.error();
-    if (const Outcome usable = checkPath(folder.value()); !usable)
-        return usable.error();
-    if (!command.fields.isEmpty() && !command.fields.last().isEmpty()) {
-        if (const Outcome usable = checkPath(command.fields.last()); !usable)
-            return usable.error();
-    }
-    // The mount command takes the folder in double quotes, and DOSBox's command line takes the
-    // other characters as a redirection.
-    for (const QString &mounted : drives.folders()) {
-        for (const QChar c : {u'"', u'<', u'>', u'|'}) {
-            if (system::mountText(mounted).contains(c))
-                return cannotMount(mounted, c);
-        }
-    }
-
-    QString tail;
-    for (const QString &field : command.fields)
-        tail += u' ' + field;
-    // DOSBox would send the output to a file named after the character, or cut the line there.
-    for (const QChar c : {u'<', u'>', u'|'}) {
-        if (tail.contains(c))
-            return RunTimeError{ErrorNumber::PathFileAccessError, u"DOS cannot pass the character "_s + c +
-                                                                      u" to a program: "_s + tail.trimmed()};
-    }
-    const qsizetype tailLength = dosBytes(tail).size();
-    if (tailLength > kMaxCommandTail)
-        return RunTimeError{ErrorNumber::PathFileAccessError,
-                            u"The DOS command line holds "_s + QString::number(tailLength) +
-                                u" characters after the program; DOS takes at most 126"_s};
-    return DosCommand{folder.value(), program.value() + tail, drives.folders()};
 }
 
 } // namespace tarvello::platform::dos

@@ -12,7 +12,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "platform/dosbox/dos_box.h"
+#include "platform/dosbox/dos_names.h"
 
 namespace tarvello::platform::dos::system {
 
