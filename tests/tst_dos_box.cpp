@@ -1,25 +1,19 @@
 // SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A DOS vgb.exe on Linux: the DOS names DOSBox gives (as a table, and against DOSBox's own
-// listing), which files are DOS programs, what DOS cannot be given, and whole launches and
-// VGB-DOS.CFG through the real DOSBox with a small DOS program that the test writes itself.
-// On Windows, where DOSBox names the entries of Windows' own listing, the naming, the DOS names
-// of a large folder, the DOS paths and which files are DOS programs.
+// A DOS vgb.exe run through DOSBox: which files are DOS programs; on Linux the DOS names against
+// the real DOSBox's own listing, what DOS cannot be given, and whole launches and VGB-DOS.CFG
+// through the real DOSBox with a small DOS program that the test writes itself; on Windows, how
+// DOSBox for Windows names its version.
 
-#include <algorithm>
 #include <memory>
 #include <optional>
-#include <utility>
-#include <vector>
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QScopeGuard>
-#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,7 +23,6 @@
 #include "core/messages.h"
 #include "core/settings_store.h"
 #include "platform/dosbox/dos_box.h"
-#include "platform/dosbox/dos_names.h"
 #include "platform/dosbox/dos_paths.h"
 #include "platform/file_system.h"
 #include "platform/native_names.h"
@@ -37,9 +30,7 @@
 #include "tests/support/test_main.h"
 #include "tests/support/test_support.h"
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
+#ifndef Q_OS_WIN
 #include <array>
 
 #include <dirent.h>
@@ -151,35 +142,7 @@ QMap<QByteArray, QList<qint64>> filesOfDirListing(const QByteArray &listing)
     }
     return files;
 }
-#endif
 
-// The host names of a folder's entries in the order the system lists them, which is the order
-// DOSBox reads them in: by readdir on POSIX; on Windows by FindFirstFile, in the 8-bit code page.
-std::vector<QByteArray> listedNames(const QString &folder)
-{
-    std::vector<QByteArray> listed;
-#ifdef Q_OS_WIN
-    const QString pattern = QDir::toNativeSeparators(folder) + u"\\*"_s;
-    WIN32_FIND_DATAW data{};
-    const HANDLE search = FindFirstFileW(reinterpret_cast<const wchar_t *>(pattern.utf16()), &data);
-    if (search == INVALID_HANDLE_VALUE)
-        return listed;
-    do
-        listed.push_back(platform::dos::dosBytes(QString::fromWCharArray(data.cFileName)));
-    while (FindNextFileW(search, &data));
-    FindClose(search);
-#else
-    DIR *listing = ::opendir(QFile::encodeName(folder).constData());
-    if (listing == nullptr)
-        return listed;
-    while (const dirent *entry = ::readdir(listing))
-        listed.emplace_back(entry->d_name);
-    ::closedir(listing);
-#endif
-    return listed;
-}
-
-#ifndef Q_OS_WIN
 // The capabilities of this thread, which threads it starts take over.
 using CapabilitySet = std::array<__user_cap_data_struct, 2>;
 
@@ -213,122 +176,6 @@ QString dosNameOf(const QString &file)
 }
 #endif
 
-// DOSBox's rules stated the plain way: every name given kept in one sorted list, every numbered
-// one in another, each searched from scratch. Slow (each name costs the whole list), but clearly
-// the rules themselves, so FolderNames, which must give the same names fast, is held against it.
-class PlainFolderNames
-{
-public:
-    QByteArray add(const QByteArray &hostName)
-    {
-        QByteArray name;
-        bool numbered = false;
-        for (const char c : hostName) {
-            if (c == ' ')
-                numbered = true;
-            else
-                name += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-        }
-        qsizetype dot = name.indexOf('.');
-        if (dot >= 0 && name.size() - dot > 4) {
-            while (name.startsWith('.'))
-                name.remove(0, 1);
-            numbered = true;
-            dot = name.indexOf('.');
-        }
-        const qsizetype baseLength = dot < 0 ? name.size() : dot;
-        if (!numbered)
-            numbered =
-                baseLength > 8 || std::binary_search(m_names.begin(), m_names.end(), withoutLastDot(name));
-        QByteArray shortName = withoutLastDot(name);
-        if (numbered) {
-            const int number = nextNumber(name);
-            const QByteArray digits = QByteArray::number(number);
-            const qsizetype kept = baseLength + digits.size() + 1 > 8 ? 8 - digits.size() - 1 : baseLength;
-            QByteArray filed = name.left(kept) + '~' + digits;
-            if (dot >= 0)
-                filed += name.mid(name.lastIndexOf('.')).left(4);
-            filed.truncate(12);
-            const auto at = std::upper_bound(m_numbered.begin(), m_numbered.end(), filed,
-                                             [](const QByteArray &a, const auto &b) { return a < b.first; });
-            shortName = withoutLastDot(filed);
-            m_numbered.insert(at, {shortName, number});
-        }
-        m_names.insert(std::upper_bound(m_names.begin(), m_names.end(), shortName), shortName);
-        return shortName;
-    }
-
-private:
-    static QByteArray withoutLastDot(QByteArray name)
-    {
-        if (name.endsWith('.') && name != "." && name != "..")
-            name.chop(1);
-        return name;
-    }
-
-    // Against "X~N", on the text before the "~", or on as much of the new base as "X~N" leaves.
-    static int compareWithNumbered(const QByteArray &name, const QByteArray &numbered)
-    {
-        const qsizetype tilde = numbered.indexOf('~');
-        const qsizetype numberEnd = numbered.indexOf('.', tilde);
-        const qsizetype numberSize = (numberEnd < 0 ? numbered.size() : numberEnd) - tilde;
-        const qsizetype nameDot = name.indexOf('.');
-        const qsizetype nameBase = std::min<qsizetype>(nameDot < 0 ? name.size() : nameDot, 8);
-        const qsizetype count = nameBase > tilde + numberSize ? nameBase - numberSize : tilde;
-        return name.left(count).compare(numbered.left(count));
-    }
-
-    // A halving search that stops at the first match, then walks on while the next ones match.
-    int nextNumber(const QByteArray &name) const
-    {
-        qsizetype low = 0;
-        qsizetype high = qsizetype(m_numbered.size()) - 1;
-        while (low <= high) {
-            qsizetype middle = (low + high) / 2;
-            const int order = compareWithNumbered(name, m_numbered[size_t(middle)].first);
-            if (order > 0) {
-                low = middle + 1;
-            } else if (order < 0) {
-                high = middle - 1;
-            } else {
-                int found = 0;
-                do
-                    found = m_numbered[size_t(middle++)].second;
-                while (middle < qsizetype(m_numbered.size()) &&
-                       compareWithNumbered(name, m_numbered[size_t(middle)].first) == 0);
-                return found + 1;
-            }
-        }
-        return 1;
-    }
-
-    std::vector<QByteArray> m_names;
-    std::vector<std::pair<QByteArray, int>> m_numbered;
-};
-
-// Host names made of a few pieces, so that they clash often and in every way DOSBox knows.
-QList<QByteArray> clashingNames(quint32 seed, int count, const QList<QByteArray> &stems)
-{
-    static const QList<QByteArray> middles{"", " ", "1", " 2", "x", "~1", "~12", ".", " ~", "\xe9"};
-    static const QList<QByteArray> ends{".gb", ".GB", ".gbc", ".sav", "", ".", ".tar.gz", ".gb.bak", ". x"};
-    QRandomGenerator random(seed);
-    QSet<QByteArray> seen;
-    QList<QByteArray> names;
-    while (names.size() < count) {
-        QByteArray name = stems.at(random.bounded(int(stems.size())));
-        for (int i = random.bounded(3); i > 0; --i)
-            name += middles.at(random.bounded(int(middles.size())));
-        if (random.bounded(2) == 0)
-            name += QByteArray::number(random.bounded(count));
-        name += ends.at(random.bounded(int(ends.size())));
-        if (name != "." && name != ".." && !name.isEmpty() && !seen.contains(name)) {
-            seen.insert(name);
-            names << name;
-        }
-    }
-    return names;
-}
-
 } // namespace
 
 // What Debian 12's DOSBox answers to --version (the first lines).
@@ -345,13 +192,6 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void shortNames_data();
-    void shortNames();
-    void shortNamesOfLargeFolders_data();
-    void shortNamesOfLargeFolders();
-    void dosNamesInALargeFolder();
-    void dosPaths_data();
-    void dosPaths();
     void dosPrograms_data();
     void dosPrograms();
 #ifndef Q_OS_WIN
@@ -483,62 +323,6 @@ void TestDosBox::namesThatAreNotUtf8()
 }
 #endif
 
-void TestDosBox::shortNames_data()
-{
-    QTest::addColumn<QStringList>("listed"); // host names, in the order the folder lists them
-    QTest::addColumn<QStringList>("dosNames");
-
-    QTest::newRow("8.3 names stay, in upper case")
-        << QStringList{u"mario.gb"_s, u"TETRIS.GBC"_s, u"a"_s, u"x.y"_s, u"A+B.GB"_s}
-        << QStringList{u"MARIO.GB"_s, u"TETRIS.GBC"_s, u"A"_s, u"X.Y"_s, u"A+B.GB"_s};
-    QTest::newRow("blanks dropped") << QStringList{u"Mario Land.gb"_s, u"a b.gb"_s, u"x y z.d"_s}
-                                    << QStringList{u"MARIOL~1.GB"_s, u"AB~1.GB"_s, u"XYZ~1.D"_s};
-    // DOSBox matches a new name against "AB~1" on "AB" alone, so "ABC" counts on from it.
-    QTest::newRow("a shorter numbered name counts")
-        << QStringList{u"a b.gb"_s, u"a b c"_s} << QStringList{u"AB~1.GB"_s, u"ABC~2"_s};
-    QTest::newRow("base longer than 8") << QStringList{u"SuperMarioLand.gb"_s, u"abcdefghi"_s}
-                                        << QStringList{u"SUPERM~1.GB"_s, u"ABCDEF~1"_s};
-    QTest::newRow("extension longer than 3")
-        << QStringList{u"game.gbcolor"_s} << QStringList{u"GAME~1.GBC"_s};
-    QTest::newRow("several dots: the last extension")
-        << QStringList{u"a.tar.gz"_s, u"x.b.c"_s} << QStringList{u"A~1.GZ"_s, u"X.B.C"_s};
-    QTest::newRow("leading dot of a long extension")
-        << QStringList{u".hidden"_s} << QStringList{u"HIDDEN~1"_s};
-    QTest::newRow("lone last dot goes")
-        << QStringList{u"readme."_s, u"Long Name."_s} << QStringList{u"README"_s, u"LONGNA~1"_s};
-    QTest::newRow("names that clash by case") << QStringList{u"MARIO.GB"_s, u"mario.gb"_s, u"Mario.gb"_s}
-                                              << QStringList{u"MARIO.GB"_s, u"MARIO~1.GB"_s, u"MARIO~2.GB"_s};
-    QTest::newRow("a name that clashes with a numbered one")
-        << QStringList{u"Mario Land.gb"_s, u"MARIOL~1.GB"_s}
-        << QStringList{u"MARIOL~1.GB"_s, u"MARIOL~2.GB"_s};
-    QTest::newRow("N in listing order, over every extension")
-        << QStringList{u"Mario Land 2.gb"_s, u"Mario Land.sav"_s, u"MarioLand3.gb"_s, u"Metroid II.gb"_s}
-        << QStringList{u"MARIOL~1.GB"_s, u"MARIOL~2.SAV"_s, u"MARIOL~3.GB"_s, u"METROI~1.GB"_s};
-    QStringList collide;
-    for (int i = 1; i <= 11; ++i)
-        collide << u"Collide Name %1.gb"_s.arg(i);
-    QTest::newRow("five characters once N reaches 10")
-        << collide << QStringList{u"COLLID~1.GB"_s, u"COLLID~2.GB"_s, u"COLLID~3.GB"_s, u"COLLID~4.GB"_s,
-                                  u"COLLID~5.GB"_s, u"COLLID~6.GB"_s, u"COLLID~7.GB"_s, u"COLLID~8.GB"_s,
-                                  u"COLLID~9.GB"_s, u"COLLI~10.GB"_s, u"COLLI~11.GB"_s};
-    // A name that begins with "~" has nothing before it to match on: DOSBox takes every new name
-    // for one of its kind when its search meets it.
-    QTest::newRow("a numbered name that begins with ~")
-        << QStringList{u"~a b"_s, u"zz z.gb"_s} << QStringList{u"~AB~1"_s, u"ZZZ~2.GB"_s};
-    QTest::newRow("the folder's own entries") << QStringList{u"."_s, u".."_s} << QStringList{u"."_s, u".."_s};
-}
-
-void TestDosBox::shortNames()
-{
-    QFETCH(QStringList, listed);
-    QFETCH(QStringList, dosNames);
-    platform::dos::FolderNames names;
-    QStringList given;
-    for (const QString &name : listed)
-        given << QString::fromLatin1(names.add(name.toLatin1()));
-    QCOMPARE(given, dosNames);
-}
-
 #ifndef Q_OS_WIN
 void TestDosBox::shortNamesAreDosBoxsOwn()
 {
@@ -598,144 +382,6 @@ void TestDosBox::shortNamesAreDosBoxsOwn()
 }
 
 #endif
-
-void TestDosBox::shortNamesOfLargeFolders_data()
-{
-    QTest::addColumn<QList<QByteArray>>("listed");
-
-    QList<QByteArray> oneStem;
-    for (int i = 0; i < 2500; ++i)
-        oneStem << "Pokemon (" + QByteArray::number((i * 7919) % 10007) + ").gb";
-    QTest::newRow("2,500 names of one stem: ~1 to ~2500, four characters kept") << oneStem;
-    // "SUPERT~1" sorts between "SUPERM~9" and "SUPER~10", where DOSBox's search stops short.
-    QList<QByteArray> between;
-    for (int i = 0; i < 300; ++i) {
-        between << "Super Mario " + QByteArray::number(i) + ".gb";
-        if (i % 7 == 3)
-            between << "Super Tennis " + QByteArray::number(i) + ".gb";
-        if (i % 11 == 5)
-            between << "SuperZ " + QByteArray::number(i) + ".gb";
-    }
-    QTest::newRow("stems between the five-character ~NN names") << between;
-    QTest::newRow("few pieces, many clashes")
-        << clashingNames(1, 4000,
-                         {"a", "ab", "abc", "mario land", "Mario", "MARIOL~1.GB", "super mario",
-                          "super tennis", "x~1", "~", "~a b", "..x"});
-    QTest::newRow("names with dots, tildes and bytes beyond ASCII")
-        << clashingNames(2, 4000, {"a.b", "A~B", "a~1", "\xe9t\xe9", "long name.", "x.", "z~9 9", "AB~1-XY"});
-    // "AB~1." sorts after "AB~1-X~1.GB", but is kept as "AB~1", which sorts before it: DOSBox's
-    // list is out of order from there on, and its searches take their own steps through it.
-    QTest::newRow("a numbered name kept out of order")
-        << QList<QByteArray>{"AB~1-X Y.gb", "AB0 Z", "A B.", "AB~1! z", "AB~1!"} +
-               clashingNames(4, 3000,
-                             {"ab", "a b", "AB~1-X", "AB0 Z", "A B.", "ab~1", "ab~2 x", "AB~1!", "AB~1#"});
-    QList<QByteArray> shortStems;
-    for (const char *stem : {"ab", "abc", "abcd", "abcde", "ab cd", "a"})
-        shortStems << stem;
-    QTest::newRow("short stems, one to six characters") << clashingNames(3, 3000, shortStems);
-}
-
-void TestDosBox::shortNamesOfLargeFolders()
-{
-    QFETCH(QList<QByteArray>, listed);
-    // Tarvello's own blocks, and blocks of three, which put block edges among every few names.
-    for (const int namesPerBlock : {512, 3}) {
-        platform::dos::FolderNames names(namesPerBlock);
-        PlainFolderNames plain;
-        for (qsizetype i = 0; i < listed.size(); ++i) {
-            const QByteArray given = names.add(listed.at(i));
-            const QByteArray expected = plain.add(listed.at(i));
-            if (given != expected)
-                QFAIL(qPrintable(u"blocks of %1, entry %2, \"%3\": %4 instead of %5"_s.arg(namesPerBlock)
-                                     .arg(i)
-                                     .arg(QString::fromLatin1(listed.at(i)), QString::fromLatin1(given),
-                                          QString::fromLatin1(expected))));
-        }
-    }
-}
-
-void TestDosBox::dosNamesInALargeFolder()
-{
-    // Enough entries that the folder is read in several parts while their names are given: an
-    // entry lost, repeated or moved where one part meets the next changes the names after it.
-    // Names DOSBox gives twice turn up in most listing orders (not in every one).
-    const QString folder = m_place->path() + u"/Large"_s;
-    QVERIFY(QDir().mkpath(folder));
-    for (int family = 0; family < 40; ++family) {
-        for (int i = 1; i <= 300; ++i)
-            QVERIFY(writeFile(folder + u"/Game%1a %2.gb"_s.arg(family).arg(i), QByteArray()));
-        QVERIFY(writeFile(folder + u"/Game%1z 1.gb"_s.arg(family), QByteArray()));
-    }
-    const std::vector<QByteArray> listed = listedNames(folder);
-    QVERIFY(listed.size() >= 40 * 301);
-    platform::dos::FolderNames names;
-    std::vector<QByteArray> expected;
-    QMap<QByteArray, int> given;
-    for (const QByteArray &hostName : listed)
-        ++given[expected.emplace_back(names.add(hostName))];
-
-    const platform::dos::Drives drives(folder);
-    int shared = 0;
-    for (size_t i = 0; i < listed.size(); ++i) {
-        const bool twice = given.value(expected[i]) > 1 && shared < 10;
-        if ((i % 211 != 0 && i + 1 != listed.size() && !twice) || listed[i] == "." || listed[i] == "..")
-            continue;
-        shared += twice;
-        const platform::Result<QString> dosPath =
-            platform::dos::pathOn(drives, folder + u'/' + platform::textOfName(listed[i]));
-        QVERIFY(dosPath);
-        QCOMPARE(dosPath.value(), u"C:\\"_s + QString::fromLatin1(expected[i]));
-        const platform::Outcome checked = platform::dos::checkNaming(drives, dosPath.value(), u"0.74-3"_s);
-        if (given.value(expected[i]) == 1) {
-            QVERIFY2(checked.ok(), qPrintable(dosPath.value()));
-        } else {
-            QVERIFY2(!checked.ok(), qPrintable(dosPath.value()));
-            QVERIFY2(checked.error().description.contains(u" to %1 entries"_s.arg(given.value(expected[i]))),
-                     qPrintable(checked.error().description));
-        }
-    }
-}
-
-void TestDosBox::dosPaths_data()
-{
-    QTest::addColumn<QString>("dosPath");
-    QTest::addColumn<QString>("problem"); // empty: DOS can open it
-
-    const QString folders72 = u"C:\\"_s + u"ABCDEFGH\\"_s.repeated(8);
-    QTest::newRow("the root") << u"C:\\"_s << QString();
-    QTest::newRow("short names") << u"C:\\HOME\\U\\ROMS\\MARIOL~1.GB"_s << QString();
-    QTest::newRow("every other character DOS allows") << u"C:\\$#@()!%{\\}`~_-&'+.^"_s << QString();
-    QTest::newRow("79 characters after C:\\") << folders72 + u"ABCD.GB"_s << QString();
-    QTest::newRow("80 characters after C:\\") << folders72 + u"ABCDE.GB"_s << u"at most 79 characters"_s;
-    QTest::newRow("not a DOS character")
-        << u"C:\\ROMS\\SEMI;C~1.GB"_s << u"\"SEMI;C~1.GB\" is not a DOS name"_s;
-    QTest::newRow("beyond ASCII") << u"C:\\ROMS\\POKéM~1.GB"_s << u"is not a DOS name"_s;
-    QTest::newRow("two dots") << u"C:\\X.B.C"_s << u"\"X.B.C\" is not a DOS name"_s;
-    QTest::newRow("base of 9") << u"C:\\ABCDEFGHI"_s << u"is not a DOS name"_s;
-    QTest::newRow("extension of 4") << u"C:\\A.GBCX"_s << u"is not a DOS name"_s;
-    QTest::newRow("wildcard") << u"C:\\A*.GB"_s << u"is not a DOS name"_s;
-    QTest::newRow("a folder DOSBox could not list")
-        << u"C:\\HOME\\secret\\A.GB"_s << u"\"secret\" is not a DOS name"_s;
-    QTest::newRow("a device") << u"C:\\ROMS\\CON.GB"_s << u"\"CON.GB\" names a DOS device"_s;
-    QTest::newRow("another device") << u"C:\\NUL"_s << u"names a DOS device"_s;
-    QTest::newRow("a host path") << u"/home/u/a.gb"_s << u"it is not on drive C:"_s;
-}
-
-void TestDosBox::dosPaths()
-{
-    QFETCH(QString, dosPath);
-    QFETCH(QString, problem);
-    const platform::Outcome outcome = platform::dos::checkPath(dosPath);
-    if (problem.isEmpty()) {
-        QVERIFY2(outcome.ok(), qPrintable(outcome.ok() ? QString() : outcome.error().message()));
-        return;
-    }
-    QVERIFY(!outcome.ok());
-    QCOMPARE(outcome.error().number, 75);
-    QVERIFY2(outcome.error().description.startsWith(u"DOSBox cannot represent "_s + dosPath + u": "_s),
-             qPrintable(outcome.error().description));
-    QVERIFY2(outcome.error().description.contains(problem), qPrintable(outcome.error().description));
-}
 
 void TestDosBox::dosPrograms_data()
 {
@@ -1329,4 +975,4 @@ void TestDosBox::dosBoxVersionReadOnceOnWindows()
 #endif
 
 TARVELLO_TEST_GUILESS_MAIN(TestDosBox)
-#include "tst_dosbox.moc"
+#include "tst_dos_box.moc"
