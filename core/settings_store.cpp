@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/settings_store.h"
 
+#include <optional>
+
 #include "platform/user_settings.h"
 
 namespace tarvello {
@@ -36,7 +38,11 @@ QString DefaultOf(const SettingKey &key)
 
 QString ReadSetting(const SettingKey &key)
 {
-    return store().read(SettingsSection, key.name).value_or(DefaultOf(key));
+    // The default is worked out only when the key is not stored: a folder's default looks at the
+    // program's own folder, a call on its volume that a launch would otherwise pay for each time.
+    if (std::optional<QString> stored = store().read(SettingsSection, key.name))
+        return std::move(*stored);
+    return DefaultOf(key);
 }
 
 platform::Outcome WriteSetting(const SettingKey &key, const QString &value)
