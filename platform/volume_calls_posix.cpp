@@ -6,6 +6,7 @@
 #include <thread>
 
 #include <QByteArray>
+#include <QHash>
 
 #include "platform/file_system.h"
 #include "platform/folder_listing.h"
@@ -15,10 +16,13 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <linux/openat2.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+using namespace Qt::StringLiterals;
 
 namespace tarvello::platform::system {
 
@@ -34,19 +38,17 @@ QByteArray valueAfter(const QByteArray &status, const QByteArray &name)
     return status.mid(from, end < 0 ? -1 : end - from).trimmed();
 }
 
-// The mounts as last read, and the kernel's list kept open: it tells when a mount came or went,
-// so that the list is read again only then.
+// The mount points as last read, by their bytes, and the kernel's list kept open: it tells when
+// a mount came or went, so that the list is read again only then.
 struct KnownMounts
 {
     std::mutex lock;
-    QList<Mount> mounts;
+    QHash<QByteArray, QString> points; // the bytes of each mount point, and its text
     int changes = -1;
 };
 
-} // namespace
-
-// The mount point that holds the path.
-QString volumeOf(const QString &path)
+/// The mount points as they are now; a path's volume is the longest of them it lies in.
+QHash<QByteArray, QString> mountPoints()
 {
     static KnownMounts known;
     const std::lock_guard hold(known.lock);
@@ -56,48 +58,134 @@ QString volumeOf(const QString &path)
     pollfd watch{known.changes, POLLPRI, 0};
     if (known.changes < 0 || (::poll(&watch, 1, 0) > 0 && (watch.revents & (POLLPRI | POLLERR))))
         changed = true;
-    if (changed)
-        known.mounts = mounts();
-    return mountPointOf(known.mounts, absoluteFolder(path));
+    if (changed) {
+        known.points.clear();
+        for (const Mount &mount : mounts())
+            known.points.insert(systemName(mount.point), mount.point);
+    }
+    return known.points;
 }
 
+} // namespace
+
+// The mount point that holds the path: the path itself or the nearest folder above it that is
+// one, looked up folder by folder, so that many mounts cost no more than a few.
+QString volumeOf(const QString &path)
+{
+    const QHash<QByteArray, QString> points = mountPoints();
+    QByteArray place = systemName(absoluteFolder(path));
+    while (place.size() > 1) {
+        if (const auto found = points.constFind(place); found != points.cend())
+            return *found;
+        place.truncate(qMax<qsizetype>(1, place.lastIndexOf('/')));
+    }
+    return u"/"_s;
+}
+
+namespace {
+
+/// The name in the path from `next` to the separator after it, which `next` then passes; empty
+/// between two separators.
+QByteArrayView takeName(const QByteArray &path, qsizetype &next)
+{
+    qsizetype end = path.indexOf('/', next);
+    if (end < 0)
+        end = path.size();
+    const QByteArrayView name = QByteArrayView(path).sliced(next, end - next);
+    next = end + 1;
+    return name;
+}
+
+/// Looks at the path in one go, as long as it leads through no link; false otherwise, or when it
+/// cannot be looked at (the kernel says which).
+bool looksThroughNoLink(const QByteArray &path)
+{
+    open_how how{};
+    how.flags = O_PATH | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    const long fd = ::syscall(SYS_openat2, AT_FDCWD, path.constData(), &how, sizeof how);
+    if (fd < 0)
+        return false;
+    ::close(int(fd));
+    return true;
+}
+
+/// followPath for a path that leads through no link, in one look per volume on the way (each
+/// mount point is told before the look that goes into it), far fewer than one a name: false when
+/// the kernel finds a link, or anything else wrong, on the way, for followPath to go name by name.
+bool followWithoutLinks(const QByteArray &path, const QHash<QByteArray, QString> &points,
+                        const std::function<void(const QString &place)> &lookingAt)
+{
+    QByteArray walked; // the names so far
+    bool told = false; // a place has been told
+    for (qsizetype next = 0; next < path.size();) {
+        const QByteArrayView name = takeName(path, next);
+        if (name.isEmpty())
+            continue;
+        if (name == "." || name == "..")
+            return false; // a step up goes where the links on the way lead: looked at name by name
+        const qsizetype before = walked.size();
+        walked.append('/').append(name);
+        if (told && !points.contains(walked))
+            continue;
+        // Everything before this mount point lies on the volume told last.
+        if (told && !looksThroughNoLink(walked.left(before)))
+            return false;
+        lookingAt(textOfName(walked));
+        told = true;
+    }
+    return !told || looksThroughNoLink(walked);
+}
+
+} // namespace
+
 // Name by name as the kernel walks it, so that a link on one volume into another is known as
-// a call on the other: that is the volume that does not answer when the call hangs there.
+// a call on the other: that is the volume that does not answer when the call hangs there. The
+// place is told where the volume can change (a mount point, a link, a step up), which is enough
+// for the volume that a place names.
 void followPath(const QString &path, const std::function<void(const QString &place)> &lookingAt)
 {
     constexpr int kMostLinks = 40; // as many as the system itself follows
-    QList<QByteArray> names = systemName(absolutePath(path)).split('/');
+    const QHash<QByteArray, QString> points = mountPoints();
+    QByteArray names = systemName(absolutePath(path));
+    if (followWithoutLinks(names, points, lookingAt))
+        return;
+    qsizetype next = 0; // where the names not looked at yet begin
     QByteArray resolved;
+    bool tell = true; // the first place is told, and the first after a link or a step up
     int links = 0;
-    while (!names.isEmpty()) {
-        const QByteArray name = names.takeFirst();
+    while (next < names.size()) {
+        const QByteArrayView name = takeName(names, next);
         if (name.isEmpty() || name == ".")
             continue;
         if (name == "..") {
             resolved.truncate(qMax<qsizetype>(0, resolved.lastIndexOf('/')));
+            tell = true;
             continue;
         }
-        const QByteArray candidate = resolved + '/' + name;
-        lookingAt(textOfName(candidate));
+        const qsizetype parent = resolved.size();
+        resolved.append('/').append(name);
+        if (tell || points.contains(resolved))
+            lookingAt(textOfName(resolved));
+        tell = false;
         struct stat st
         {
         };
-        if (::lstat(candidate.constData(), &st) != 0)
+        if (::lstat(resolved.constData(), &st) != 0)
             return; // the call itself meets what is wrong here
-        if (!S_ISLNK(st.st_mode)) {
-            resolved = candidate;
+        if (!S_ISLNK(st.st_mode))
             continue;
-        }
         if (++links > kMostLinks)
             return;
         QByteArray target(PATH_MAX, '\0');
-        const ssize_t length = ::readlink(candidate.constData(), target.data(), size_t(target.size()));
+        const ssize_t length = ::readlink(resolved.constData(), target.data(), size_t(target.size()));
         if (length <= 0)
             return;
         target.truncate(length);
-        if (target.startsWith('/'))
-            resolved.clear();
-        names = target.split('/') + names;
+        resolved.truncate(target.startsWith('/') ? 0 : parent);
+        names = target + '/' + names.mid(next);
+        next = 0;
+        tell = true;
     }
 }
 
