@@ -12,6 +12,7 @@
 #include "platform/display.h"
 #include "platform/native_names.h"
 #include "platform/process.h"
+#include "platform/volume_calls.h"
 #include "windows/controls.h"
 #include "windows/main_window.h"
 #include "windows/program_look.h"
@@ -66,8 +67,7 @@ int Run(int argc, char **argv)
     // A cartridge given on the command line is loaded once the main window is up: on a first
     // run after the greeting and the settings dialog, which the window's load has shown.
     if (!request.cartridge.isEmpty())
-        QMetaObject::invokeMethod(
-            &main, [&main, &request] { main.OpenCartridge(request.cartridge); }, Qt::QueuedConnection);
+        tarvello::platform::callLater(&main, [&main, &request] { main.OpenCartridge(request.cartridge); });
     return application.exec();
 }
 

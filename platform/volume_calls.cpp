@@ -8,9 +8,14 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 
 #include "platform/volume_calls_system.h"
 
@@ -142,6 +147,69 @@ bool startVolumeThread(std::function<void()> job)
 
 std::atomic<VolumeWaiting *> g_waiting{nullptr};
 
+/// A call that callLater runs, on its way to its target.
+class LaterCall final : public QEvent
+{
+public:
+    static QEvent::Type kind()
+    {
+        static const auto registered = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return registered;
+    }
+
+    explicit LaterCall(std::function<void()> run) : QEvent(kind()), call(std::move(run)) {}
+
+    std::function<void()> call;
+};
+
+// The waits that the windows show on this thread now, and the later calls that came due
+// meanwhile, in the order they came, each with the target it goes to.
+thread_local int shownWaits = 0;
+thread_local std::vector<std::pair<QPointer<QObject>, std::function<void()>>> heldCalls;
+
+/// Where a later call runs: a child of the receiver, which goes with it, made for one call.
+class LaterCallTarget final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != LaterCall::kind())
+            return QObject::event(event);
+        std::function<void()> call = std::move(static_cast<LaterCall *>(event)->call);
+        // The windows' wait lets events through so that they paint: a call of the program's
+        // that comes meanwhile is a handler, and waits for the end.
+        if (shownWaits > 0) {
+            heldCalls.emplace_back(this, std::move(call));
+            return true;
+        }
+        // Asked for first: the call may end the receiver, and its target with it.
+        deleteLater();
+        call();
+        return true;
+    }
+};
+
+/// The windows show a wait on this thread; while one lasts, later calls are held.
+void holdLaterCalls()
+{
+    ++shownWaits;
+}
+
+/// The wait is over: the calls held meanwhile come again, in their order, after what comes now.
+void releaseLaterCalls()
+{
+    if (--shownWaits > 0)
+        return;
+    auto held = std::exchange(heldCalls, {});
+    for (auto &[target, call] : held) {
+        if (target)
+            QCoreApplication::postEvent(target, new LaterCall(std::move(call)));
+    }
+}
+
 /// Waits for the call to end as long as the volume answers it or the system does something for
 /// it; false once it has gone VolumeSilenceLimit without either, or the user gave the wait up.
 /// Past a glance the windows show the wait, and go on painting while it lasts.
@@ -164,6 +232,7 @@ bool waitWhileAnswered(PendingCall &call, const QString &volume, QString &onVolu
         if (showing) {
             hold.unlock();
             waiting->end();
+            releaseLaterCalls();
         }
         return answered;
     };
@@ -174,6 +243,7 @@ bool waitWhileAnswered(PendingCall &call, const QString &volume, QString &onVolu
             if (shown && Clock::now() - begun >= VolumeGlance) {
                 hold.unlock();
                 waiting->begin();
+                holdLaterCalls();
                 hold.lock();
                 showing = true;
             }
@@ -341,11 +411,16 @@ struct Delivery
 
 } // namespace
 
+void callLater(QObject *receiver, std::function<void()> call)
+{
+    QCoreApplication::postEvent(new LaterCallTarget(receiver), new LaterCall(std::move(call)));
+}
+
 void runOnVolumeLater(const QString &path, std::function<void()> call, QObject *receiver,
                       std::function<void(bool)> ended)
 {
     auto delivery = std::make_shared<Delivery>();
-    auto *target = new QObject(receiver);
+    auto *target = new LaterCallTarget(receiver);
     delivery->target = target;
     QObject::connect(target, &QObject::destroyed, [delivery] {
         const std::lock_guard hold(delivery->lock);
@@ -353,16 +428,9 @@ void runOnVolumeLater(const QString &path, std::function<void()> call, QObject *
     });
     auto tell = [delivery, ended = std::move(ended)](bool answered) {
         const std::lock_guard hold(delivery->lock);
-        if (delivery->target == nullptr)
-            return;
-        QObject *to = delivery->target;
-        QMetaObject::invokeMethod(
-            to,
-            [to, ended, answered] {
-                to->deleteLater();
-                ended(answered);
-            },
-            Qt::QueuedConnection);
+        if (delivery->target != nullptr)
+            QCoreApplication::postEvent(delivery->target,
+                                        new LaterCall([ended, answered] { ended(answered); }));
     };
     auto work = std::make_shared<std::function<void()>>(std::move(call));
     // This thread only waits as runOnVolume waits, which gives a silent call up; it never hangs.

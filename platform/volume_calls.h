@@ -57,8 +57,15 @@ bool runOnVolume(const QString &path, std::function<void()> call);
 /// up: a new call there would fail at once.
 bool volumeBusy(const QString &path);
 
+/// Runs the call a moment later on the receiver's thread, from its event loop, as a queued call
+/// does, but never inside a wait for a volume there: a call that comes due while the windows
+/// wait runs after the wait, in its turn, so that no handler runs inside another. Never once the
+/// receiver is gone. Made on the receiver's thread.
+void callLater(QObject *receiver, std::function<void()> call);
+
 /// runOnVolume without waiting for it here: a thread of its own waits, and `ended` then runs on
-/// the receiver's thread with whether the call ended in time; never once the receiver is gone.
+/// the receiver's thread with whether the call ended in time, as callLater runs a call; never
+/// once the receiver is gone.
 void runOnVolumeLater(const QString &path, std::function<void()> call, QObject *receiver,
                       std::function<void(bool)> ended);
 

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Tarvello developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The windows while a call on a volume takes its time: they go on painting under the busy
-// cursor, no user input reaches a handler (nor is it kept for later), a timer's handler waits
-// for the end, Esc gives the wait up at once, and closing the main window ends the program
-// even though the call never ends. The call is held here by the test itself; the FUSE volumes
-// of tst_faults_volumes make the same waits for real.
+// cursor, no user input reaches a handler (nor is it kept for later), a timer's handler and
+// the program's later calls wait for the end, Esc gives the wait up at once, and closing the
+// main window ends the program even though the call never ends. The call is held here by the test itself; the
+// FUSE volumes of tst_faults_volumes make the same waits for real.
 
 #include <atomic>
 #include <chrono>
@@ -160,6 +160,8 @@ private Q_SLOTS:
 
     void inputWaitsNeverReachAHandler_data();
     void inputWaitsNeverReachAHandler();
+    void laterCallsWaitForTheEnd_data();
+    void laterCallsWaitForTheEnd();
     void escGivesTheWaitUp();
     void closingTheMainWindowEndsTheProgram_data();
     void closingTheMainWindowEndsTheProgram();
@@ -244,6 +246,74 @@ void TestVolumeWait::inputWaitsNeverReachAHandler()
     QCOMPARE(OpenWindows(form.get()).size(), 0);
     QTRY_VERIFY(timerFired);
     QVERIFY(!timerFiredInWait);
+    form->close();
+}
+
+void TestVolumeWait::laterCallsWaitForTheEnd_data()
+{
+    QTest::addColumn<QString>("how"); // how the calls were asked for
+    QTest::newRow("asked for before the wait") << u"later"_s;
+    QTest::newRow("the end of a volume call, told during the wait") << u"volume"_s;
+}
+
+void TestVolumeWait::laterCallsWaitForTheEnd()
+{
+    // Calls of the program's that come due while the window waits (a dropped cartridge, a
+    // command line's, the end of a call on a volume) are handlers too: none runs inside the
+    // wait, each runs after it in the order it came, and none once its receiver is gone.
+    QFETCH(QString, how);
+    const auto form = OpenMainWindow(m_place->canonicalPath());
+    QVERIFY(form);
+    const QString folder = m_place->canonicalPath();
+    std::atomic<bool> inWait{false};
+    QStringList ran;
+    bool ranInWait = false;
+    auto gone = std::make_unique<QObject>();
+    const auto record = [&](const QString &name) {
+        return [&, name] {
+            ran << name;
+            ranInWait = ranInWait || inWait.load();
+        };
+    };
+    const auto ask = [&](QObject *receiver, const QString &name) {
+        if (how == u"later"_s) {
+            platform::callLater(receiver, record(name));
+            return;
+        }
+        // Refused at once, as the volume's call has not ended: its end is told all the same.
+        platform::runOnVolumeLater(
+            folder, [] {}, receiver, [ended = record(name)](bool) { ended(); });
+    };
+    const auto askAll = [&] {
+        ask(form.get(), u"first"_s);
+        ask(gone.get(), u"gone"_s);
+        ask(form.get(), u"second"_s);
+    };
+    // Later calls asked for before the wait come due in its first look at the events; the ends
+    // of volume calls are told once the wait shows.
+    if (how == u"later"_s)
+        askAll();
+    inWait.store(true);
+    const bool answered = platform::runOnVolume(folder, [&] {
+        std::this_thread::sleep_for(platform::VolumeGlance * 2);
+        if (how != u"later"_s)
+            QMetaObject::invokeMethod(form.get(), askAll);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    });
+    inWait.store(false);
+    QVERIFY(answered);
+    gone.reset();
+    // The ends of volume calls come from threads of their own, in no order of their asking.
+    const auto inOrder = [&] {
+        QStringList seen = ran;
+        if (how != u"later"_s)
+            seen.sort();
+        return seen;
+    };
+    QTRY_COMPARE(inOrder(), (QStringList{u"first"_s, u"second"_s}));
+    QVERIFY(!ranInWait);
+    QTest::qWait(50);
+    QCOMPARE(inOrder(), (QStringList{u"first"_s, u"second"_s}));
     form->close();
 }
 

@@ -388,7 +388,7 @@ void Form1::dropEvent(QDropEvent *event)
         return;
     event->acceptProposedAction();
     // The file manager waits for the drop to end, so the launch and its windows come after it.
-    QTimer::singleShot(0, this, [this, path] { OpenCartridge(path); });
+    platform::callLater(this, [this, path] { OpenCartridge(path); });
 }
 
 void Form1::ShowMessage(const QString &text)

@@ -152,6 +152,8 @@ protected:
         // A timer's handler would run inside the waiting one: it fires again after the wait.
         if (type == QEvent::Timer)
             return true;
+        // The rest passes, so that the windows lay out and paint; the program's own later calls
+        // (callLater) are held until the wait ends by the volume door itself.
         return false;
     }
 
