@@ -251,7 +251,7 @@ bool waitWhileAnswered(PendingCall &call, const QString &volume, QString &onVolu
             if (call.done)
                 return over(true);
             hold.unlock();
-            const bool keep = waiting->keepWaiting(LookInterval);
+            const bool keep = waiting->keepWaiting(LookInterval, [&call] { return call.ended_.load(); });
             hold.lock();
             if (call.done)
                 return over(true);

@@ -35,8 +35,9 @@ public:
     virtual bool shows() const = 0;
     /// The wait has gone on for VolumeGlance: show it.
     virtual void begin() = 0;
-    /// Keeps the windows painting for about the time; false once the user gave the wait up.
-    virtual bool keepWaiting(std::chrono::milliseconds time) = 0;
+    /// Keeps the windows painting for about the time, or until the call has ended (looked at
+    /// often, from any thread); false once the user gave the wait up.
+    virtual bool keepWaiting(std::chrono::milliseconds time, const std::function<bool()> &ended) = 0;
     /// The wait is over, however it ended.
     virtual void end() = 0;
 };

@@ -3,6 +3,7 @@
 #include "windows/volume_wait.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -114,12 +115,13 @@ public:
         qApp->installEventFilter(this);
     }
 
-    bool keepWaiting(std::chrono::milliseconds time) override
+    bool keepWaiting(std::chrono::milliseconds time, const std::function<bool()> &ended) override
     {
         // Bounded by the clock, not by a timer of its own: a timer that the filter holds back
         // fires again at once on some systems, and would starve a timer that ended the wait.
+        // A call's end is looked for at every turn, so that the windows go on at once after it.
         const QDeadlineTimer until(time);
-        while (!m_givenUp && !until.hasExpired()) {
+        while (!m_givenUp && !until.hasExpired() && !ended()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, int(until.remainingTime()));
             QThread::msleep(1);
         }
