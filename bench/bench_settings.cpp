@@ -18,10 +18,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include "bench/bench_support.h"
 #include "core/settings_store.h"
+#include "platform/volume_calls.h"
 #include "windows/controls.h"
 #include "windows/program_look.h"
 #include "windows/settings_dialog.h"
@@ -43,7 +43,8 @@ double OpenDialog(const std::function<void(windows::frmOptions &)> &action)
     timer.start();
     double shown = 0;
     windows::frmOptions dialog(nullptr);
-    QTimer::singleShot(0, &dialog, [&] {
+    // As the user acts: once the dialog shows, never inside a wait of its load for the file.
+    platform::callLater(&dialog, [&] {
         shown = double(timer.nsecsElapsed()) / 1e6;
         action(dialog);
         if (dialog.isVisible())

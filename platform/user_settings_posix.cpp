@@ -16,6 +16,7 @@
 #include "platform/native_names.h"
 #include "platform/program_place.h"
 #include "platform/user_settings_system.h"
+#include "platform/volume_calls.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,6 +37,11 @@ QString iniFile(const QString &application, const QString &place)
     const QString folder =
         place.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) : place;
     return folder + u'/' + application + u'/' + application + u".ini"_s;
+}
+
+RunTimeError notAnswering()
+{
+    return runTimeError(ErrorNumber::DeviceUnavailable);
 }
 
 RunTimeError notAFile()
@@ -231,6 +237,8 @@ Outcome writeInPlace(const QByteArray &target, const Loaded &loaded, const QByte
     Outcome outcome;
     if (::fstat(fd, &written) != 0 || !S_ISREG(written.st_mode) || !sameFile(written, loaded.file))
         outcome = notAFile();
+    else if (volumeCallGivenUp())
+        outcome = notAnswering(); // the user was told nothing was written
     else if (::ftruncate(fd, 0) != 0 || !writeAll(fd, content) || ::fsync(fd) != 0 ||
              ::fstat(fd, &written) != 0)
         outcome = runTimeErrorFromSystem(errno, ErrorSubject::File);
@@ -321,7 +329,8 @@ Step replace(const QByteArray &path, const Loaded &loaded, std::shared_ptr<ini::
         outcome = runTimeErrorFromSystem(code, ErrorSubject::File);
         return Step::Written;
     }
-    const Swap swap = swapIn(side, target, loaded, code);
+    // The user was told nothing was written: the file stays as it was.
+    const Swap swap = volumeCallGivenUp() ? Swap::Failed : swapIn(side, target, loaded, code);
     if (swap != Swap::Done) {
         // The new file goes again, or, should two swaps of another program have come in between,
         // a version of the user's own file that came back; anything else is left rather than lost.
@@ -334,7 +343,7 @@ Step replace(const QByteArray &path, const Loaded &loaded, std::shared_ptr<ini::
             ::unlink(side.constData());
         if (swap == Swap::Changed)
             return Step::Retry;
-        outcome = runTimeErrorFromSystem(code, ErrorSubject::File);
+        outcome = volumeCallGivenUp() ? notAnswering() : runTimeErrorFromSystem(code, ErrorSubject::File);
         return Step::Written;
     }
     if (loaded.exists)
@@ -375,13 +384,23 @@ Outcome change(const QByteArray &path, const Change &edit)
 
 } // namespace
 
+// The store's file lies on a volume like any other (a configuration folder on a network volume):
+// every look at it goes through the volume door, so a volume that stops answering is a store
+// that cannot be read, or the volume's own error for a write, and never a window that freezes.
+
 std::optional<QString> read(const QString &application, const QString &place, const QString &section,
                             const QString &key)
 {
-    const Loaded loaded = load(systemName(iniFile(application, place)));
-    if (loaded.error)
-        return std::nullopt;
-    return loaded.document->value(section, key);
+    const QString file = iniFile(application, place);
+    return askVolume<std::optional<QString>>(
+               file,
+               [path = systemName(file), section, key]() -> std::optional<QString> {
+                   const Loaded loaded = load(path);
+                   if (loaded.error)
+                       return std::nullopt;
+                   return loaded.document->value(section, key);
+               })
+        .value_or(std::nullopt);
 }
 
 Outcome write(const QString &application, const QString &place, const QString &section, const QString &key,
@@ -389,22 +408,36 @@ Outcome write(const QString &application, const QString &place, const QString &s
 {
     // Every write goes to the disk at once, which costs milliseconds; a value that is already
     // stored as it stands (as "LastDir" is at most starts) is left, its bytes however spelled.
-    return change(systemName(iniFile(application, place)),
-                  {[&](const ini::Document &document) { return document.value(section, key) != value; },
-                   [&](ini::Document &document) { document.setValue(section, key, value); }});
+    const QString file = iniFile(application, place);
+    return askVolume<Outcome>(file,
+                              [path = systemName(file), section, key, value] {
+                                  return change(path, {[&](const ini::Document &document) {
+                                                           return document.value(section, key) != value;
+                                                       },
+                                                       [&](ini::Document &document) {
+                                                           document.setValue(section, key, value);
+                                                       }});
+                              })
+        .value_or(notAnswering());
 }
 
 Outcome remove(const QString &application, const QString &place, const QString &section, const QString &key)
 {
     // A key that is not there is no failure, as long as the store could take the change.
-    const QByteArray path = systemName(iniFile(application, place));
-    bool found = false;
-    const Outcome removed = change(path, {[&](const ini::Document &document) {
-                                              found = document.value(section, key).has_value();
-                                              return found;
-                                          },
-                                          [&](ini::Document &document) { document.remove(section, key); }});
-    return !removed || found ? removed : wouldTake(path);
+    const QString file = iniFile(application, place);
+    return askVolume<Outcome>(
+               file,
+               [path = systemName(file), section, key] {
+                   bool found = false;
+                   const Outcome removed =
+                       change(path, {[&](const ini::Document &document) {
+                                         found = document.value(section, key).has_value();
+                                         return found;
+                                     },
+                                     [&](ini::Document &document) { document.remove(section, key); }});
+                   return !removed || found ? removed : wouldTake(path);
+               })
+        .value_or(notAnswering());
 }
 
 QString location(const QString &application, const QString &place)

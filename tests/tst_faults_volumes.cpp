@@ -34,6 +34,7 @@
 #include "core/settings_store.h"
 #include "platform/drives.h"
 #include "platform/folder_listing.h"
+#include "platform/user_settings.h"
 #include "platform/volume_calls.h"
 #include "tests/support/list_helpers.h"
 #include "tests/support/modal_answers.h"
@@ -97,6 +98,8 @@ private Q_SLOTS:
     void launchBesideASilentVolume();
     void settingsOkWithTheEmulatorThere();
     void helpWithTheEmulatorThere();
+    void settingsStoreOnASilentVolume_data();
+    void settingsStoreOnASilentVolume();
     void deleteGivenUp();
     void closeWhileACallHangs();
     void toolTipOnAVolumeThatFallsSilent();
@@ -110,6 +113,9 @@ private:
     std::unique_ptr<Form1> OpenWindow();
     /// Picks the drive in the drive list as the user does, after opening the list.
     void PickDrive(Form1 &form, const QString &drive);
+    /// The window answers at once (About opens and closes); then the volume answers again, and
+    /// every call that waited for it has ended.
+    void WindowThenVolumeAnswer(Form1 &form, StandInVolume &volume);
 
     std::optional<TestPlace> m_place;
     QString m_start;
@@ -166,6 +172,20 @@ void TestFaultsVolumes::PickDrive(Form1 &form, const QString &drive)
     form.Drive1->showPopup(); // reads the volumes again, as opening the list does
     form.Drive1->hidePopup();
     form.Drive1->setCurrentIndex(form.Drive1->findText(drive));
+}
+
+void TestFaultsVolumes::WindowThenVolumeAnswer(Form1 &form, StandInVolume &volume)
+{
+    OnNextModal([](QWidget *shown) { shown->close(); });
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(form.Command3, Qt::LeftButton);
+    QVERIFY(clock.elapsed() < kAboutTheLimit);
+    QVERIFY(AllModalsAnswered());
+
+    volume.setMode(u"answer"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(volume.waitingCalls(), 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!platform::volumeBusy(m_mountPoint), 20000);
 }
 
 #define MOUNT_OR_SKIP(volume, mode)                                                                          \
@@ -612,17 +632,10 @@ void TestFaultsVolumes::launchBesideASilentVolume()
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].text, kNotAnswering);
     QVERIFY(!vgb.hasStarted());
-    // The window answers at once: About opens and closes.
-    OnNextModal([](QWidget *shown) { shown->close(); });
-    clock.restart();
-    QTest::mouseClick(form->Command3, Qt::LeftButton);
-    QVERIFY(clock.elapsed() < kAboutTheLimit);
-    QVERIFY(AllModalsAnswered());
-
-    // The server comes back: what was given up stays undone.
-    volume->setMode(u"answer"_s);
-    QTRY_COMPARE_WITH_TIMEOUT(volume->waitingCalls(), 0, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(!platform::volumeBusy(m_mountPoint), 20000);
+    // The window answers at once; the server comes back: what was given up stays undone.
+    WindowThenVolumeAnswer(*form, *volume);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(!vgb.hasStarted());
     form->close();
 }
@@ -683,6 +696,49 @@ void TestFaultsVolumes::helpWithTheEmulatorThere()
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].text, kNotAnswering);
     QVERIFY(!viewer.hasStarted());
+}
+
+void TestFaultsVolumes::settingsStoreOnASilentVolume_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::newRow("read") << u"read"_s;
+    QTest::newRow("write") << u"write"_s;
+    QTest::newRow("remove") << u"remove"_s;
+}
+
+void TestFaultsVolumes::settingsStoreOnASilentVolume()
+{
+    // The user's configuration folder on a volume that stopped answering: a value read there is
+    // a value not stored, a change is the volume's error, each within the limit, the window
+    // answering after, and nothing written, not even once the volume answers again.
+    QFETCH(QString, call);
+    MOUNT_OR_SKIP(volume, u"answer"_s);
+    const auto form = OpenWindow();
+    platform::redirectUserSettings(m_mountPoint);
+    const platform::UserSettings store(u"Tarvello"_s);
+    volume->setMode(u"silent"_s);
+    QElapsedTimer clock;
+    clock.start();
+    if (call == u"read"_s) {
+        QCOMPARE(store.read(u"Options"_s, u"LastDir"_s), std::nullopt);
+    } else {
+        const platform::Outcome outcome = call == u"write"_s
+                                              ? store.write(u"Options"_s, u"LastDir"_s, m_start)
+                                              : store.remove(u"Options"_s, u"LastDir"_s);
+        QVERIFY(!outcome);
+        QCOMPARE(outcome.error().message(), kNotAnswering);
+    }
+    const qint64 elapsed = clock.elapsed();
+    platform::redirectUserSettings(QString());
+    qInfo("given up after %lld ms", elapsed);
+    QVERIFY(elapsed >= platform::VolumeSilenceLimit.count()); // the fault is real: the volume was asked
+    QVERIFY(elapsed < kAboutTheLimit);
+    QVERIFY(platform::volumeBusy(m_mountPoint));
+    WindowThenVolumeAnswer(*form, *volume);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(!QFileInfo::exists(m_mountPoint + u"/Tarvello"_s));
+    form->close();
 }
 
 void TestFaultsVolumes::deleteGivenUp()
