@@ -34,6 +34,7 @@
 using namespace Qt::StringLiterals;
 using namespace tarvello;
 using namespace tarvello::platform;
+using tarvello::test::OnWindows;
 using tarvello::test::readFile;
 using tarvello::test::systemErrorText;
 using tarvello::test::systemShortPath;
@@ -102,12 +103,17 @@ private Q_SLOTS:
     void commandLineWords();
     void commandLineArguments_data();
     void commandLineArguments();
+    void shortPath_data();
     void shortPath();
     void changeDirectory_data();
     void changeDirectory();
     void startFailures_data();
     void startFailures();
     void startReturnsAtOnce();
+#ifndef Q_OS_WIN
+    // A child that has ended and is never waited for; Windows has none.
+    void endedProgramIsReaped();
+#endif
     void writeTextFile();
 #ifndef Q_OS_WIN
     // A symbolic link and a file mode; Windows has neither as such.
@@ -115,6 +121,10 @@ private Q_SLOTS:
     void writeTextFileKeepsLinkAndMode();
 #endif
     void writeTextFileFailures();
+#ifdef Q_OS_WIN
+    // A drive letter; POSIX paths have none.
+    void writeTextFileOnAMissingDrive();
+#endif
     void callsOnAVolumeThatFallsSilent();
     void slowVolumeCallStillAnswers_data();
     void slowVolumeCallStillAnswers();
@@ -411,29 +421,39 @@ void TestPlatform::commandLineArguments()
     QCOMPARE(command.arguments(), arguments);
 }
 
+void TestPlatform::shortPath_data()
+{
+    QTest::addColumn<bool>("eightThree"); // the short form is made of 8.3 names, else the path itself
+
+    // Windows gives its own 8.3 names; POSIX has no short form, and gives the path as it is.
+    QTest::newRow("a long name with blanks") << OnWindows;
+}
+
 void TestPlatform::shortPath()
 {
+    QFETCH(bool, eightThree);
     const QString file = QDir::toNativeSeparators(m_dir.path() + u"/Long Name With Blanks.gb"_s);
     QVERIFY(writeFile(file, "GB"));
     const QString shortFile = platform::shortPath(file);
-#ifdef Q_OS_WIN
-    // The system's own 8.3 names: every part after the drive a name of up to 8 characters and
-    // an extension of up to 3, without blanks, naming the same file.
     QCOMPARE(shortFile, systemShortPath(file));
-    const QStringList parts = shortFile.mid(3).split(u'\\');
-    for (const QString &part : parts) {
-        const QStringList nameAndExtension = part.split(u'.');
-        QVERIFY2(nameAndExtension.size() <= 2 && nameAndExtension.first().size() <= 8 &&
-                     nameAndExtension.last().size() <= (nameAndExtension.size() == 2 ? 3 : 8) &&
-                     !part.contains(u' '),
-                 qPrintable(shortFile));
+    if (eightThree) {
+        // Every part after the drive a name of up to 8 characters and an extension of up to 3,
+        // without blanks.
+        const QStringList parts = shortFile.mid(3).split(u'\\');
+        for (const QString &part : parts) {
+            const QStringList nameAndExtension = part.split(u'.');
+            QVERIFY2(nameAndExtension.size() <= 2 && nameAndExtension.first().size() <= 8 &&
+                         nameAndExtension.last().size() <= (nameAndExtension.size() == 2 ? 3 : 8) &&
+                         !part.contains(u' '),
+                     qPrintable(shortFile));
+        }
+        QVERIFY2(shortFile.endsWith(u".GB"_s, Qt::CaseInsensitive), qPrintable(shortFile));
+    } else {
+        QCOMPARE(shortFile, file);
     }
-    QVERIFY2(shortFile.endsWith(u".GB"_s, Qt::CaseInsensitive), qPrintable(shortFile));
+    // Either way it names the same file.
     QVERIFY(writeFile(file, "the long-named file"));
     QCOMPARE(readFile(shortFile), QByteArray("the long-named file"));
-#else
-    QCOMPARE(shortFile, file);
-#endif
     const QString folder = QDir::toNativeSeparators(m_dir.path());
     QCOMPARE(platform::shortPath(folder), systemShortPath(folder));
     QCOMPARE(platform::shortPath(m_dir.path() + u"/gone.gb"_s), QString());
@@ -480,7 +500,7 @@ void TestPlatform::changeDirectory()
 void TestPlatform::startFailures_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("mode"); // -1: nothing there, -2: a folder, 0: a file as written, else its mode
     QTest::addColumn<int>("number");
     QTest::addColumn<QString>("description");
 
@@ -507,12 +527,10 @@ void TestPlatform::startFailures()
     const QString program = m_dir.path() + u"/"_s + QString::fromLatin1(QTest::currentDataTag()) + u".exe"_s;
     if (mode == -2)
         QVERIFY(QDir().mkpath(program));
-    if (mode >= 0) {
+    if (mode >= 0)
         QVERIFY(writeFile(program, content));
-#ifndef Q_OS_WIN
-        QCOMPARE(::chmod(QFile::encodeName(program).constData(), mode_t(mode)), 0);
-#endif
-    }
+    if (mode > 0)
+        QVERIFY(tarvello::test::SetFileMode(program, mode));
     const Outcome outcome = startProgram({program, {u"/x.gb"_s}});
     QVERIFY(!outcome.ok());
     QCOMPARE(outcome.error().number, number);
@@ -522,8 +540,7 @@ void TestPlatform::startFailures()
 void TestPlatform::startReturnsAtOnce()
 {
     // The program only goes on once this process has returned from the start and made "go":
-    // a start that waited for it would find no "go" at all.
-#ifdef Q_OS_WIN
+    // a start that waited for it would have seen it end before, and it records only after "go".
     const tarvello::test::StandInProgram waits(m_dir.path(), u"waits.exe"_s);
     QVERIFY(writeFile(waits.path() + u".wait"_s, "wait"));
     QVERIFY(startProgram({QDir::toNativeSeparators(waits.path()), {QString()}}));
@@ -531,23 +548,14 @@ void TestPlatform::startReturnsAtOnce()
     QVERIFY(writeFile(waits.path() + u".go"_s, "go"));
     QTRY_VERIFY_WITH_TIMEOUT(waits.hasStarted(), 20000);
 }
-#else
-    const QString go = m_dir.path() + u"/go"_s;
-    const QString seen = m_dir.path() + u"/seen"_s;
-    const QString program = m_dir.path() + u"/waits.sh"_s;
-    const QByteArray script = "#!/bin/sh\n"
-                              "i=0; while [ ! -e '" +
-                              QFile::encodeName(go) +
-                              "' ] && [ $i -lt 300 ]; do sleep 0.05; i=$((i+1)); done\n"
-                              "[ -e '" +
-                              QFile::encodeName(go) + "' ] && echo go > '" + QFile::encodeName(seen) + "'\n";
-    QVERIFY(writeFile(program, script));
-    QCOMPARE(::chmod(QFile::encodeName(program).constData(), 0755), 0);
 
-    QVERIFY(startProgram({program, {QString()}}));
-    QVERIFY(writeFile(go, "go"));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(seen), 20000);
+#ifndef Q_OS_WIN
+void TestPlatform::endedProgramIsReaped()
+{
     // Reaped as soon as it has ended, not left behind as a finished child.
+    const tarvello::test::StandInProgram ends(m_dir.path(), u"ends.exe"_s);
+    QVERIFY(startProgram({ends.path(), {QString()}}));
+    QTRY_VERIFY_WITH_TIMEOUT(ends.hasStarted(), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(zombieChildren(), 0, 20000);
 }
 #endif
@@ -616,8 +624,11 @@ void TestPlatform::writeTextFileFailures()
     QVERIFY(writeFile(fileAsFolder, "x"));
     QCOMPARE(platform::writeTextFile(fileAsFolder + u"/out.txt"_s, {u"x"_s}).number(), 76);
     QCOMPARE(readFile(fileAsFolder), QByteArray("x"));
+}
 
 #ifdef Q_OS_WIN
+void TestPlatform::writeTextFileOnAMissingDrive()
+{
     // A drive letter that the machine does not have.
     QString letters;
     for (const QFileInfo &drive : QDir::drives())
@@ -627,8 +638,8 @@ void TestPlatform::writeTextFileFailures()
         unused = QChar(letter);
     QVERIFY2(!letters.contains(unused), qPrintable(letters));
     QCOMPARE(platform::writeTextFile(QString(unused) + u":\\vgb\\VGB-DOS.CFG"_s, {u"x"_s}).number(), 76);
-#endif
 }
+#endif
 
 void TestPlatform::callsOnAVolumeThatFallsSilent()
 {

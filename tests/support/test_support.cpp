@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QThread>
 
@@ -66,6 +67,15 @@ QByteArray randomBytes(quint32 seed, int size)
     for (char &byte : bytes)
         byte = static_cast<char>(generator.bounded(256));
     return bytes;
+}
+
+bool SetFileMode(const QString &path, int mode)
+{
+    // Qt's flags hold a mode's three digits as hex digits: owner 0x4000, user 0x0400, group
+    // 0x0040, others 0x0004 for reading, and so on.
+    const int owner = (mode >> 6) & 7, group = (mode >> 3) & 7, others = mode & 7;
+    const int flags = owner << 12 | owner << 8 | group << 4 | others;
+    return QFile::setPermissions(path, QFileDevice::Permissions::fromInt(flags));
 }
 
 ScopedTestVolume::ScopedTestVolume(const QString &root, const QString &label) : m_root(root), m_label(label)

@@ -99,7 +99,8 @@ struct StartRecord
 /// A stand-in for a program in a folder that records its working folder and its arguments,
 /// then ends: a shell script that ends each by a NUL byte so that any name records exactly, or
 /// on Windows a copy of the cross-built tarvello_stand_in.exe (which also records its exact
-/// command line). The working folder is given in Qt's form ("/").
+/// command line). The working folder is given in Qt's form ("/"). While a file <path>.wait
+/// exists, it waits (up to 15 s) for <path>.go before it records.
 class StandInProgram
 {
 public:
@@ -126,6 +127,18 @@ QByteArray readFile(const QString &path);
 QByteArray randomBytes(quint32 seed, int size);
 
 bool runningAsRoot();
+
+/// Whether the tests run on Windows: a _data() table gives each row the expected value of the
+/// system it runs on, so that the test's body is the same on both.
+#ifdef Q_OS_WIN
+inline constexpr bool OnWindows = true;
+#else
+inline constexpr bool OnWindows = false;
+#endif
+
+/// Gives the file or folder the mode, as chmod takes it (0755); the owner's bits count for
+/// Qt's user bits too. On Windows only the owner's write bit counts: without it, read-only.
+bool SetFileMode(const QString &path, int mode);
 
 /// Removes the folder and everything in it by the exact bytes of each name, which QTemporaryDir's
 /// own removal cannot do for a name that is not UTF-8.

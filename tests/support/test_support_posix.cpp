@@ -70,8 +70,13 @@ StandInProgram::StandInProgram(const QString &folder, const QString &name, const
 {
     // Paths by their exact bytes, so that a stand-in can sit in a folder whose name is not UTF-8.
     const QByteArray record = platform::systemName(m_record);
+    const QByteArray self = platform::systemName(m_path);
+    // While <its path>.wait exists it first waits (up to 15 s) for <its path>.go, as the Windows
+    // stand-in does, so that a test can tell whether its starter waited for it.
+    const QByteArray wait = "if [ -e '" + self + ".wait' ]; then i=0; while [ ! -e '" + self +
+                            ".go' ] && [ $i -lt 300 ]; do sleep 0.05; i=$((i+1)); done; fi\n";
     const QByteArray script =
-        "#!/bin/sh\n" + prelude +
+        "#!/bin/sh\n" + wait + prelude +
         "{ printf '%s\\0' \"$(pwd -P)\"; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } > '" + record +
         ".part' && mv '" + record + ".part' '" + record + "'\n";
     writeFile(m_path, script);
