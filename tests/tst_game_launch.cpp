@@ -20,6 +20,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;
+using tarvello::test::OnWindows;
 using tarvello::test::RecordingUi;
 using tarvello::test::StandInProgram;
 using tarvello::test::StartRecord;
@@ -135,13 +136,17 @@ void TestGameLaunch::plainLaunch_data()
     QTest::addColumn<bool>("folderEndsInSeparator");
     QTest::addColumn<bool>("emulatorFolderEndsInSeparator");
     QTest::addColumn<std::optional<QString>>("cheat"); // none leaves the key unwritten
+    QTest::addColumn<QString>("commandLine");          // <folder>: the emulator's, <cartridge>
 
-    QTest::newRow("folders as they are") << false << false << std::optional<QString>();
-    QTest::newRow("file-list folder ends in separator") << true << false << std::optional(u"0"_s);
-    QTest::newRow("emulator folder ends in separator") << false << true << std::optional(u"0"_s);
-    QTest::newRow("Cheat empty") << false << false << std::optional(QString());
-    QTest::newRow("Cheat not exactly 1") << false << false << std::optional(u" 1"_s);
-    QTest::newRow("Cheat yes") << false << false << std::optional(u"yes"_s);
+    // On Windows the stand-in records its exact command line: its own path in quotes, as its
+    // folder holds a blank, then the launch's text after it. Elsewhere it records none.
+    const QString line = OnWindows ? u"\"<folder>\\vgb.exe\" <cartridge>"_s : QString();
+    QTest::newRow("folders as they are") << false << false << std::optional<QString>() << line;
+    QTest::newRow("file-list folder ends in separator") << true << false << std::optional(u"0"_s) << line;
+    QTest::newRow("emulator folder ends in separator") << false << true << std::optional(u"0"_s) << line;
+    QTest::newRow("Cheat empty") << false << false << std::optional(QString()) << line;
+    QTest::newRow("Cheat not exactly 1") << false << false << std::optional(u" 1"_s) << line;
+    QTest::newRow("Cheat yes") << false << false << std::optional(u"yes"_s) << line;
 }
 
 void TestGameLaunch::plainLaunch()
@@ -149,6 +154,7 @@ void TestGameLaunch::plainLaunch()
     QFETCH(bool, folderEndsInSeparator);
     QFETCH(bool, emulatorFolderEndsInSeparator);
     QFETCH(std::optional<QString>, cheat);
+    QFETCH(QString, commandLine);
     if (cheat)
         QVERIFY(WriteSetting(Keys::Cheat, *cheat));
     const QString separator = QDir::separator();
@@ -169,11 +175,9 @@ void TestGameLaunch::plainLaunch()
     const StartRecord record = m_vgb->waitForStart();
     QCOMPARE(record.workingFolder, QDir(m_emulatorFolder).canonicalPath());
     QCOMPARE(record.arguments, QStringList{systemShortPath(cartridge)});
-#ifdef Q_OS_WIN
-    // Its exact command line: its own path in quotes, as its folder holds a blank, then the
-    // launch's text after it.
-    QCOMPARE(record.commandLine, u'"' + m_emulatorFolder + u"\\vgb.exe\" "_s + systemShortPath(cartridge));
-#endif
+    commandLine.replace(u"<folder>"_s, m_emulatorFolder)
+        .replace(u"<cartridge>"_s, systemShortPath(cartridge));
+    QCOMPARE(record.commandLine, commandLine);
 }
 
 void TestGameLaunch::cheatLaunch_data()

@@ -34,9 +34,13 @@ private Q_SLOTS:
 
     void opensTheChosenFile_data();
     void opensTheChosenFile();
+#ifndef Q_OS_WIN
+    // Notepad opens every text file; only the desktop's xdg-open can find no program for one.
     void viewerThatFindsNoProgram();
+#endif
     void usesTheStoredFolderNotTheTypedOne();
     void escDoesNothing();
+    void noViewer_data();
     void noViewer();
 
 private:
@@ -116,26 +120,33 @@ void TestHelpWindow::opensTheChosenFile_data()
     QTest::addColumn<bool>("tarvelloButton");
     QTest::addColumn<QString>("opened");
     QTest::addColumn<bool>("exists"); // the fixture makes the file, else it is missing
+    QTest::addColumn<bool>("told");   // the window tells of the missing file
+
+    // A file that is there goes to the viewer; one that is not is told, with the path looked for.
+    // Notepad tells of a missing file itself, so on Windows it is started all the same.
+    const bool missingTold = !OnWindows;
 
     // Each path in the system's own form: "C:" and "\" on Windows. The test program's folder
     // holds no Tarvello.txt, and no installed data folder lies beside it.
     const QString separator = QDir::separator();
     QTest::newRow("Tarvello.txt missing")
-        << false << QString() << true << ProgramFolder() + separator + u"Tarvello.txt"_s << false;
+        << false << QString() << true << ProgramFolder() + separator + u"Tarvello.txt"_s << false
+        << missingTold;
     QTest::newRow("vgb.txt in the program's folder by default")
-        << false << QString() << false << ProgramFolder() + separator + u"vgb.txt"_s << false;
-    QTest::newRow("vgb.txt in the stored folder") << true << systemPaths(u"<temp>/vgb dos"_s) << false
-                                                  << systemPaths(u"<temp>/vgb dos/vgb.txt"_s) << true;
+        << false << QString() << false << ProgramFolder() + separator + u"vgb.txt"_s << false << missingTold;
+    QTest::newRow("vgb.txt in the stored folder")
+        << true << systemPaths(u"<temp>/vgb dos"_s) << false << systemPaths(u"<temp>/vgb dos/vgb.txt"_s)
+        << true << false;
     QTest::newRow("vgb.txt missing from the stored folder")
         << true << systemPaths(u"<temp>/vgb dos"_s) << false << systemPaths(u"<temp>/vgb dos/vgb.txt"_s)
-        << false;
+        << false << missingTold;
     QTest::newRow("vgb.txt in a folder ending in a separator")
         << true << systemPaths(u"<temp>/vgb dos/"_s) << false << systemPaths(u"<temp>/vgb dos/vgb.txt"_s)
-        << true;
+        << true << false;
     QTest::newRow("vgb.txt in a root folder")
-        << true << systemPaths(u"/"_s) << false << systemPaths(u"/vgb.txt"_s) << false;
+        << true << systemPaths(u"/"_s) << false << systemPaths(u"/vgb.txt"_s) << false << missingTold;
     QTest::newRow("vgb.txt with an emptied folder")
-        << true << QString() << false << separator + u"vgb.txt"_s << false;
+        << true << QString() << false << separator + u"vgb.txt"_s << false << missingTold;
 }
 
 void TestHelpWindow::opensTheChosenFile()
@@ -145,6 +156,7 @@ void TestHelpWindow::opensTheChosenFile()
     QFETCH(bool, tarvelloButton);
     QFETCH(QString, opened);
     QFETCH(bool, exists);
+    QFETCH(bool, told);
     const QTemporaryDir temp;
     vgbFolder.replace(u"<temp>"_s, QDir::toNativeSeparators(temp.path()));
     opened.replace(u"<temp>"_s, QDir::toNativeSeparators(temp.path()));
@@ -157,13 +169,6 @@ void TestHelpWindow::opensTheChosenFile()
     if (storeFolder)
         QVERIFY(WriteSetting(Keys::VgbFolder, vgbFolder).ok());
 
-        // A file that is there goes to the viewer; one that is not is told, with the path looked for.
-        // Notepad tells of a missing file itself, so on Windows it is started all the same.
-#ifdef Q_OS_WIN
-    const bool told = false;
-#else
-    const bool told = !exists;
-#endif
     QList<SeenMessage> seen;
     const bool leftOpen = RunHelp([&](frmHelp &help) {
         if (told)
@@ -182,11 +187,9 @@ void TestHelpWindow::opensTheChosenFile()
     }
 }
 
+#ifndef Q_OS_WIN
 void TestHelpWindow::viewerThatFindsNoProgram()
 {
-#ifdef Q_OS_WIN
-    QSKIP("Notepad opens every text file; only the desktop's xdg-open can find no program for one");
-#else
     // xdg-open ends with 3 when no program on the desktop opens the file, and says so only on
     // its error output: the window tells it, once the viewer has ended, and stays open.
     m_viewer = std::make_unique<StandInProgram>(m_place->path(), u"xdg-open"_s, "exit 3\n");
@@ -202,8 +205,8 @@ void TestHelpWindow::viewerThatFindsNoProgram()
     });
     QVERIFY(leftOpen);
     QCOMPARE(seen[0].text, u"Run-Time Error 53 -File not found: no program opens text files (xdg-open)"_s);
-#endif
 }
+#endif
 
 void TestHelpWindow::usesTheStoredFolderNotTheTypedOne()
 {
@@ -239,20 +242,28 @@ void TestHelpWindow::escDoesNothing()
     QVERIFY(!m_viewer->hasStarted());
 }
 
+void TestHelpWindow::noViewer_data()
+{
+    QTest::addColumn<QByteArray>("variable"); // where the viewer is looked for
+    QTest::addColumn<QString>("viewer");
+
+#ifdef Q_OS_WIN
+    QTest::newRow("no Notepad in the Windows folder") << QByteArray("SystemRoot") << u"notepad.exe"_s;
+#else
+    QTest::newRow("no xdg-open on the search path") << QByteArray("PATH") << u"xdg-open"_s;
+#endif
+}
+
 void TestHelpWindow::noViewer()
 {
+    QFETCH(QByteArray, variable);
+    QFETCH(QString, viewer);
     // Nothing on the search path (no Notepad in the Windows folder) can show a file that is there.
     const QTemporaryDir vgb;
     QVERIFY(writeFile(vgb.path() + u"/vgb.txt"_s, "the emulator's documentation"));
     QVERIFY(WriteSetting(Keys::VgbFolder, QDir::toNativeSeparators(vgb.path())).ok());
     const QTemporaryDir empty;
-#ifdef Q_OS_WIN
-    qputenv("SystemRoot", QDir::toNativeSeparators(empty.path()).toLocal8Bit());
-    const QString viewer = u"notepad.exe"_s;
-#else
-    qputenv("PATH", QFile::encodeName(empty.path()));
-    const QString viewer = u"xdg-open"_s;
-#endif
+    qputenv(variable.constData(), QFile::encodeName(QDir::toNativeSeparators(empty.path())));
     QList<SeenMessage> seen;
     const bool leftOpen = RunHelp([&](frmHelp &help) {
         AnswerNextMessage(seen);

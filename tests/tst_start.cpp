@@ -27,6 +27,7 @@
 #endif
 
 using namespace Qt::StringLiterals;
+using tarvello::test::OnWindows;
 
 namespace {
 
@@ -100,16 +101,19 @@ void TestStart::missingDisplay_data()
 
     const Optional none;
     const auto set = [](const char *text) { return Optional(QByteArray(text)); };
-    QTest::newRow("nothing at all") << none << none << none << none << true;
-    QTest::newRow("empty DISPLAY") << none << none << set("") << none << true;
+    // A Windows session always has its desktop, whatever the variables say.
+    const bool noDisplay = !OnWindows;
+    QTest::newRow("nothing at all") << none << none << none << none << noDisplay;
+    QTest::newRow("empty DISPLAY") << none << none << set("") << none << noDisplay;
     QTest::newRow("X display") << none << none << set(":0") << none << false;
     QTest::newRow("Wayland display") << none << none << none << set("wayland-0") << false;
-    QTest::newRow("xcb asked, no DISPLAY") << set("xcb") << none << none << set("wayland-0") << true;
+    QTest::newRow("xcb asked, no DISPLAY") << set("xcb") << none << none << set("wayland-0") << noDisplay;
     QTest::newRow("xcb asked, DISPLAY") << set("xcb") << none << set(":1") << none << false;
-    QTest::newRow("wayland asked, no display") << set("wayland-egl") << none << set(":1") << none << true;
+    QTest::newRow("wayland asked, no display")
+        << set("wayland-egl") << none << set(":1") << none << noDisplay;
     QTest::newRow("either, one there") << set("wayland;xcb") << none << set(":1") << none << false;
     QTest::newRow("offscreen needs none") << set("offscreen") << none << none << none << false;
-    QTest::newRow("argument over variable") << set("offscreen") << set("xcb") << none << none << true;
+    QTest::newRow("argument over variable") << set("offscreen") << set("xcb") << none << none << noDisplay;
     QTest::newRow("argument offscreen") << set("xcb") << set("offscreen") << none << none << false;
 }
 
@@ -120,10 +124,6 @@ void TestStart::missingDisplay()
     QFETCH(Optional, display);
     QFETCH(Optional, wayland);
     QFETCH(bool, missing);
-#ifdef Q_OS_WIN
-    // A Windows session always has its desktop, whatever the variables say.
-    missing = false;
-#endif
 
     const ScopedVariable qpa("QT_QPA_PLATFORM", platform);
     const ScopedVariable x("DISPLAY", display);
@@ -209,19 +209,23 @@ void TestStart::commandLine_data()
     QTest::addColumn<QString>("output"); // what standard output begins with
     QTest::addColumn<QString>("errors"); // what standard error begins with
 
-    const QString version = u"tarvello "_s + QStringLiteral(TARVELLO_PROJECT_VERSION) + u'\n';
-    QTest::newRow("--help") << QStringList{u"--help"_s} << 0 << Usage << QString();
-    QTest::newRow("-h") << QStringList{u"-h"_s} << 0 << Usage << QString();
+    // On Windows the C library's text mode ends every line in CR LF, as Windows' own programs
+    // write them.
+    const auto lines = [](QString text) { return OnWindows ? text.replace(u'\n', u"\r\n"_s) : text; };
+    const QString usage = lines(Usage);
+    const QString version = lines(u"tarvello "_s + QStringLiteral(TARVELLO_PROJECT_VERSION) + u'\n');
+    QTest::newRow("--help") << QStringList{u"--help"_s} << 0 << usage << QString();
+    QTest::newRow("-h") << QStringList{u"-h"_s} << 0 << usage << QString();
     QTest::newRow("help before a cartridge")
-        << QStringList{u"--help"_s, u"game.gb"_s} << 0 << Usage << QString();
+        << QStringList{u"--help"_s, u"game.gb"_s} << 0 << usage << QString();
     QTest::newRow("--version") << QStringList{u"--version"_s} << 0 << version << QString();
     QTest::newRow("-v") << QStringList{u"-v"_s} << 0 << version << QString();
     QTest::newRow("unknown option") << QStringList{u"--fullscreen"_s} << 2 << QString()
-                                    << u"tarvello: Unknown option 'fullscreen'.\n\n"_s + Usage;
+                                    << lines(u"tarvello: Unknown option 'fullscreen'.\n\n"_s + Usage);
     QTest::newRow("unknown short option") << QStringList{u"-x"_s, u"game.gb"_s} << 2 << QString()
-                                          << u"tarvello: Unknown option 'x'.\n\n"_s + Usage;
+                                          << lines(u"tarvello: Unknown option 'x'.\n\n"_s + Usage);
     QTest::newRow("two cartridges") << QStringList{u"a.gb"_s, u"b.gb"_s} << 2 << QString()
-                                    << u"tarvello: Give one cartridge at most.\n\n"_s + Usage;
+                                    << lines(u"tarvello: Give one cartridge at most.\n\n"_s + Usage);
 #ifndef Q_OS_WIN
     // Qt's own options pass on to Qt: this one then finds no display.
     QTest::newRow("Qt's -platform") << QStringList{u"-platform"_s, u"xcb"_s, u"game.gb"_s} << 1 << QString()
@@ -235,11 +239,6 @@ void TestStart::commandLine()
     QFETCH(int, exitCode);
     QFETCH(QString, output);
     QFETCH(QString, errors);
-#ifdef Q_OS_WIN
-    // The C library's text mode: every line ends in CR LF, as Windows' own programs write them.
-    output.replace(u'\n', u"\r\n"_s);
-    errors.replace(u'\n', u"\r\n"_s);
-#endif
 
     // No display: the command line is read before one is looked for.
     QProcess tarvello;
