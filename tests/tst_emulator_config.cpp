@@ -14,10 +14,6 @@
 #include "tests/support/test_main.h"
 #include "tests/support/test_support.h"
 
-#ifndef Q_OS_WIN
-#include <sys/stat.h>
-#endif
-
 using namespace Qt::StringLiterals;
 using namespace tarvello;
 using tarvello::test::hiddenEntries;
@@ -198,12 +194,15 @@ void TestEmulatorConfig::failedWriteKeepsThePreviousFile_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<int>("number");
+    QTest::addColumn<QStringList>("entries"); // in the folder afterwards: the write left nothing
+
+    const QStringList file{u"VGB-DOS.CFG"_s};
 #ifdef Q_OS_WIN
     // The fault Windows has: a file made read-only by its attribute.
-    QTest::newRow("read-only file") << u"read-only file"_s << 70;
+    QTest::newRow("read-only file") << u"read-only file"_s << 70 << file;
 #else
-    QTest::newRow("disk full") << u"full"_s << 61;
-    QTest::newRow("read-only folder") << u"read-only"_s << 70;
+    QTest::newRow("disk full") << u"full"_s << 61 << QStringList{u"VGB-DOS.CFG"_s, u"filler"_s};
+    QTest::newRow("read-only folder") << u"read-only"_s << 70 << file;
 #endif
 }
 
@@ -211,31 +210,18 @@ void TestEmulatorConfig::failedWriteKeepsThePreviousFile()
 {
     QFETCH(QString, fault);
     QFETCH(int, number);
+    QFETCH(QStringList, entries);
 
     const QString folder = m_dir.path() + u'/' + fault;
+    const QString file = folder + u"/VGB-DOS.CFG"_s;
     QVERIFY(QDir().mkpath(folder));
     const QByteArray previous = "-video 3\r\n-sound 0\r\n(the user's own file)\r\n";
 
-#ifdef Q_OS_WIN
-    const QString file = folder + u"/VGB-DOS.CFG"_s;
-    QVERIFY(writeFile(file, previous));
-    QVERIFY(QFile::setPermissions(file,
-                                  QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther));
-    const platform::Outcome outcome = WriteEmulatorConfig(folder, EmulatorOptions{});
-    const QByteArray after = readFile(file);
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-    QVERIFY(!outcome.ok());
-    QCOMPARE(outcome.error().number, number);
-    QCOMPARE(after, previous);
-    // Nothing is left beside it: the temporary file of the write is gone.
-    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-             QStringList{u"VGB-DOS.CFG"_s});
-#else
     // Root ignores file modes, so root makes the fault on a small volume of its own.
     tarvello::test::SmallVolume volume(folder, 64);
     if (tarvello::test::runningAsRoot() && !volume.mounted())
         QSKIP(qPrintable(volume.why()));
-    QVERIFY(writeFile(folder + u"/VGB-DOS.CFG"_s, previous));
+    QVERIFY(writeFile(file, previous));
 
     if (fault == u"full"_s) {
         if (!volume.mounted())
@@ -244,23 +230,27 @@ void TestEmulatorConfig::failedWriteKeepsThePreviousFile()
     } else if (volume.mounted()) {
         QVERIFY(volume.remountReadOnly());
     } else {
-        // The file too, as on a read-only volume: a writable file in a read-only folder is
+        QVERIFY(tarvello::test::SetFileMode(file, 0444));
+        // The folder too, as on a read-only volume: a writable file in a read-only folder is
         // rewritten in place, which is no fault.
-        QCOMPARE(::chmod(QFile::encodeName(folder + u"/VGB-DOS.CFG"_s).constData(), 0444), 0);
-        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+        if (fault == u"read-only"_s)
+            QVERIFY(tarvello::test::SetFileMode(folder, 0555));
     }
 
     EmulatorOptions options;
     options.background = u"/a/long/path/that/makes/the/file/longer.gif"_s;
     const platform::Outcome outcome = WriteEmulatorConfig(folder, options);
-    ::chmod(QFile::encodeName(folder).constData(), 0755);
-    ::chmod(QFile::encodeName(folder + u"/VGB-DOS.CFG"_s).constData(), 0644);
+    tarvello::test::SetFileMode(folder, 0755);
+    tarvello::test::SetFileMode(file, 0644);
 
     QVERIFY(!outcome.ok());
     QCOMPARE(outcome.error().number, number);
-    QCOMPARE(readFile(folder + u"/VGB-DOS.CFG"_s), previous);
+    QCOMPARE(readFile(file), previous);
+    // Nothing is left beside it: the temporary file of the write is gone.
     QCOMPARE(hiddenEntries(folder), QStringList());
-#endif
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                    QDir::Name),
+             entries);
 }
 
 TARVELLO_TEST_GUILESS_MAIN(TestEmulatorConfig)

@@ -170,20 +170,29 @@ void TestFaultsConfig::refusedWrite_data()
     QTest::addColumn<int>("number");
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("tabAfter"); // the tab in front once the message is closed
+    // What the user types: <emulator> is the emulator folder, <program> the vgb.exe in it,
+    // <place> the test's own folder.
+    QTest::addColumn<QString>("folder");
 
     const QString invalidPath = Messages::SettingsInvalidPath;
-    QTest::newRow("missing folder") << WriteFault::MissingFolder << 76 << invalidPath << 2;
-    QTest::newRow("the emulator folder is a file") << WriteFault::FolderIsAFile << 76 << invalidPath << 2;
+    const QString emulator = u"<emulator>"_s;
+    QTest::newRow("missing folder") << WriteFault::MissingFolder << 76 << invalidPath << 2
+                                    << u"<place>/VGB-DOS v.88"_s;
+    // The program picked where its folder was asked for.
+    QTest::newRow("the emulator folder is a file")
+        << WriteFault::FolderIsAFile << 76 << invalidPath << 2 << u"<program>"_s;
     QTest::newRow("read-only file") << WriteFault::ReadOnlyFile << 70
-                                    << u"Run-Time Error 70 -Permission denied"_s << 0;
+                                    << u"Run-Time Error 70 -Permission denied"_s << 0 << emulator;
 #ifdef Q_OS_WIN
     // A drive letter that the machine does not have is a folder that is not there.
-    QTest::newRow("a drive that does not exist") << WriteFault::NoDrive << 76 << invalidPath << 2;
+    QTest::newRow("a drive that does not exist")
+        << WriteFault::NoDrive << 76 << invalidPath << 2 << missingDriveRoot() + u"VGB"_s;
 #else
     // Made on a small volume of root's own; Windows has no such volume to make.
     QTest::newRow("read-only folder")
-        << WriteFault::ReadOnlyFolder << 70 << u"Run-Time Error 70 -Permission denied"_s << 0;
-    QTest::newRow("disk full") << WriteFault::DiskFull << 61 << u"Run-Time Error 61 -Disk full"_s << 0;
+        << WriteFault::ReadOnlyFolder << 70 << u"Run-Time Error 70 -Permission denied"_s << 0 << emulator;
+    QTest::newRow("disk full") << WriteFault::DiskFull << 61 << u"Run-Time Error 61 -Disk full"_s << 0
+                               << emulator;
 #endif
 }
 
@@ -193,6 +202,7 @@ void TestFaultsConfig::refusedWrite()
     QFETCH(int, number);
     QFETCH(QString, message);
     QFETCH(int, tabAfter);
+    QFETCH(QString, folder);
 
     // The emulator folder as the user set it up earlier, with the file a previous OK wrote.
     // In the system's own form, as the settings dialog gives them.
@@ -201,7 +211,6 @@ void TestFaultsConfig::refusedWrite()
     const QString program = emulator + QDir::separator() + u"vgb.exe"_s;
     QVERIFY(QDir().mkpath(emulator));
 
-#ifndef Q_OS_WIN
     // Root ignores file modes; it makes these faults on a small volume or a bound file instead.
     std::optional<SmallVolume> volume;
     if (runningAsRoot() && (fault == WriteFault::ReadOnlyFolder || fault == WriteFault::DiskFull)) {
@@ -210,22 +219,12 @@ void TestFaultsConfig::refusedWrite()
             QSKIP(qPrintable(volume->why()));
     }
     std::optional<ReadOnlyFile> readOnlyConfig;
-#endif
     QVERIFY(writeFile(config, kPrevious));
     QVERIFY(writeFile(program, "MZ, the emulator's own program"));
 
-    QString folderText = emulator;
-    if (fault == WriteFault::MissingFolder) {
-        folderText = m_place->path() + u"/VGB-DOS v.88"_s;
-    } else if (fault == WriteFault::FolderIsAFile) {
-        folderText = program; // the program picked where its folder was asked for
-    }
-#ifdef Q_OS_WIN
-    if (fault == WriteFault::NoDrive)
-        folderText = missingDriveRoot() + u"VGB"_s;
-    if (fault == WriteFault::ReadOnlyFile)
-        QVERIFY(setMode(config, 0444));
-#else
+    const QString folderText = folder.replace(u"<emulator>"_s, emulator)
+                                   .replace(u"<program>"_s, program)
+                                   .replace(u"<place>"_s, m_place->path());
     if (fault == WriteFault::ReadOnlyFolder) {
         // A read-only volume lets nothing be written; a user's read-only folder would still let
         // its writable file be rewritten in place, so here the file is read-only too.
@@ -243,7 +242,6 @@ void TestFaultsConfig::refusedWrite()
             QSKIP("a full disk can only be made by root, on a small volume of its own");
         QVERIFY(volume->fill());
     }
-#endif
 
     // The user's road: type the folder, press OK, read the message, find the dialog still open.
     QList<SeenMessage> seen;
@@ -275,9 +273,7 @@ void TestFaultsConfig::refusedWrite()
     if (number != 76)
         QCOMPARE(outcome.error().message(), message);
 
-#ifndef Q_OS_WIN
     readOnlyConfig.reset();
-#endif
     if (!runningAsRoot()) {
         QVERIFY(setMode(emulator, 0755));
         QVERIFY(setMode(config, 0644));

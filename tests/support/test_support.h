@@ -201,11 +201,9 @@ bool registryKeyExists(const QString &key);
 void removeRegistryKey(const QString &key);
 #endif
 
-// The faults below only a POSIX system can make; Windows makes its own in the tests.
-#ifndef Q_OS_WIN
-
 /// A small tmpfs mounted on a folder for the life of the object (needs root); lets a test make
-/// a full disk or a read-only folder that root's file modes cannot make.
+/// a full disk or a read-only folder that root's file modes cannot make. Never mounted on
+/// Windows, which has no such volume; why() says so.
 class SmallVolume
 {
 public:
@@ -225,7 +223,8 @@ private:
 };
 
 /// A file that nobody may write, root included, for the life of the object: the file is bound
-/// read-only onto itself (needs root), while its folder stays writable.
+/// read-only onto itself (needs root), while its folder stays writable. Never made on Windows,
+/// where nobody passes over a read-only file; why() says so.
 class ReadOnlyFile
 {
 public:
@@ -240,6 +239,9 @@ private:
     bool m_made = false;
     QString m_why;
 };
+
+// The faults below only a POSIX system can make; Windows makes its own in the tests.
+#ifndef Q_OS_WIN
 
 /// For the life of the object this process obeys file modes, also as root: root's power to read
 /// and search every folder whatever its mode is set aside, and given back at the end.

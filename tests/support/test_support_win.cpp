@@ -181,4 +181,28 @@ bool runningAsRoot()
     return false;
 }
 
+SmallVolume::SmallVolume(const QString &mountPoint, int) : m_mountPoint(mountPoint)
+{
+    m_why = u"Windows has no small volume of a test's own to mount"_s;
+}
+
+SmallVolume::~SmallVolume() = default;
+
+bool SmallVolume::fill()
+{
+    return false;
+}
+
+bool SmallVolume::remountReadOnly()
+{
+    return false;
+}
+
+ReadOnlyFile::ReadOnlyFile(const QString &path) : m_path(path)
+{
+    m_why = u"Windows lets nobody pass over a read-only file, so none is bound"_s;
+}
+
+ReadOnlyFile::~ReadOnlyFile() = default;
+
 } // namespace tarvello::test
