@@ -188,6 +188,7 @@ private Q_SLOTS:
 #ifndef Q_OS_WIN
     void trashKeepsEveryByteOfTheName();
 #endif
+    void showInFolder_data();
     void showInFolder();
     void lastFile_data();
     void lastFile();
@@ -354,12 +355,24 @@ void TestFileMenus::fileMenu()
 
 void TestFileMenus::folderMenu_data()
 {
-    fileMenu_data();
+    QTest::addColumn<MenuBy>("how");
+    QTest::addColumn<QString>("commandLine"); // the file manager's, as recorded; <folder> is the folder
+    QTest::addColumn<QStringList>("arguments");
+
+    // Explorer on Windows, whose stand-in records its exact command line; elsewhere xdg-open,
+    // whose stand-in records none.
+    const QString line = OnWindows ? u"explorer.exe \"<folder>\""_s : QString();
+    const QStringList arguments{u"<folder>"_s};
+    QTest::newRow("right button") << MenuBy::RightButton << line << arguments;
+    QTest::newRow("Menu key") << MenuBy::MenuKey << line << arguments;
+    QTest::newRow("Shift+F10") << MenuBy::ShiftF10 << line << arguments;
 }
 
 void TestFileMenus::folderMenu()
 {
     QFETCH(MenuBy, how);
+    QFETCH(QString, commandLine);
+    QFETCH(QStringList, arguments);
     const std::unique_ptr<StandInProgram> fileManager = StandInFileManager();
     const auto form = OpenWindow(m_roms);
     QVERIFY(form);
@@ -369,11 +382,9 @@ void TestFileMenus::folderMenu()
     QTRY_COMPARE(OpenMenuItems(), QStringList({u"Open in file manager"_s}));
     QVERIFY(PickFromMenu(u"Open in file manager"_s));
     const StartRecord started = fileManager->waitForStart();
-#ifdef Q_OS_WIN
-    QCOMPARE(started.commandLine, u"explorer.exe \""_s + Native(m_roms + u"/saves"_s) + u'"');
-#else
-    QCOMPARE(started.arguments, QStringList{Native(m_roms + u"/saves"_s)});
-#endif
+    const QString folder = Native(m_roms + u"/saves"_s);
+    QCOMPARE(started.commandLine, commandLine.replace(u"<folder>"_s, folder));
+    QCOMPARE(started.arguments, arguments.replaceInStrings(u"<folder>"_s, folder));
     // The lists stay where they were.
     QCOMPARE(form->Dir1->Path(), m_roms);
     form->close();
@@ -471,10 +482,14 @@ void TestFileMenus::moveToTrash_data()
     QTest::addColumn<QString>("answer"); // the message after the move, if any
     QTest::addColumn<QStringList>("listed");
     const QStringList all{u"new.gb"_s, u"Short.gb"_s, u"Tetris.gb"_s, u"Zelda DX.gb"_s};
-    QTest::newRow("Yes") << true << false << QString()
-                         << QStringList({u"new.gb"_s, u"Short.gb"_s, u"Zelda DX.gb"_s});
     QTest::newRow("No") << false << false << QString()
                         << QStringList({u"Short.gb"_s, u"Tetris.gb"_s, u"Zelda DX.gb"_s});
+    // Only the question is tried on Windows: a Yes would touch the machine's own Recycle Bin,
+    // which a test cannot give a folder of its own.
+    if (OnWindows)
+        return;
+    QTest::newRow("Yes") << true << false << QString()
+                         << QStringList({u"new.gb"_s, u"Short.gb"_s, u"Zelda DX.gb"_s});
     // A trash that cannot be made: the file stays, and the list is read again all the same.
     QTest::newRow("no trash") << true << true << QString(Messages::NoTrash) << all;
 }
@@ -485,11 +500,6 @@ void TestFileMenus::moveToTrash()
     QFETCH(bool, trashBlocked);
     QFETCH(QString, answer);
     QFETCH(QStringList, listed);
-#ifdef Q_OS_WIN
-    // Only the question is tried there: a Yes would touch the machine's own Recycle Bin.
-    if (yes)
-        QSKIP("The Recycle Bin is the system's own: a test cannot give it a folder of its own");
-#endif
     const QString trash = QDir::cleanPath(QFile::decodeName(qgetenv("XDG_DATA_HOME")) + u"/Trash"_s);
     if (trashBlocked)
         QVERIFY(writeFile(trash, "a file where the trash would be"));
@@ -571,8 +581,22 @@ void TestFileMenus::trashKeepsEveryByteOfTheName()
 }
 #endif
 
+void TestFileMenus::showInFolder_data()
+{
+    QTest::addColumn<QString>("commandLine"); // as in folderMenu; <roms> is the folder, <file> the file
+    QTest::addColumn<QStringList>("arguments");
+
+    // Explorer opens the folder with the file selected; xdg-open opens the folder.
+    if (OnWindows)
+        QTest::newRow("Explorer") << u"explorer.exe /select,\"<file>\""_s << QStringList{u"/select,<file>"_s};
+    else
+        QTest::newRow("xdg-open") << QString() << QStringList{u"<roms>"_s};
+}
+
 void TestFileMenus::showInFolder()
 {
+    QFETCH(QString, commandLine);
+    QFETCH(QStringList, arguments);
     const std::unique_ptr<StandInProgram> fileManager = StandInFileManager();
     const auto form = OpenWindow(m_roms);
     QVERIFY(form);
@@ -580,12 +604,10 @@ void TestFileMenus::showInFolder()
     QTRY_VERIFY(!OpenMenuItems().isEmpty());
     QVERIFY(PickFromMenu(u"Show in folder"_s));
     const StartRecord started = fileManager->waitForStart();
-#ifdef Q_OS_WIN
-    // Explorer opens the folder with the file selected.
-    QCOMPARE(started.commandLine, u"explorer.exe /select,\""_s + Native(m_roms + u"/Zelda DX.gb"_s) + u'"');
-#else
-    QCOMPARE(started.arguments, QStringList{m_roms});
-#endif
+    const QString file = Native(m_roms + u"/Zelda DX.gb"_s);
+    QCOMPARE(started.commandLine, commandLine.replace(u"<file>"_s, file));
+    QCOMPARE(started.arguments,
+             arguments.replaceInStrings(u"<file>"_s, file).replaceInStrings(u"<roms>"_s, m_roms));
     QCOMPARE(OpenWindows(form.get()).size(), 0);
     form->close();
 }

@@ -266,6 +266,7 @@ private Q_SLOTS:
     void startupFolder();
     void startupDriveNotReady();
     void startupOnAnotherDrive();
+    void lastDirFollowsEveryChange_data();
     void lastDirFollowsEveryChange();
     void userPicksADriveThatIsNotReady();
     void folderThatCannotBeOpened_data();
@@ -601,8 +602,17 @@ void TestMainWindow::startupOnAnotherDrive()
     form->close();
 }
 
+void TestMainWindow::lastDirFollowsEveryChange_data()
+{
+    QTest::addColumn<bool>("driveOpensAtItsRoot"); // else at a folder of its own on it
+
+    // On POSIX a drive opens at its root; on Windows at the system's current folder of that drive.
+    QTest::newRow("another drive and back") << !OnWindows;
+}
+
 void TestMainWindow::lastDirFollowsEveryChange()
 {
+    QFETCH(bool, driveOpensAtItsRoot);
     QVERIFY(QDir().mkpath(Native(m_start + u"/sub/deeper"_s)));
     const OtherDrive other(Native(m_root + u"/volume"_s));
     if (!other.made())
@@ -643,15 +653,14 @@ void TestMainWindow::lastDirFollowsEveryChange()
     QCOMPARE(ReadSetting(Keys::LastDir), m_start);
     QCOMPARE(form->File1->Path(), m_start);
 
-    // The user picks another drive: it opens at its own current folder (on POSIX its root; on
-    // Windows the system's current folder of that drive).
+    // The user picks another drive: it opens at its own current folder.
     form->Drive1->setCurrentIndex(form->Drive1->findText(other.text));
-#ifdef Q_OS_WIN
-    QCOMPARE(dir->Path().left(2).toUpper(), other.folder.left(2).toUpper());
-    QVERIFY(QFileInfo(dir->Path()).isDir());
-#else
-    QCOMPARE(dir->Path(), other.folder);
-#endif
+    if (driveOpensAtItsRoot) {
+        QCOMPARE(dir->Path(), other.folder);
+    } else {
+        QCOMPARE(dir->Path().left(2).toUpper(), other.folder.left(2).toUpper());
+        QVERIFY(QFileInfo(dir->Path()).isDir());
+    }
     QCOMPARE(form->File1->Path(), dir->Path());
     QCOMPARE(ReadSetting(Keys::LastDir), dir->Path());
 
@@ -725,10 +734,8 @@ void TestMainWindow::folderThatCannotBeOpened()
     QVERIFY(row >= 0);
     if (fault == FolderFault::Gone)
         QVERIFY(QDir().rmdir(target));
-#ifndef Q_OS_WIN
     else
-        QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0), 0);
-#endif
+        QVERIFY(SetFileMode(target, 0));
 
     QList<SeenMessage> seen;
     AnswerNextMessage(seen);
@@ -739,9 +746,8 @@ void TestMainWindow::folderThatCannotBeOpened()
         dir->SetListIndex(row);
         QTest::keyClick(dir, Qt::Key_Return);
     }
-#ifndef Q_OS_WIN
-    ::chmod(QFile::encodeName(target).constData(), 0755);
-#endif
+    if (fault == FolderFault::Denied)
+        SetFileMode(target, 0755);
 
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].text, message);
