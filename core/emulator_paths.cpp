@@ -26,10 +26,4 @@ QString GetShortPath(const QString &path, const QString &emulatorFolder, const Q
     return platform::shortPath(path, EmulatorKind(emulatorFolder), emulatorFolder, background);
 }
 
-platform::Result<QString> FindShortPath(const QString &path, const QString &emulatorFolder,
-                                        const QString &background)
-{
-    return platform::findShortPath(path, EmulatorKind(emulatorFolder), emulatorFolder, background);
-}
-
 } // namespace tarvello

@@ -31,8 +31,4 @@ platform::ProgramKind EmulatorKind(const QString &emulatorFolder);
 /// with the background picture given (the one VGB-DOS.CFG names).
 QString GetShortPath(const QString &path, const QString &emulatorFolder, const QString &background);
 
-/// The same, where a volume that does not answer is told apart: 68.
-platform::Result<QString> FindShortPath(const QString &path, const QString &emulatorFolder,
-                                        const QString &background);
-
 } // namespace tarvello

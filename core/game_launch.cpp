@@ -86,13 +86,15 @@ void LaunchGame(LaunchUi &ui, LaunchValues &values, const QString &folder, const
     values.ExeDir = ReadSetting(Keys::VgbFolder);
 
     // Every step from here on stops at its first failure and reports it.
-    if (const platform::Outcome changed = platform::changeDirectory(values.ExeDir); !changed)
-        return ReportLaunchError(ui, changed.error());
+    const platform::Result<platform::ProgramKind> kind =
+        platform::changeDirectoryToProgram(values.ExeDir, JoinFolder(values.ExeDir, EmulatorProgramName));
+    if (!kind)
+        return ReportLaunchError(ui, kind.error());
     values.SelectedFile = JoinFolder(folder, fileName);
     // A cartridge on a volume that does not answer is that volume's error, not a missing file.
     // The background is the one VGB-DOS.CFG names, whose folder a DOS launch mounts too.
-    platform::Result<QString> shortname =
-        FindShortPath(values.SelectedFile, values.ExeDir, ReadSetting(Keys::Background));
+    platform::Result<QString> shortname = platform::findShortPath(
+        values.SelectedFile, kind.value(), values.ExeDir, ReadSetting(Keys::Background));
     if (!shortname)
         return ReportLaunchError(ui, shortname.error());
     values.Shortname = std::move(shortname).value();

@@ -26,6 +26,13 @@ template <typename Answer, typename Call> Result<Answer> askOrNotAnswering(const
     return std::move(*answer);
 }
 
+Result<ProgramKind> enterProgramFolderNow(const QString &folder, const QString &programFile)
+{
+    if (const Outcome changed = system::changeDirectoryNow(folder); !changed)
+        return changed.error();
+    return system::programKindNow(programFile);
+}
+
 } // namespace
 
 namespace {
@@ -83,6 +90,14 @@ ProgramKind programKind(const QString &programFile)
     // A program file that cannot be read is run as the system runs any other.
     return askVolume<ProgramKind>(programFile, [programFile] { return system::programKindNow(programFile); })
         .value_or(ProgramKind::Native);
+}
+
+Result<ProgramKind> changeDirectoryToProgram(const QString &folder, const QString &programFile)
+{
+    // The program file's path leads through the folder, so the call is watched along both.
+    return askVolume<Result<ProgramKind>>(
+               programFile, [folder, programFile] { return enterProgramFolderNow(folder, programFile); })
+        .value_or(notAnswering());
 }
 
 QString shortPath(const QString &path, ProgramKind kind, const QString &emulatorFolder,

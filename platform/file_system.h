@@ -58,6 +58,10 @@ enum class ProgramKind {
 /// The kind of the program file; Native for a file that does not exist.
 ProgramKind programKind(const QString &programFile);
 
+/// changeDirectory to the folder, then programKind of the program file in it, in one call on
+/// their volume: a launch needs both, one after the other. 68 where the volume does not answer.
+Result<ProgramKind> changeDirectoryToProgram(const QString &folder, const QString &programFile);
+
 /// A form of an existing path that a program of the kind can open, or the empty text when the
 /// path does not exist. Never cut short, however long the path is. A DOS program is given the
 /// path on the drives that DOSBox mounts for the emulator in the folder with the background
