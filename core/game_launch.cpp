@@ -92,9 +92,12 @@ void LaunchGame(LaunchUi &ui, LaunchValues &values, const QString &folder, const
         return ReportLaunchError(ui, kind.error());
     values.SelectedFile = JoinFolder(folder, fileName);
     // A cartridge on a volume that does not answer is that volume's error, not a missing file.
-    // The background is the one VGB-DOS.CFG names, whose folder a DOS launch mounts too.
-    platform::Result<QString> shortname = platform::findShortPath(
-        values.SelectedFile, kind.value(), values.ExeDir, ReadSetting(Keys::Background));
+    // The background is the one VGB-DOS.CFG names, whose folder a DOS launch mounts too; a native
+    // emulator's path does not depend on it, so only a DOS launch reads it.
+    const QString background =
+        kind.value() == platform::ProgramKind::Dos ? ReadSetting(Keys::Background) : QString();
+    platform::Result<QString> shortname =
+        platform::findShortPath(values.SelectedFile, kind.value(), values.ExeDir, background);
     if (!shortname)
         return ReportLaunchError(ui, shortname.error());
     values.Shortname = std::move(shortname).value();
