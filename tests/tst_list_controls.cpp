@@ -21,8 +21,6 @@
 
 #ifdef Q_OS_WIN
 #include <windows.h>
-#else
-#include <sys/stat.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -34,18 +32,20 @@ namespace {
 
 /// What a name in the cartridge folder is: a name is hidden by its attribute on Windows, which
 /// has no links of this kind, and by its leading dot elsewhere.
-enum class Entry {
-    File,
-    Folder,
-#ifdef Q_OS_WIN
-    Hidden,
-#else
-    Link,
-    DanglingLink,
-#endif
-};
+enum class Entry { File, Folder, Hidden, Link, DanglingLink };
 /// Why a folder cannot be opened.
 enum class Fault { Missing, File, Denied };
+
+// Hides the file as the system hides one: by its attribute on Windows; elsewhere a name with a
+// leading dot is hidden already.
+bool HideFile(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return SetFileAttributesW(reinterpret_cast<const wchar_t *>(path.utf16()), FILE_ATTRIBUTE_HIDDEN);
+#else
+    return QFileInfo(path).fileName().startsWith(u'.');
+#endif
+}
 
 // A path in the system's own form, as the lists give it ("\" on Windows).
 QString Native(const QString &path)
@@ -78,11 +78,13 @@ private Q_SLOTS:
     void filePattern();
     void otherPatterns_data();
     void otherPatterns();
+    void filesSortWithoutCase_data();
     void filesSortWithoutCase();
     void fileSelectionAndRefresh();
     void fileListKeys();
     void keyAsciiPassedOn_data();
     void keyAsciiPassedOn();
+    void folderEntries_data();
     void folderEntries();
     void folderPathChanges();
     void folderThatCannotBeOpened_data();
@@ -141,14 +143,13 @@ void TestListControls::filePattern_data()
     QTest::newRow("packed cartridge") << u"x.gb.zip"_s << Entry::File << false;
     QTest::newRow("no dot") << u"xgb"_s << Entry::File << false;
     QTest::newRow("folder") << u"folder.gb"_s << Entry::Folder << false;
-#ifdef Q_OS_WIN
-    // Hidden by its attribute; Windows has no links of this kind.
-    QTest::newRow("hidden") << u"secret.gb"_s << Entry::Hidden << false;
-#else
-    QTest::newRow("hidden") << u".secret.gb"_s << Entry::File << false;
+    // Hidden by its attribute on Windows, by its leading dot elsewhere.
+    QTest::newRow("hidden") << (OnWindows ? u"secret.gb"_s : u".secret.gb"_s) << Entry::Hidden << false;
+    // Windows has no links of this kind.
+    if (OnWindows)
+        return;
     QTest::newRow("link to a file") << u"link.gb"_s << Entry::Link << true;
     QTest::newRow("dangling link") << u"dead.gb"_s << Entry::DanglingLink << false;
-#endif
 }
 
 void TestListControls::filePattern()
@@ -167,19 +168,16 @@ void TestListControls::filePattern()
     case Entry::Folder:
         QVERIFY(QDir().mkdir(path));
         break;
-#ifdef Q_OS_WIN
     case Entry::Hidden:
         QVERIFY(MakeFile(u"roms/"_s + name));
-        QVERIFY(SetFileAttributesW(reinterpret_cast<const wchar_t *>(path.utf16()), FILE_ATTRIBUTE_HIDDEN));
+        QVERIFY(HideFile(path));
         break;
-#else
     case Entry::Link:
         QVERIFY(QFile::link(folder + Native(u"/control.gb"_s), path));
         break;
     case Entry::DanglingLink:
         QVERIFY(QFile::link(folder + Native(u"/nothing-here"_s), path));
         break;
-#endif
     }
 
     FileList list(u"*.gb"_s, nullptr);
@@ -223,16 +221,26 @@ void TestListControls::otherPatterns()
     QCOMPARE(Listed(list), listed);
 }
 
-void TestListControls::filesSortWithoutCase()
+void TestListControls::filesSortWithoutCase_data()
 {
-    const QString folder = MakeFolder(u"roms"_s);
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("sorted");
+
     QStringList names{u"b.gb"_s, u"a.gb"_s, u"C.GB"_s, u"A.gb"_s, u"_x.gb"_s, u"10.gb"_s, u"9.gb"_s};
     QStringList sorted{u"10.gb"_s, u"9.gb"_s, u"_x.gb"_s, u"A.gb"_s, u"a.gb"_s, u"b.gb"_s, u"C.GB"_s};
-#ifdef Q_OS_WIN
     // Windows' names are one file whatever their case: "A.gb" would be "a.gb" again.
-    names.removeAll(u"A.gb"_s);
-    sorted.removeAll(u"A.gb"_s);
-#endif
+    if (OnWindows) {
+        names.removeAll(u"A.gb"_s);
+        sorted.removeAll(u"A.gb"_s);
+    }
+    QTest::newRow("digits, marks and letters of either case") << names << sorted;
+}
+
+void TestListControls::filesSortWithoutCase()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, sorted);
+    const QString folder = MakeFolder(u"roms"_s);
     for (const QString &name : std::as_const(names))
         QVERIFY(MakeFile(u"roms/"_s + name));
     FileList list(u"*.gb"_s, nullptr);
@@ -357,19 +365,28 @@ void TestListControls::keyAsciiPassedOn()
     }
 }
 
+void TestListControls::folderEntries_data()
+{
+    QTest::addColumn<bool>("links"); // a link to a folder and one to a file beside the folders
+
+    // Windows has no links of this kind.
+    QTest::newRow(OnWindows ? "folders" : "folders and links") << !OnWindows;
+}
+
 void TestListControls::folderEntries()
 {
+    QFETCH(bool, links);
     const QString open = MakeFolder(u"games/roms"_s);
     MakeFolder(u"games/roms/beta"_s);
     MakeFolder(u"games/roms/Alpha"_s);
     MakeFolder(u"games/roms/gamma boy"_s);
     MakeFolder(u"games/roms/.git"_s);
     QVERIFY(MakeFile(u"games/roms/tetris.gb"_s));
-#ifndef Q_OS_WIN
     // A link to a folder is listed as a folder, a link to a file is not.
-    QVERIFY(QFile::link(m_root + Native(u"/games"_s), open + Native(u"/Linked"_s)));
-    QVERIFY(QFile::link(open + Native(u"/tetris.gb"_s), open + Native(u"/file-link"_s)));
-#endif
+    if (links) {
+        QVERIFY(QFile::link(m_root + Native(u"/games"_s), open + Native(u"/Linked"_s)));
+        QVERIFY(QFile::link(open + Native(u"/tetris.gb"_s), open + Native(u"/file-link"_s)));
+    }
 
     FolderList list(nullptr);
     CheckModel(&list);
@@ -380,9 +397,8 @@ void TestListControls::folderEntries()
     QStringList expected = FolderAndParents(open);
     const int openRow = static_cast<int>(expected.size()) - 1;
     expected << open + Native(u"/Alpha"_s) << open + Native(u"/beta"_s) << open + Native(u"/gamma boy"_s);
-#ifndef Q_OS_WIN
-    expected << open + Native(u"/Linked"_s);
-#endif
+    if (links)
+        expected << open + Native(u"/Linked"_s);
     QCOMPARE(Listed(list), expected);
     QCOMPARE(list.ListIndex(), openRow);
     QCOMPARE(list.List(0), Native(QDir::rootPath()));
@@ -434,14 +450,12 @@ void TestListControls::folderThatCannotBeOpened()
     if (fault == Fault::File) {
         QVERIFY(MakeFile(u"target"_s));
     }
-#ifndef Q_OS_WIN
     if (fault == Fault::Denied) {
         if (runningAsRoot())
             QSKIP("root reads every folder whatever its mode");
         MakeFolder(u"target"_s);
-        QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0), 0);
+        QVERIFY(SetFileMode(target, 0));
     }
-#endif
     MakeFolder(u"shown"_s);
     QVERIFY(MakeFile(u"shown/a.gb"_s));
 
@@ -456,9 +470,8 @@ void TestListControls::folderThatCannotBeOpened()
 
     const platform::Outcome folderOutcome = folders.SetPath(target);
     const platform::Outcome fileOutcome = files.SetPath(target);
-#ifndef Q_OS_WIN
-    ::chmod(QFile::encodeName(target).constData(), 0755);
-#endif
+    if (fault == Fault::Denied)
+        SetFileMode(target, 0755);
 
     QCOMPARE(folderOutcome.number(), number);
     QCOMPARE(fileOutcome.number(), number);
