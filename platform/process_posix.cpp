@@ -138,13 +138,11 @@ Outcome openTextFile(const QString &path, std::function<void(const RunTimeError 
         if (!whenRefused || application == nullptr || !WIFEXITED(status) ||
             WEXITSTATUS(status) != kNoProgramForTheFile)
             return;
-        QMetaObject::invokeMethod(
-            application,
-            [whenRefused] {
-                whenRefused(RunTimeError{ErrorNumber::FileNotFound,
-                                         u"File not found: no program opens text files (xdg-open)"_s});
-            },
-            Qt::QueuedConnection);
+        // Told as a handler of its own, never inside a wait of the windows for a volume.
+        callLater(application, [whenRefused] {
+            whenRefused(RunTimeError{ErrorNumber::FileNotFound,
+                                     u"File not found: no program opens text files (xdg-open)"_s});
+        });
     };
     return askVolume<Outcome>(viewer,
                               [viewer, path, whenEnded] { return startDirect(viewer, {path}, whenEnded); })

@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QThread>
 
 #include "platform/volume_calls_system.h"
 
@@ -413,6 +414,13 @@ struct Delivery
 
 void callLater(QObject *receiver, std::function<void()> call)
 {
+    // The stand-in is made on the receiver's thread; what comes there first only posts the call.
+    if (receiver->thread() != QThread::currentThread()) {
+        QMetaObject::invokeMethod(
+            receiver, [receiver, call = std::move(call)]() mutable { callLater(receiver, std::move(call)); },
+            Qt::QueuedConnection);
+        return;
+    }
     QCoreApplication::postEvent(new LaterCallTarget(receiver), new LaterCall(std::move(call)));
 }
 

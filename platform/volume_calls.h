@@ -61,7 +61,7 @@ bool volumeBusy(const QString &path);
 /// Runs the call a moment later on the receiver's thread, from its event loop, as a queued call
 /// does, but never inside a wait for a volume there: a call that comes due while the windows
 /// wait runs after the wait, in its turn, so that no handler runs inside another. Never once the
-/// receiver is gone. Made on the receiver's thread.
+/// receiver is gone. Asked for from any thread, as long as the receiver lives meanwhile.
 void callLater(QObject *receiver, std::function<void()> call);
 
 /// runOnVolume without waiting for it here: a thread of its own waits, and `ended` then runs on

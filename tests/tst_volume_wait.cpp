@@ -253,6 +253,7 @@ void TestVolumeWait::laterCallsWaitForTheEnd_data()
 {
     QTest::addColumn<QString>("how"); // how the calls were asked for
     QTest::newRow("asked for before the wait") << u"later"_s;
+    QTest::newRow("asked for from another thread during the wait") << u"thread"_s;
     QTest::newRow("the end of a volume call, told during the wait") << u"volume"_s;
 }
 
@@ -276,7 +277,7 @@ void TestVolumeWait::laterCallsWaitForTheEnd()
         };
     };
     const auto ask = [&](QObject *receiver, const QString &name) {
-        if (how == u"later"_s) {
+        if (how != u"volume"_s) {
             platform::callLater(receiver, record(name));
             return;
         }
@@ -289,14 +290,16 @@ void TestVolumeWait::laterCallsWaitForTheEnd()
         ask(gone.get(), u"gone"_s);
         ask(form.get(), u"second"_s);
     };
-    // Later calls asked for before the wait come due in its first look at the events; the ends
-    // of volume calls are told once the wait shows.
+    // Later calls asked for before the wait come due in its first look at the events; the
+    // others are asked for once the wait shows.
     if (how == u"later"_s)
         askAll();
     inWait.store(true);
     const bool answered = platform::runOnVolume(folder, [&] {
         std::this_thread::sleep_for(platform::VolumeGlance * 2);
-        if (how != u"later"_s)
+        if (how == u"thread"_s)
+            askAll();
+        else if (how == u"volume"_s)
             QMetaObject::invokeMethod(form.get(), askAll);
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     });
@@ -306,7 +309,7 @@ void TestVolumeWait::laterCallsWaitForTheEnd()
     // The ends of volume calls come from threads of their own, in no order of their asking.
     const auto inOrder = [&] {
         QStringList seen = ran;
-        if (how != u"later"_s)
+        if (how == u"volume"_s)
             seen.sort();
         return seen;
     };
