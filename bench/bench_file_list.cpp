@@ -2,9 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How long the file list takes to fill from a folder of N cartridges and N other files, against
 // a plain read of the same folder with the same case-free match and sort in the same process;
-// then, at the largest N, how long typing a letter, scrolling and selecting take. Run on demand:
+// then, at 100,000 (or the largest N asked for), how long typing a letter, scrolling and selecting
+// take. Run on demand:
 //   QT_QPA_PLATFORM=offscreen build-bench/bench/bench_file_list [N ...]
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -88,28 +90,36 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         counts.push_back(std::atoi(argv[i]));
     if (counts.empty())
-        counts = {1'000, 10'000, 100'000};
+        counts = {1'000, 10'000, 100'000, 1'000'000};
 
     std::printf("File list: N cartridges (\"*.gb\" in mixed case) and N other files\n");
     windows::FileList files(u"*.gb"_s, nullptr);
     files.resize(193, 136); // 2895 x 2040 twips at 96 dpi
     files.show();
+    const int interactAt =
+        std::find(counts.begin(), counts.end(), 100'000) != counts.end() ? 100'000 : counts.back();
     for (const int count : counts) {
+        // Two million files take a while to make, so the largest folder is timed fewer times.
+        const int rounds = count >= 1'000'000 ? 3 : 7;
         QTemporaryDir dir;
         MakeCartridgeFolder(dir.path(), count);
-        const qsizetype expected = PlainCartridgeRead(dir.path()).size(); // also warms the cache
-        const double floor = MedianMilliseconds([&] { (void)PlainCartridgeRead(dir.path()); });
-        const double filled = MedianMilliseconds([&] {
-            (void)files.SetPath(dir.path());
-            QApplication::processEvents(); // entries ready and shown
-        });
+        const auto expected =
+            static_cast<qsizetype>(PlainCartridgeRead(dir.path()).size()); // warms the cache too
+        const double floor = BestMilliseconds([&] { (void)PlainCartridgeRead(dir.path()); });
+        const double filled = MedianMilliseconds(
+            [&] {
+                (void)files.SetPath(dir.path());
+                QApplication::processEvents(); // entries ready and shown
+            },
+            rounds);
         if (files.ListCount() != expected) {
             std::printf("the file list holds %d names, the plain read %lld\n", files.ListCount(),
                         static_cast<long long>(expected));
             return 1;
         }
-        PrintRatio(u"file list filled and shown, N=%1"_s.arg(count), filled, floor, 2.0);
-        if (count == counts.back())
+        PrintRatio(u"file list filled and shown, N=%1"_s.arg(count), filled, floor,
+                   count >= 100'000 ? 1.3 : 2.0);
+        if (count == interactAt)
             MeasureInteraction(files);
     }
     return 0;

@@ -28,12 +28,12 @@ int main(int argc, char **argv)
     const QString big = QDir(dir.path()).canonicalPath() + u"/big"_s;
     QDir().mkpath(big);
     MakeSubfolders(big, count);
-    const qsizetype expected = PlainSubfolderRead(big).size();
+    const auto expected = static_cast<qsizetype>(PlainSubfolderRead(big).size());
 
     windows::FolderList folders(nullptr);
     folders.resize(97, 111); // 1455 x 1665 twips at 96 dpi
     folders.show();
-    const double floor = MedianMilliseconds([&] { (void)PlainSubfolderRead(big); });
+    const double floor = BestMilliseconds([&] { (void)PlainSubfolderRead(big); });
     // The list does nothing for the folder it already shows: each round starts one level up.
     const double opened = MedianMilliseconds(
         [&] {

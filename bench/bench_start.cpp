@@ -122,8 +122,15 @@ int main(int argc, char **argv)
     // At each size: Tarvello opening the folder, against a bare window with one line of text that
     // first reads the same folder once as plainly as a file list can.
     constexpr int Rounds = 15;
-    for (const auto &[folder, what] : {std::pair{small, u"start-up, 3,000 cartridges, shown and idle"_s},
-                                       std::pair{large, u"start-up, 100,000 cartridges, shown and idle"_s}}) {
+    struct Size
+    {
+        QString folder;
+        QString what;
+        double target;
+    };
+    for (const auto &[folder, what, target] :
+         {Size{small, u"start-up, 3,000 cartridges, shown and idle"_s, 1.2},
+          Size{large, u"start-up, 100,000 cartridges, shown and idle"_s, 1.3}}) {
         OpenAtStart(config, folder);
         const QByteArray folderBytes = QFile::encodeName(folder);
         std::vector<double> tarvelloTimes, floorTimes, bareTimes;
@@ -141,7 +148,7 @@ int main(int argc, char **argv)
                 bareTimes.push_back(c.milliseconds);
             }
         }
-        PrintRatio(what, Median(tarvelloTimes), Median(floorTimes), 1.3);
+        PrintRatio(what, Median(tarvelloTimes), Median(floorTimes), target);
         std::printf("  floor: a window with one line of text %.2f ms, and one plain read of the folder\n",
                     Median(bareTimes));
     }
@@ -155,8 +162,8 @@ int main(int argc, char **argv)
     const double tarvelloMb = static_cast<double>(Median(tarvelloPeaks)) / 1024.0;
     const double bareMb = static_cast<double>(Median(barePeaks)) / 1024.0;
     const double more = tarvelloMb - bareMb;
-    std::printf("%-44s %9.1f MB  floor %9.1f MB  %+5.1f MB (target <= +30 MB) %s\n",
+    std::printf("%-44s %9.1f MB  floor %9.1f MB  %+5.1f MB (target <= +25 MB) %s\n",
                 "peak memory, 100,000 cartridges listed", tarvelloMb, bareMb, more,
-                more <= 30.0 ? "ok" : "MISSED");
+                more <= 25.0 ? "ok" : "MISSED");
     return 0;
 }

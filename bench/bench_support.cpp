@@ -49,6 +49,20 @@ double MedianMilliseconds(const std::function<void()> &run, int rounds, const st
     return times[times.size() / 2];
 }
 
+double BestMilliseconds(const std::function<void()> &run, int rounds)
+{
+    double best = -1;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        const double taken = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        if (best < 0 || taken < best)
+            best = taken;
+    }
+    return best;
+}
+
 qint64 MonotonicNanoseconds()
 {
     timespec now{};

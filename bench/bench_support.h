@@ -12,6 +12,10 @@ namespace tarvello::bench {
 double MedianMilliseconds(const std::function<void()> &run, int rounds = 7,
                           const std::function<void()> &setup = {});
 
+/// The best of several timed runs, in milliseconds: what the work costs when nothing else on
+/// the machine gets in its way, as a floor is meant.
+double BestMilliseconds(const std::function<void()> &run, int rounds = 5);
+
 /// The system's monotonic clock, the same in every process, so that a child's report can be
 /// set against the moment its parent started it.
 qint64 MonotonicNanoseconds();

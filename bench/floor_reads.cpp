@@ -4,59 +4,67 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
-#include <utility>
-#include <vector>
 
 #include <QFile>
 
 #include <dirent.h>
-#include <strings.h>
 #include <sys/stat.h>
-
-using namespace Qt::StringLiterals;
 
 namespace tarvello::bench {
 
 namespace {
 
-// Each name folded once, then plain comparisons: the cheapest case-free sort of QStrings.
-QStringList SortedWithoutCase(std::vector<std::pair<QString, QString>> &keyed)
+unsigned char Folded(char c)
 {
-    std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
-        if (const int order = a.first.compare(b.first); order != 0)
-            return order < 0;
-        return a.second < b.second;
-    });
-    QStringList names;
-    names.reserve(static_cast<qsizetype>(keyed.size()));
-    for (auto &entry : keyed)
-        names.append(std::move(entry.second));
-    return names;
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
 }
 
-template <typename Keep> QStringList PlainRead(const QString &folder, Keep keep)
+// ASCII letters folded byte by byte, names that differ only in case by their bytes.
+bool Before(const char *a, const char *b)
 {
-    std::vector<std::pair<QString, QString>> keyed;
+    const char *x = a, *y = b;
+    while (*x != '\0' && Folded(*x) == Folded(*y)) {
+        ++x;
+        ++y;
+    }
+    if (Folded(*x) != Folded(*y))
+        return Folded(*x) < Folded(*y);
+    return std::strcmp(a, b) < 0;
+}
+
+template <typename Keep> PlainNames PlainRead(const QString &folder, Keep keep)
+{
+    PlainNames names;
     DIR *dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
-        return {};
+        return names;
     while (const dirent *entry = ::readdir(dir)) {
         if (entry->d_name[0] == '.' || !keep(dir, entry))
             continue;
-        QString name = QFile::decodeName(entry->d_name);
-        if (!keep.byName(name))
-            continue;
-        keyed.emplace_back(name.toCaseFolded(), std::move(name));
+        names.starts.push_back(names.bytes.size());
+        names.bytes.append(entry->d_name, std::strlen(entry->d_name) + 1);
     }
     ::closedir(dir);
-    return SortedWithoutCase(keyed);
+    const char *const bytes = names.bytes.data();
+    std::sort(names.starts.begin(), names.starts.end(),
+              [bytes](std::size_t a, std::size_t b) { return Before(bytes + a, bytes + b); });
+    return names;
+}
+
+bool EndsWithGb(const char *name)
+{
+    const std::size_t size = std::strlen(name);
+    return size >= 3 && name[size - 3] == '.' && Folded(name[size - 2]) == 'g' &&
+           Folded(name[size - 1]) == 'b';
 }
 
 struct Cartridges
 {
-    bool operator()(DIR *, const dirent *entry) const { return entry->d_type == DT_REG; }
-    bool byName(const QString &name) const { return name.endsWith(u".gb"_s, Qt::CaseInsensitive); }
+    bool operator()(DIR *, const dirent *entry) const
+    {
+        return entry->d_type == DT_REG && EndsWithGb(entry->d_name);
+    }
 };
 
 struct Subfolders
@@ -70,17 +78,16 @@ struct Subfolders
         };
         return ::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
     }
-    bool byName(const QString &) const { return true; }
 };
 
 } // namespace
 
-QStringList PlainCartridgeRead(const QString &folder)
+PlainNames PlainCartridgeRead(const QString &folder)
 {
     return PlainRead(folder, Cartridges{});
 }
 
-QStringList PlainSubfolderRead(const QString &folder)
+PlainNames PlainSubfolderRead(const QString &folder)
 {
     return PlainRead(folder, Subfolders{});
 }
@@ -92,9 +99,8 @@ QString LastCartridgeListed(const QString &folder)
         return {};
     std::string last;
     while (const dirent *entry = ::readdir(dir)) {
-        const std::size_t size = std::strlen(entry->d_name);
-        if (size >= 3 && ::strncasecmp(entry->d_name + size - 3, ".gb", 3) == 0)
-            last.assign(entry->d_name, size);
+        if (EndsWithGb(entry->d_name))
+            last.assign(entry->d_name);
     }
     ::closedir(dir);
     return QFile::decodeName(QByteArray::fromStdString(last));
