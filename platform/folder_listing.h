@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <vector>
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -33,6 +35,28 @@ private:
     QByteArray m_asciiSuffix; // the same suffix when it is ASCII, for a test on the bytes
 };
 
+/// Names by the exact bytes the folder gave them (native_names.h), held in one buffer and in an
+/// order of their own; a name is made a text only when it is asked for, so a list of a million
+/// names costs no object for each.
+class NameList
+{
+public:
+    qsizetype size() const { return static_cast<qsizetype>(m_starts.size()); }
+    bool isEmpty() const { return m_starts.empty(); }
+    /// The bytes of the name at i.
+    QByteArrayView nameAt(qsizetype i) const;
+    /// The name at i as textOfName makes it, every byte kept.
+    QString textAt(qsizetype i) const;
+    /// The first name whose text is the text given; -1 when none is.
+    qsizetype indexOf(QStringView text) const;
+
+private:
+    friend class FolderListing;
+
+    QByteArray m_bytes;              // the names, each ended by a NUL, in the folder's order
+    std::vector<qsizetype> m_starts; // where each name begins, in the list's order
+};
+
 /// One read of a folder: the subfolders and the regular files (links followed) by the exact
 /// bytes of their names, without the hidden names that begin with ".", in the folder's order.
 /// Both lists can take their entries from the same read; a name is made a text only when it is
@@ -49,8 +73,16 @@ public:
     /// The names of the files that match the pattern, unsorted.
     QStringList files(const NamePattern &pattern) const;
 
+    /// The subfolders' names sorted without regard to case: by their texts folded, and names
+    /// that fold alike by their texts, so that the order never depends on the folder's. ASCII
+    /// names are compared on their bytes; only the others are decoded, and only for the sort.
+    NameList sortedFolders() const;
+    /// The names of the files that match the pattern, in the same order.
+    NameList sortedFiles(const NamePattern &pattern) const;
+
 private:
     void add(QByteArrayView name, bool folder);
+    template <typename Keep> NameList sorted(char kind, Keep keep) const;
 
     // Every entry as one byte for its kind ('d' or 'f'), its name and a NUL, one after another:
     // a listing of a hundred thousand names costs one buffer, not an object for each.
@@ -67,9 +99,6 @@ Outcome openFolder(const QString &folder);
 
 /// The path in one form for every list: absolute, clean, with the system's separators.
 QString absoluteFolder(const QString &path);
-
-/// Sorts the names without regard to case; names that differ only in case keep a fixed order.
-void sortWithoutCase(QStringList &names);
 
 /// Deletes the file (never a folder), named by its exact bytes.
 Outcome deleteFile(const QString &path);

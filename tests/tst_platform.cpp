@@ -3,6 +3,7 @@
 // The platform layer: error numbers, command-line words, short paths, the current folder,
 // process start and whole-file writes, each against the real system.
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <future>
@@ -12,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -78,6 +80,39 @@ QString Kept(const QString &text)
 }
 #endif
 
+// The order the lists have always shown, made on the names' texts: each text folded, and texts
+// that fold alike by the texts themselves.
+QStringList SortedAsTexts(QStringList names)
+{
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        if (const int order = a.toCaseFolded().compare(b.toCaseFolded()); order != 0)
+            return order < 0;
+        return a < b;
+    });
+    return names;
+}
+
+QStringList Texts(const NameList &names)
+{
+    QStringList texts;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        texts.append(names.textAt(i));
+    return texts;
+}
+
+// The same names as both files and folders: each list sorted on the bytes, against the texts.
+void CompareSortWithTexts(const QByteArrayList &names, const QString &pattern)
+{
+    FolderListing listing;
+    for (const QByteArray &name : names) {
+        listing.addFile(name);
+        listing.addFolder(name);
+    }
+    const NamePattern files(pattern);
+    QCOMPARE(Texts(listing.sortedFiles(files)), SortedAsTexts(listing.files(files)));
+    QCOMPARE(Texts(listing.sortedFolders()), SortedAsTexts(listing.folders()));
+}
+
 } // namespace
 
 class TestPlatform : public QObject
@@ -95,6 +130,9 @@ private Q_SLOTS:
     void charactersBeyondTheBasicPlane();
     void patternOnBytes_data();
     void patternOnBytes();
+    void namesSortOnTheirBytesAsTheirTexts_data();
+    void namesSortOnTheirBytesAsTheirTexts();
+    void randomNamesSortAsTheirTexts();
     void settingsValuesRoundTrip();
     void errorMessage();
     void errorNumbers_data();
@@ -377,6 +415,100 @@ void TestPlatform::patternOnBytes()
     QFETCH(bool, matches);
     QCOMPARE(NamePattern(pattern).matchesName(name), matches);
     QCOMPARE(NamePattern(pattern).matches(textOfName(name)), matches);
+}
+
+void TestPlatform::namesSortOnTheirBytesAsTheirTexts_data()
+{
+    QTest::addColumn<QByteArrayList>("names");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QByteArrayList>("sorted");
+
+    // "_" lies between "Z" and "a": folded first, it comes before every letter.
+    QTest::newRow("ASCII, ties in case")
+        << QByteArrayList{"b.gb", "a.gb", "B.gb", "A.gb", "_x.gb", "10.gb", "9.gb"} << u"*.gb"_s
+        << QByteArrayList{"10.gb", "9.gb", "_x.gb", "A.gb", "a.gb", "B.gb", "b.gb"};
+    QTest::newRow("the suffix in any case") << QByteArrayList{"c.GB", "b.gB", "a.Gb", "d.gb", "e.gbc", "f.g"}
+                                            << u"*.gb"_s << QByteArrayList{"a.Gb", "b.gB", "c.GB", "d.gb"};
+    QTest::newRow("a prefix before the longer name")
+        << QByteArrayList{"ab.gb", "a.gb", "AB.gb", "A.gb", "a.gbx"} << u"*"_s
+        << QByteArrayList{"A.gb", "a.gb", "a.gbx", "AB.gb", "ab.gb"};
+    QTest::newRow("alike past the first 16 bytes")
+        << QByteArrayList{"Super Mario Land 2.gb", "SUPER MARIO LAND.gb", "super mario land 2.GB",
+                          "Super Mario Land.gb", "Super Mario Land 10.gb"}
+        << u"*.gb"_s
+        << QByteArrayList{"Super Mario Land 10.gb", "Super Mario Land 2.gb", "super mario land 2.GB",
+                          "SUPER MARIO LAND.gb", "Super Mario Land.gb"};
+    // The Kelvin sign and the long s fold to ASCII letters, and sort among them.
+    QTest::newRow("letters that fold to ASCII")
+        << QByteArrayList{"l.gb", "\xe2\x84\xaa.gb", "k.gb", "K.gb", "s.gb", "\xc5\xbf.gb", "t.gb"}
+        << u"*.gb"_s
+        << QByteArrayList{"K.gb", "k.gb", "\xe2\x84\xaa.gb", "l.gb", "s.gb", "\xc5\xbf.gb", "t.gb"};
+    QTest::newRow("accented letters in both cases")
+        << QByteArrayList{"\xc3\xa9mile.gb", "\xc3\x89mile.gb", "emile.gb", "Zebra.gb", "\xc3\x89MILE.gb"}
+        << u"*.gb"_s
+        << QByteArrayList{"emile.gb", "Zebra.gb", "\xc3\x89MILE.gb", "\xc3\x89mile.gb", "\xc3\xa9mile.gb"};
+    // A byte that is not UTF-8 is kept as U+DC80..U+DCFF: after a character beyond the basic
+    // plane (its high half is lower), before the private use area. Qt's folding makes it U+FFFD
+    // in a name where it changes a letter, so "pok\xe9mon" has always come before "Pok\xe9mon".
+    QTest::newRow("bytes that are not UTF-8")
+        << QByteArrayList{"Pok\xe9mon.gb",   "pok\xe9mon.gb",       "Pokemon.gb", "\xff.gb",
+                          "\xee\x80\x80.gb", "\xf0\x9f\x98\x80.gb", "\x80.gb",    "z.gb"}
+        << u"*.gb"_s
+        << QByteArrayList{"Pokemon.gb",          "pok\xe9mon.gb", "Pok\xe9mon.gb", "z.gb",
+                          "\xf0\x9f\x98\x80.gb", "\x80.gb",       "\xff.gb",       "\xee\x80\x80.gb"};
+    QTest::newRow("full-width letters")
+        << QByteArrayList{"\xef\xbd\x81.gb", "\xef\xbc\xa1.gb", "b.gb", "A.gb"} << u"*.gb"_s
+        << QByteArrayList{"A.gb", "b.gb", "\xef\xbc\xa1.gb", "\xef\xbd\x81.gb"};
+    QTest::newRow("an ASCII name and the same with a kept byte")
+        << QByteArrayList{"ab\xe9", "AB", "ab", "Ab\xe9"} << u"*"_s
+        << QByteArrayList{"AB", "ab", "ab\xe9", "Ab\xe9"};
+    QTest::newRow("nothing") << QByteArrayList{} << u"*.gb"_s << QByteArrayList{};
+}
+
+void TestPlatform::namesSortOnTheirBytesAsTheirTexts()
+{
+    QFETCH(QByteArrayList, names);
+    QFETCH(QString, pattern);
+    QFETCH(QByteArrayList, sorted);
+
+    FolderListing listing;
+    for (const QByteArray &name : std::as_const(names))
+        listing.addFile(name);
+    const NameList files = listing.sortedFiles(NamePattern(pattern));
+    QByteArrayList bytes;
+    for (qsizetype i = 0; i < files.size(); ++i)
+        bytes.append(files.nameAt(i).toByteArray());
+    QCOMPARE(bytes, sorted);
+    CompareSortWithTexts(names, pattern);
+}
+
+void TestPlatform::randomNamesSortAsTheirTexts()
+{
+    // Names from a few bytes that make ties in case, half of them ASCII alone, the others with
+    // UTF-8 letters and bytes that are not UTF-8; a third begin alike in more than 16 bytes, so
+    // that the sort must look past the beginning of a name that it keeps aside.
+    const QByteArray ascii("aAbB_.gGkK");
+    const QByteArray any = ascii + "\xc3\xa9\x89\xe9\xe2\x84\xaa\xf0\x9f\x98\x80";
+    for (quint32 seed = 1; seed <= 300; ++seed) {
+        QRandomGenerator generator(seed);
+        QByteArrayList names;
+        for (int n = 0; n < 40; ++n) {
+            QByteArray name;
+            if (generator.bounded(3) == 0)
+                name = generator.bounded(2) == 0 ? "Super Mario Land" : "SUPER MARIO LAND";
+            const QByteArray &letters = generator.bounded(2) == 0 ? ascii : any;
+            for (int length = generator.bounded(1, 7); length > 0; --length)
+                name += letters.at(generator.bounded(static_cast<int>(letters.size())));
+            if (generator.bounded(2) == 0)
+                name += generator.bounded(2) == 0 ? ".gb" : ".GB";
+            names.append(name);
+        }
+        CompareSortWithTexts(names, u"*.gb"_s);
+        if (QTest::currentTestFailed()) {
+            qWarning("the names: %s", names.join('/').toHex(' ').constData());
+            return;
+        }
+    }
 }
 
 #ifndef Q_OS_WIN

@@ -254,15 +254,15 @@ platform::Outcome FolderList::SetPath(const QString &folder)
     platform::Result<platform::FolderListing> read = platform::readFolder(path);
     if (!read)
         return read.error();
-    QStringList subfolders = read.value().folders();
-    platform::sortWithoutCase(subfolders);
+    const platform::NameList subfolders = read.value().sortedFolders();
 
     QStringList entries{path};
     for (QString parent = ParentOf(path); parent != entries.first(); parent = ParentOf(parent))
         entries.prepend(parent);
     const int openRow = static_cast<int>(entries.size()) - 1;
-    for (const QString &name : std::as_const(subfolders))
-        entries.append(JoinFolder(path, name));
+    entries.reserve(entries.size() + subfolders.size());
+    for (qsizetype i = 0; i < subfolders.size(); ++i)
+        entries.append(JoinFolder(path, subfolders.textAt(i)));
 
     m_path = path;
     platform::rememberFolder(m_path);
@@ -356,9 +356,8 @@ platform::Outcome FileList::SetPath(const QString &folder)
 
 platform::Outcome FileList::Show(const QString &path, platform::FolderListing &listing)
 {
-    QStringList names = listing.files(platform::NamePattern(m_pattern));
-    listing.clear(); // the sort of a large folder needs the memory more
-    platform::sortWithoutCase(names);
+    platform::NameList names = listing.sortedFiles(platform::NamePattern(m_pattern));
+    listing.clear(); // the names have a buffer of their own, and the read is done with
     m_path = path;
     m_names->SetNames(std::move(names));
     return {};
@@ -383,12 +382,12 @@ platform::Outcome FileList::Refresh()
 QString FileList::FileName() const
 {
     const int index = ListIndex();
-    return index < 0 ? QString() : m_names->Names().at(index);
+    return index < 0 ? QString() : m_names->Names().textAt(index);
 }
 
 QString FileList::List(int index) const
 {
-    return index >= 0 && index < ListCount() ? m_names->Names().at(index) : QString();
+    return index >= 0 && index < ListCount() ? m_names->Names().textAt(index) : QString();
 }
 
 int FileList::ListIndex() const
@@ -403,6 +402,11 @@ void FileList::SetListIndex(int index)
         clearSelection();
     else
         setCurrentIndex(m_names->index(index));
+}
+
+int FileList::IndexOf(const QString &name) const
+{
+    return static_cast<int>(m_names->Names().indexOf(name));
 }
 
 QString FileList::FilePath(int index) const
@@ -473,8 +477,11 @@ bool FileList::OwnKey(const QKeyEvent &event)
 
 bool FileList::EntryBeginsWith(int row, const QString &letter) const
 {
-    // Only a name that begins with a byte that is not UTF-8 needs its readable form here.
-    const QString &name = m_names->Names().at(row);
+    // Only the name's first character is read, from at most its first four bytes, so that a
+    // search through a hundred thousand names stays immediate; a name that begins with a byte
+    // that is not UTF-8 needs its readable form here.
+    const QByteArrayView bytes = m_names->Names().nameAt(row);
+    const QString name = platform::textOfName(bytes.first(std::min<qsizetype>(bytes.size(), 4)));
     if (!name.isEmpty() && platform::isForeignByte(name.front()))
         return platform::readableName(name.first(1)).startsWith(letter, Qt::CaseInsensitive);
     return QStringView(name).startsWith(letter, Qt::CaseInsensitive);

@@ -185,6 +185,8 @@ public:
     int ListIndex() const override;
     void SetListIndex(int index) override;
 
+    /// The index of the entry that List gives as the name; -1 when none does.
+    int IndexOf(const QString &name) const;
     /// The full path of the entry's file.
     QString FilePath(int index) const;
 

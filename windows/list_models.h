@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QStringList>
 
+#include "platform/folder_listing.h"
 #include "platform/native_names.h"
 
 namespace tarvello::windows {
@@ -66,19 +67,20 @@ private:
     int m_openRow = 0;
 };
 
-/// The file list's names.
+/// The file list's names, kept as the folder's bytes; a name is decoded only when it is drawn or
+/// asked for.
 class FileNameModel final : public QAbstractListModel
 {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void SetNames(QStringList names)
+    void SetNames(platform::NameList names)
     {
         beginResetModel();
         m_names = std::move(names);
         endResetModel();
     }
-    const QStringList &Names() const { return m_names; }
+    const platform::NameList &Names() const { return m_names; }
 
     int rowCount(const QModelIndex &parent = {}) const override
     {
@@ -89,11 +91,11 @@ public:
     {
         if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_names.size())
             return {};
-        return platform::readableName(m_names.at(index.row()));
+        return platform::readableName(m_names.textAt(index.row()));
     }
 
 private:
-    QStringList m_names;
+    platform::NameList m_names;
 };
 
 } // namespace tarvello::windows

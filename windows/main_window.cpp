@@ -237,12 +237,9 @@ void Form1::SelectLastFile()
     const QString name = last.mid(split);
     if (platform::absoluteFolder(last.left(split)) != File1->Path())
         return;
-    for (int i = 0; i < File1->ListCount(); ++i) {
-        if (File1->List(i) == name) {
-            File1->SetListIndex(i);
-            File1->scrollTo(File1->model()->index(i, 0), QAbstractItemView::PositionAtCenter);
-            return;
-        }
+    if (const int row = File1->IndexOf(name); row >= 0) {
+        File1->SetListIndex(row);
+        File1->scrollTo(File1->model()->index(row, 0), QAbstractItemView::PositionAtCenter);
     }
 }
 
@@ -360,12 +357,9 @@ void Form1::OpenCartridge(const QString &path)
         return;
     }
     bool selected = false;
-    for (int i = 0; fileKind.value() == platform::PathKind::File && !selected && i < File1->ListCount();
-         ++i) {
-        if (File1->List(i) == name) {
-            File1->SetListIndex(i);
-            selected = File1->FileName() == name;
-        }
+    if (const int row = fileKind.value() == platform::PathKind::File ? File1->IndexOf(name) : -1; row >= 0) {
+        File1->SetListIndex(row);
+        selected = File1->FileName() == name;
     }
     if (!selected) {
         MessageBox::Show(this, Messages::NoFilenameGiven);
