@@ -243,7 +243,7 @@ FolderList::FolderList(SharedFolderRead *sharedRead, QWidget *parent)
     if (!SetPath(platform::currentFolder()))
         m_path = platform::absoluteFolder(platform::currentFolder());
     if (m_entries->rowCount() == 0)
-        m_entries->SetEntries({m_path}, 0);
+        m_entries->SetEntries({m_path}, {});
 }
 
 platform::Outcome FolderList::SetPath(const QString &folder)
@@ -254,20 +254,14 @@ platform::Outcome FolderList::SetPath(const QString &folder)
     platform::Result<platform::FolderListing> read = platform::readFolder(path);
     if (!read)
         return read.error();
-    const platform::NameList subfolders = read.value().sortedFolders();
-
-    QStringList entries{path};
-    for (QString parent = ParentOf(path); parent != entries.first(); parent = ParentOf(parent))
-        entries.prepend(parent);
-    const int openRow = static_cast<int>(entries.size()) - 1;
-    entries.reserve(entries.size() + subfolders.size());
-    for (qsizetype i = 0; i < subfolders.size(); ++i)
-        entries.append(JoinFolder(path, subfolders.textAt(i)));
+    QStringList folderAndParents{path};
+    for (QString parent = ParentOf(path); parent != folderAndParents.first(); parent = ParentOf(parent))
+        folderAndParents.prepend(parent);
 
     m_path = path;
     platform::rememberFolder(m_path);
-    m_entries->SetEntries(std::move(entries), openRow);
-    setCurrentIndex(m_entries->index(openRow));
+    m_entries->SetEntries(std::move(folderAndParents), read.value().sortedFolders());
+    setCurrentIndex(m_entries->index(m_entries->OpenRow()));
     if (m_sharedRead)
         m_sharedRead->Offer(path, std::move(read).value());
     Q_EMIT Change();
@@ -299,7 +293,7 @@ QString FolderList::List(int index) const
 {
     if (index < 0 || index >= ListCount())
         return m_path;
-    return m_entries->Paths().at(index);
+    return m_entries->Path(index);
 }
 
 int FolderList::ListIndex() const
@@ -314,7 +308,7 @@ void FolderList::SetListIndex(int index)
 
 bool FolderList::EntryBeginsWith(int row, const QString &letter) const
 {
-    return DisplayName(m_entries->Paths().at(row)).startsWith(letter, Qt::CaseInsensitive);
+    return m_entries->ShownBeginsWith(row, letter);
 }
 
 void FolderList::mouseDoubleClickEvent(QMouseEvent *event)
@@ -477,14 +471,7 @@ bool FileList::OwnKey(const QKeyEvent &event)
 
 bool FileList::EntryBeginsWith(int row, const QString &letter) const
 {
-    // Only the name's first character is read, from at most its first four bytes, so that a
-    // search through a hundred thousand names stays immediate; a name that begins with a byte
-    // that is not UTF-8 needs its readable form here.
-    const QByteArrayView bytes = m_names->Names().nameAt(row);
-    const QString name = platform::textOfName(bytes.first(std::min<qsizetype>(bytes.size(), 4)));
-    if (!name.isEmpty() && platform::isForeignByte(name.front()))
-        return platform::readableName(name.first(1)).startsWith(letter, Qt::CaseInsensitive);
-    return QStringView(name).startsWith(letter, Qt::CaseInsensitive);
+    return ShownNameBeginsWith(m_names->Names().nameAt(row), letter);
 }
 
 void FileList::paintEvent(QPaintEvent *event)

@@ -2,10 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "windows/list_models.h"
 
+#include <algorithm>
+
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 
+#include "core/emulator_paths.h"
 #include "platform/file_system.h"
 
 namespace tarvello::windows {
@@ -14,6 +17,50 @@ QString DisplayName(const QString &path)
 {
     const QString name = platform::nameInPath(path);
     return platform::readableName(name.isEmpty() ? path : name);
+}
+
+bool ShownNameBeginsWith(QByteArrayView name, const QString &letter)
+{
+    const QString start = platform::textOfName(name.first(std::min<qsizetype>(name.size(), 4)));
+    return platform::readableName(start).startsWith(letter, Qt::CaseInsensitive);
+}
+
+QString FolderEntryModel::Path(int row) const
+{
+    if (row < m_folderAndParents.size())
+        return m_folderAndParents.at(row);
+    return JoinFolder(m_folderAndParents.last(), m_subfolders.textAt(row - m_folderAndParents.size()));
+}
+
+bool FolderEntryModel::ShownBeginsWith(int row, const QString &letter) const
+{
+    if (row < m_folderAndParents.size())
+        return DisplayName(m_folderAndParents.at(row)).startsWith(letter, Qt::CaseInsensitive);
+    return ShownNameBeginsWith(m_subfolders.nameAt(row - m_folderAndParents.size()), letter);
+}
+
+QVariant FolderEntryModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const int row = index.row();
+    const int openRow = OpenRow();
+    switch (role) {
+    case Qt::DisplayRole:
+        // A subfolder's name is the entry's own; a folder above it shows its last name.
+        if (row > openRow)
+            return platform::readableName(m_subfolders.textAt(row - openRow - 1));
+        return DisplayName(m_folderAndParents.at(row));
+    case Qt::DecorationRole:
+        return FolderIcon(row <= openRow);
+    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole:
+        return Path(row);
+    case LevelRole:
+        return row <= openRow ? row : openRow + 1;
+    default:
+        return {};
+    }
 }
 
 namespace {

@@ -17,54 +17,47 @@ inline constexpr int LevelRole = Qt::UserRole + 1;
 /// The entry as the list shows it; the entry itself keeps the exact bytes of its name.
 QString DisplayName(const QString &path);
 
-/// The folder list's entries: full paths, their depth, and which is the open folder.
+/// Whether the name of those bytes, as a list shows it, begins with the letter in any case. Only
+/// its first character is read, from at most its first four bytes, so that a search through a
+/// hundred thousand names stays immediate.
+bool ShownNameBeginsWith(QByteArrayView name, const QString &letter);
+
+/// The folder list's entries: the open folder and each folder above it by their full paths, then
+/// the open folder's subfolders by the bytes of their names, each made a path or a text only
+/// when it is drawn or used; their depth, and which is the open folder.
 class FolderEntryModel final : public QAbstractListModel
 {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void SetEntries(QStringList paths, int openRow)
+    /// The root first and the open folder last, then the open folder's subfolders.
+    void SetEntries(QStringList folderAndParents, platform::NameList subfolders)
     {
         beginResetModel();
-        m_paths = std::move(paths);
-        m_openRow = openRow;
+        m_folderAndParents = std::move(folderAndParents);
+        m_subfolders = std::move(subfolders);
         endResetModel();
     }
-    const QStringList &Paths() const { return m_paths; }
-    int OpenRow() const { return m_openRow; }
+    int OpenRow() const { return static_cast<int>(m_folderAndParents.size()) - 1; }
+    /// The entry's full path.
+    QString Path(int row) const;
+    /// Whether the entry's name, as the list shows it, begins with the letter in any case.
+    bool ShownBeginsWith(int row, const QString &letter) const;
 
     int rowCount(const QModelIndex &parent = {}) const override
     {
-        return parent.isValid() ? 0 : static_cast<int>(m_paths.size());
+        return parent.isValid() ? 0 : static_cast<int>(m_folderAndParents.size() + m_subfolders.size());
     }
 
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid() || index.row() >= m_paths.size())
-            return {};
-        const int row = index.row();
-        switch (role) {
-        case Qt::DisplayRole:
-            return DisplayName(m_paths.at(row));
-        case Qt::DecorationRole:
-            return FolderIcon(row <= m_openRow);
-        case Qt::ToolTipRole:
-        case Qt::AccessibleDescriptionRole:
-            return m_paths.at(row);
-        case LevelRole:
-            return row <= m_openRow ? row : m_openRow + 1;
-        default:
-            return {};
-        }
-    }
+    QVariant data(const QModelIndex &index, int role) const override;
 
 private:
     // The list draws its own two folder pictures, as folder lists always have: asking the
     // desktop's icon theme for them read the theme from disk and took a good part of the start.
     static QIcon FolderIcon(bool open);
 
-    QStringList m_paths;
-    int m_openRow = 0;
+    QStringList m_folderAndParents;
+    platform::NameList m_subfolders;
 };
 
 /// The file list's names, kept as the folder's bytes; a name is decoded only when it is drawn or
