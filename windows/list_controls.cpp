@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QStyleOption>
 #include <QStyledItemDelegate>
-#include <QTimer>
 #include <QToolTip>
 
 #include "core/cartridge_header.h"
@@ -20,6 +19,7 @@
 #include "platform/file_system.h"
 #include "platform/folder_listing.h"
 #include "platform/native_names.h"
+#include "platform/volume_calls.h"
 #include "windows/list_models.h"
 
 using namespace Qt::StringLiterals;
@@ -93,7 +93,8 @@ void SharedFolderRead::Offer(const QString &folder, platform::FolderListing list
     m_listing = std::move(listing);
     m_offered = true;
     const quint64 generation = ++m_generation;
-    QTimer::singleShot(0, this, [this, generation] {
+    // Gone once the handler that read it has ended: a wait for a volume within it is no end.
+    platform::callLater(this, [this, generation] {
         if (m_generation == generation) {
             m_offered = false;
             m_listing.clear();

@@ -29,7 +29,7 @@ class SharedFolderRead final : public QObject
 public:
     using QObject::QObject;
 
-    /// Keeps the folder's read until the file list takes it or the event loop turns.
+    /// Keeps the folder's read until the file list takes it or the handler that read it ends.
     void Offer(const QString &folder, platform::FolderListing listing);
     /// Takes the read of the folder, when one is offered; true when it was.
     bool Take(const QString &folder, platform::FolderListing &listing);
