@@ -38,8 +38,11 @@ ScopedSettingsLocation::ScopedSettingsLocation()
     m_hadXdg = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
     m_oldXdg = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
-    // QSettings works its folders out once per process; this tells it the new one.
+    // QSettings works its folders out once per process; this tells it the new one. The native
+    // format too: Qt's file dialog keeps its own state there, which would otherwise go on into
+    // the first folder ever set, after that folder is gone.
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
 }
 
 ScopedSettingsLocation::~ScopedSettingsLocation()
