@@ -372,6 +372,8 @@ void TestVolumeWait::closingTheMainWindowEndsTheProgram()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(kChildAct), act);
     environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    // The child ends without removing its folders, so they are made inside this test's own.
+    environment.insert(u"TMPDIR"_s, m_place->path());
     child.setProcessEnvironment(environment);
     child.setWorkingDirectory(m_place->canonicalPath());
     child.start(QCoreApplication::applicationFilePath(), {});
