@@ -592,8 +592,8 @@ void TestPlatform::shortPath()
     QCOMPARE(platform::shortPath(QString()), QString());
 
     // A path far past 255 characters comes back whole, never cut; its names are short already,
-    // so that its short form is as long.
-    QString deep = QDir::toNativeSeparators(m_dir.path());
+    // the temporary folder's too, so that its short form is as long whatever the user's name.
+    QString deep = systemShortPath(folder);
     while (deep.size() < 400)
         deep += QDir::separator() + u"folder08"_s;
     QVERIFY(QDir().mkpath(deep));
