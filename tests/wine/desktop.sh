@@ -30,11 +30,17 @@ desktop_start() {
     work=$(mktemp -d "${TMPDIR:-/tmp}/tarvello-$1.XXXXXX")
     export WINEPREFIX="$work/prefix"
     export WINEDEBUG=-all
-    export WINEDLLOVERRIDES="mscoree,mshtml="
+    # No .NET and no HTML engine; and no menu entries or icons made for the user's own desktop
+    # from what the installer puts into the Start menu (winemenubuilder).
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+    # What Wine and the display keep in the user's own folders (Mesa's shader cache, for one)
+    # goes into the temporary folder too.
+    export HOME="$work/home"
+    export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
     unset WINEPATH WINEDLLPATH
     trap desktop_finish EXIT
     trap 'exit 1' INT TERM
-    mkdir -p "$WINEPREFIX"
+    mkdir -p "$WINEPREFIX" "$HOME"
 
     # A display of its own: Xvfb tells its number once it listens.
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" </dev/null >/dev/null 2>&1 &
