@@ -36,8 +36,13 @@ void OwnProcess::Stop()
 {
     if (m_process.state() == QProcess::NotRunning)
         return;
-    ::kill(-static_cast<pid_t>(m_process.processId()), SIGKILL);
-    m_process.kill();
+    // Asked to end first, so that a server removes what it made outside the test's folders: Xvfb
+    // makes /tmp/.X<n>-lock for every user but root, whatever -nolock says. Killed if it stays.
+    const auto group = -static_cast<pid_t>(m_process.processId());
+    ::kill(group, SIGTERM);
+    if (!m_process.waitForFinished(5000))
+        m_process.kill();
+    ::kill(group, SIGKILL);
     m_process.waitForFinished(10000);
 }
 

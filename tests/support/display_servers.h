@@ -48,7 +48,8 @@ QRect ShownOn(const QImage &screen, QRgb background);
 QImage WestonScreenshot(const QString &runtimeFolder, const QString &socket);
 
 /// An X server of the test's own: Xvfb on the first free display number from 150, listening
-/// only on its abstract socket, so that it leaves no file behind.
+/// only on its abstract socket, so that it leaves no socket file behind (and, asked to end by
+/// Stop(), no lock file either).
 class OwnXServer
 {
 public:
