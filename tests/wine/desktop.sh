@@ -33,9 +33,9 @@ desktop_start() {
     # No .NET and no HTML engine; and no menu entries or icons made for the user's own desktop
     # from what the installer puts into the Start menu (winemenubuilder).
     export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-    # What Wine and the display keep in the user's own folders (Mesa's shader cache, for one)
-    # goes into the temporary folder too.
-    export HOME="$work/home"
+    # What Wine and the display keep in the user's own folders (Mesa's shader cache, for one),
+    # and the wineserver's folder of its socket, go into the temporary folder too.
+    export HOME="$work/home" TMPDIR="$work"
     export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
     unset WINEPATH WINEDLLPATH
     trap desktop_finish EXIT

@@ -10,8 +10,9 @@ set -eu
 action=$1
 export WINEPREFIX="$2"
 export WINEDEBUG="${WINEDEBUG:--all}"
-# No .NET and no HTML engine: the prefix never asks to download them.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No .NET and no HTML engine: the prefix never asks to download them. No menu builder, which
+# makes folders for menu entries in the user's home.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # wine64 itself, not the wine wrapper, which asks for the 32-bit Wine that is not needed.
 wine=/usr/lib/wine/wine64
 server=/usr/lib/wine/wineserver
