@@ -13,11 +13,13 @@
 #include <QTest>
 
 #include "platform/drives.h"
+#include "platform/native_names.h"
 #include "tests/support/list_helpers.h"
 #include "tests/support/modal_answers.h"
 #include "tests/support/test_main.h"
 #include "tests/support/test_support.h"
 #include "windows/list_controls.h"
+#include "windows/list_models.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -84,6 +86,8 @@ private Q_SLOTS:
     void fileListKeys();
     void keyAsciiPassedOn_data();
     void keyAsciiPassedOn();
+    void typedLetterOnTheNamesBytes_data();
+    void typedLetterOnTheNamesBytes();
     void folderEntries_data();
     void folderEntries();
     void folderPathChanges();
@@ -363,6 +367,36 @@ void TestListControls::keyAsciiPassedOn()
         QApplication::sendEvent(list, &press);
         QCOMPARE(seen, keyAscii < 0 ? QList<int>() : QList<int>{keyAscii});
     }
+}
+
+void TestListControls::typedLetterOnTheNamesBytes_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("letter");
+    QTest::addColumn<bool>("begins");
+
+    QTest::newRow("the same case") << QByteArray("tetris.gb") << u"t"_s << true;
+    QTest::newRow("another case") << QByteArray("Tetris.gb") << u"t"_s << true;
+    QTest::newRow("another letter") << QByteArray("Tetris.gb") << u"z"_s << false;
+    // The Kelvin sign folds to "k", as a typed one always matched a name beginning with "k".
+    QTest::newRow("a letter that folds to ASCII") << QByteArray("kirby.gb") << u"\u212a"_s << true;
+    QTest::newRow("UTF-8 in another case") << QByteArray("\xc3\xa9toile.gb") << u"\u00c9"_s << true;
+    QTest::newRow("a Latin-1 byte, as it is shown") << QByteArray("\xe9toile.gb") << u"\u00e9"_s << true;
+    QTest::newRow("a Latin-1 byte in another case") << QByteArray("\xe9toile.gb") << u"\u00c9"_s << true;
+    QTest::newRow("a control byte, shown as U+FFFD") << QByteArray("\x80.gb") << u"\ufffd"_s << true;
+    QTest::newRow("beyond the basic plane") << QByteArray("\xf0\x9f\x92\x80 Skull.gb") << u"s"_s << false;
+    QTest::newRow("cut after two bytes") << QByteArray("\xe2\x84") << u"\u00e2"_s << true;
+}
+
+void TestListControls::typedLetterOnTheNamesBytes()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, letter);
+    QFETCH(bool, begins);
+    // The whole name made readable, as the lists searched it before they kept the bytes.
+    QCOMPARE(platform::readableName(platform::textOfName(name)).startsWith(letter, Qt::CaseInsensitive),
+             begins);
+    QCOMPARE(ShownNameBeginsWith(name, letter), begins);
 }
 
 void TestListControls::folderEntries_data()

@@ -21,6 +21,9 @@ QString DisplayName(const QString &path)
 
 bool ShownNameBeginsWith(QByteArrayView name, const QString &letter)
 {
+    // A name that begins with an ASCII character, as most do, is its own text there.
+    if (!name.isEmpty() && static_cast<unsigned char>(name.front()) < 0x80)
+        return QLatin1StringView(name.first(1)).startsWith(letter, Qt::CaseInsensitive);
     const QString start = platform::textOfName(name.first(std::min<qsizetype>(name.size(), 4)));
     return platform::readableName(start).startsWith(letter, Qt::CaseInsensitive);
 }
