@@ -43,6 +43,7 @@ class TestInstalled : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanup();
     void asANewUser_data();
     void asANewUser();
 
@@ -54,6 +55,11 @@ private:
 void TestInstalled::initTestCase()
 {
     ApplyProgramLook();
+}
+
+void TestInstalled::cleanup()
+{
+    EndWindowTest();
 }
 
 void TestInstalled::asANewUser_data()

@@ -28,6 +28,7 @@
 #include "core/settings_store.h"
 #include "platform/process.h"
 #include "tests/support/every_window.h"
+#include "tests/support/modal_answers.h"
 #include "tests/support/recording_ui.h"
 #include "tests/support/test_support.h"
 #include "windows/list_controls.h"
@@ -262,6 +263,7 @@ void TestScreens::initTestCase()
 void TestScreens::cleanup()
 {
     QVERIFY(QDir::setCurrent(m_place->path() + u"/games/gb"_s));
+    EndWindowTest();
 }
 
 void TestScreens::AddWindowRows()

@@ -22,6 +22,7 @@
 #include "core/settings_store.h"
 #include "tests/support/display_servers.h"
 #include "tests/support/every_window.h"
+#include "tests/support/modal_answers.h"
 #include "tests/support/recording_ui.h"
 #include "tests/support/test_support.h"
 #include "windows/own_title_bar.h"
@@ -45,6 +46,7 @@ class TestWayland : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanup();
     void windowsKeepTheirSizeAndTheirOwnTitleBar_data();
     void windowsKeepTheirSizeAndTheirOwnTitleBar();
 
@@ -62,6 +64,11 @@ void TestWayland::initTestCase()
     m_place.emplace();
     QVERIFY(m_place->isValid());
     QVERIFY(WriteSetting(Keys::FirstTime, u"0"_s).ok());
+}
+
+void TestWayland::cleanup()
+{
+    EndWindowTest();
 }
 
 void TestWayland::windowsKeepTheirSizeAndTheirOwnTitleBar_data()
