@@ -105,23 +105,23 @@ void TestAccessibility::initTestCase()
 void TestAccessibility::init()
 {
     m_place.emplace();
-    QVERIFY(m_place->isValid());
+    QVERIFY(m_place->IsValid());
     // Two cartridges and two subfolders in the folder that the main window opens.
     for (const QString &sub : {u"games/Puzzles"_s, u"games/Racing"_s})
-        QVERIFY(QDir(m_place->path()).mkpath(sub));
+        QVERIFY(QDir(m_place->Path()).mkpath(sub));
     for (const QString &name : {u"games/Tetris.gb"_s, u"games/Zelda.gb"_s}) {
-        QFile cartridge(m_place->filePath(name));
+        QFile cartridge(m_place->FilePath(name));
         QVERIFY(cartridge.open(QIODevice::WriteOnly));
     }
-    QVERIFY(QDir::setCurrent(m_place->filePath(u"games"_s)));
+    QVERIFY(QDir::setCurrent(m_place->FilePath(u"games"_s)));
     QVERIFY(WriteSetting(Keys::FirstTime, u"0"_s).ok());
-    QVERIFY(WriteSetting(Keys::LastDir, m_place->filePath(u"games"_s)).ok());
+    QVERIFY(WriteSetting(Keys::LastDir, m_place->FilePath(u"games"_s)).ok());
 }
 
 void TestAccessibility::cleanup()
 {
     EndWindowTest();
-    QVERIFY(QDir::setCurrent(m_place->path()));
+    QVERIFY(QDir::setCurrent(m_place->Path()));
     m_place.reset();
 }
 
@@ -344,7 +344,7 @@ void TestAccessibility::listEntriesReadTheirText()
     const std::unique_ptr<Form> form = Open(u"main"_s);
     auto &window = As<Form1>(*form);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const QString games = m_place->canonicalPath() + u"/games"_s;
+    const QString games = m_place->CanonicalPath() + u"/games"_s;
     QCOMPARE(window.Dir1->Path(), QDir::toNativeSeparators(games));
 
     const auto entries = [](QWidget *list, QAccessible::Text text) {

@@ -143,13 +143,13 @@ void TestCheatWindow::initTestCase()
 void TestCheatWindow::init()
 {
     m_place.emplace();
-    QVERIFY(m_place->isValid());
+    QVERIFY(m_place->IsValid());
     // In the system's own form, as the folder list and the settings dialog give them.
-    m_emulatorFolder = QDir::toNativeSeparators(m_place->path() + u"/VGB emulator"_s);
-    m_romFolder = QDir::toNativeSeparators(m_place->path() + u"/My Roms"_s);
+    m_emulatorFolder = QDir::toNativeSeparators(m_place->Path() + u"/VGB emulator"_s);
+    m_romFolder = QDir::toNativeSeparators(m_place->Path() + u"/My Roms"_s);
     QVERIFY(QDir().mkpath(m_emulatorFolder));
     QVERIFY(QDir().mkpath(m_romFolder));
-    QVERIFY(writeFile(Cartridge(), "GB"));
+    QVERIFY(WriteFile(Cartridge(), "GB"));
     m_vgb = std::make_unique<StandInProgram>(m_emulatorFolder, u"vgb.exe"_s);
     QVERIFY(WriteSetting(Keys::VgbFolder, m_emulatorFolder));
     QVERIFY(WriteSetting(Keys::Cheat, u"1"_s));
@@ -181,7 +181,7 @@ bool TestCheatWindow::LaunchWithWindow(const QString &fileName, const std::funct
 
 bool TestCheatWindow::StoredShortnameExists() const
 {
-    return m_place->settings().openStore()->contains(u"settings/Shortname"_s);
+    return m_place->Settings().OpenStore()->contains(u"settings/Shortname"_s);
 }
 
 void TestCheatWindow::typingAndOK_data()
@@ -269,10 +269,10 @@ void TestCheatWindow::typingAndOK()
     QCOMPARE(enabledBeforeOK, enabled);
     QVERIFY(!stillOpen);
     QCOMPARE(m_ui.cheatWindows, 1);
-    const StartRecord record = m_vgb->waitForStart();
+    const StartRecord record = m_vgb->WaitForStart();
     QCOMPARE(record.workingFolder, QDir(m_emulatorFolder).canonicalPath());
     // The cartridge in the system's own short form (8.3 names on Windows).
-    QCOMPARE(record.arguments, arguments + QStringList{systemShortPath(Cartridge())});
+    QCOMPARE(record.arguments, arguments + QStringList{SystemShortPath(Cartridge())});
     QVERIFY(storedWhileShown);
     QVERIFY(!StoredShortnameExists());
 }
@@ -339,7 +339,7 @@ void TestCheatWindow::everyShowingOpensFresh()
     QCOMPARE(toolTips, (QStringList{u"Launch the game"_s, u"Return to Tarvello"_s}));
     QVERIFY(hasIcon);
     QTest::qWait(200);
-    QVERIFY(!m_vgb->hasStarted());
+    QVERIFY(!m_vgb->HasStarted());
 }
 
 void TestCheatWindow::waysOutStartNothing_data()
@@ -386,7 +386,7 @@ void TestCheatWindow::waysOutStartNothing()
     QVERIFY(!StoredShortnameExists());
     // Give a wrongly started emulator the time to show itself.
     QTest::qWait(200);
-    QVERIFY(!m_vgb->hasStarted());
+    QVERIFY(!m_vgb->HasStarted());
 }
 
 void TestCheatWindow::failedOKStillCloses_data()
@@ -409,7 +409,7 @@ void TestCheatWindow::failedOKStillCloses()
     QList<SeenMessage> seen;
     const bool stillOpen = LaunchWithWindow(fileName, [&](FrmCheat *window) {
         if (removeEmulator)
-            QFile::remove(m_vgb->path());
+            QFile::remove(m_vgb->Path());
         Perform(window, u"1+A1"_s);
         AnswerNextMessage(seen);
         window->CmdGGOK->click();
@@ -422,7 +422,7 @@ void TestCheatWindow::failedOKStillCloses()
     QCOMPARE(seen.at(0).buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(!StoredShortnameExists());
     QTest::qWait(200);
-    QVERIFY(!m_vgb->hasStarted());
+    QVERIFY(!m_vgb->HasStarted());
 }
 
 void TestCheatWindow::codeFormHint_data()
@@ -472,10 +472,10 @@ void TestCheatWindow::codeFormHint()
     // The text stays as typed, and OK passes it on whatever it is.
     QCOMPARE(texts, QStringList(3, code));
     QVERIFY(okEnabled);
-    const StartRecord record = m_vgb->waitForStart();
+    const StartRecord record = m_vgb->WaitForStart();
     if (!code.isEmpty() && !code.contains(u' '))
         QCOMPARE(record.arguments, QStringList({u"-cheat"_s, code, u"-cheat"_s, code, u"-cheat"_s, code,
-                                                systemShortPath(Cartridge())}));
+                                                SystemShortPath(Cartridge())}));
 }
 
 TARVELLO_TEST_MAIN(TestCheatWindow)

@@ -41,9 +41,9 @@
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;
-using tarvello::test::readFile;
+using tarvello::test::ReadFile;
 using tarvello::test::TestPlace;
-using tarvello::test::writeFile;
+using tarvello::test::WriteFile;
 
 namespace {
 
@@ -255,14 +255,14 @@ void TestDosBox::cleanupTestCase()
 void TestDosBox::init()
 {
     m_place.emplace();
-    QVERIFY(m_place->isValid());
+    QVERIFY(m_place->IsValid());
 
-    m_emulatorFolder = m_place->path() + u"/VGB emulator"_s;
-    m_romFolder = m_place->path() + u"/My Roms"_s;
+    m_emulatorFolder = m_place->Path() + u"/VGB emulator"_s;
+    m_romFolder = m_place->Path() + u"/My Roms"_s;
     QVERIFY(QDir().mkpath(m_emulatorFolder));
     QVERIFY(QDir().mkpath(m_romFolder));
-    QVERIFY(writeFile(m_emulatorFolder + u"/vgb.exe"_s, dosExe(kTailToFile)));
-    QVERIFY(writeFile(m_romFolder + u"/Mario Land.gb"_s, "GB"));
+    QVERIFY(WriteFile(m_emulatorFolder + u"/vgb.exe"_s, dosExe(kTailToFile)));
+    QVERIFY(WriteFile(m_romFolder + u"/Mario Land.gb"_s, "GB"));
     m_cartridgeDos = u"D:\\MARIOL~1.GB"_s;
     QVERIFY(WriteSetting(Keys::VgbFolder, m_emulatorFolder));
 }
@@ -291,7 +291,7 @@ QStringList TestDosBox::launch(bool cheat, const QStringList &codes, const QStri
 // prints the text and notes the question in "dosbox.asked". False when its folder cannot be made.
 bool TestDosBox::useStandInDosBox(const QByteArray &versionText)
 {
-    const QString folder = m_place->path() + u"/stand-in"_s;
+    const QString folder = m_place->Path() + u"/stand-in"_s;
     if (!QDir().mkpath(folder))
         return false;
     const QByteArray prelude = "if [ \"$1\" = --version ]; then echo asked >> '" + QFile::encodeName(folder) +
@@ -310,8 +310,8 @@ void TestDosBox::namesThatAreNotUtf8()
     const QByteArray folder = QFile::encodeName(m_romFolder);
     const QByteArray latin1 = folder + "/Pok\xe9mon.gb";
     const QByteArray replacement = folder + "/Pok\xef\xbf\xbdmon.gb";
-    QVERIFY(writeFile(platform::textOfName(latin1), "GB"));
-    QVERIFY(writeFile(platform::textOfName(replacement), "GB"));
+    QVERIFY(WriteFile(platform::textOfName(latin1), "GB"));
+    QVERIFY(WriteFile(platform::textOfName(replacement), "GB"));
     QCOMPARE(platform::systemName(dosNameOf(platform::textOfName(latin1))), QByteArray("POK\xe9MON.GB"));
     QCOMPARE(dosNameOf(platform::textOfName(replacement)), u"POK\ufffd~1.GB"_s);
 
@@ -319,7 +319,7 @@ void TestDosBox::namesThatAreNotUtf8()
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages[0].contains(u"D:\\POKéMON.GB: \"POKéMON.GB\" is not a DOS name"_s),
              qPrintable(messages[0]));
-    QVERIFY(!m_standInDosBox->hasStarted());
+    QVERIFY(!m_standInDosBox->HasStarted());
 }
 #endif
 
@@ -328,7 +328,7 @@ void TestDosBox::shortNamesAreDosBoxsOwn()
 {
     QVERIFY2(dosBoxInstalled(), "dosbox is not installed; scripts/test.sh installs it");
     // Colliding long names, each file of its own size so that DOSBox's listing tells them apart.
-    const QString folder = m_place->path() + u"/Colliding Names"_s;
+    const QString folder = m_place->Path() + u"/Colliding Names"_s;
     QVERIFY(QDir().mkpath(folder));
     QStringList hostNames{u"Mario Land.gb"_s,
                           u"Mario Land 2.gb"_s,
@@ -356,7 +356,7 @@ void TestDosBox::shortNamesAreDosBoxsOwn()
         hostNames << u"Super Mario %1.gb"_s.arg(i);
     hostNames << u"Super Tennis.gb"_s << u"Super Tennis 2.gb"_s << u"SuperZ 1.gb"_s;
     for (qsizetype i = 0; i < hostNames.size(); ++i)
-        QVERIFY(writeFile(folder + u'/' + hostNames.at(i), QByteArray(i + 1, 'x')));
+        QVERIFY(WriteFile(folder + u'/' + hostNames.at(i), QByteArray(i + 1, 'x')));
     // Every entry of the folder counts, so the names are only known once all are there.
     QMap<QByteArray, QList<qint64>> expected;
     for (qsizetype i = 0; i < hostNames.size(); ++i) {
@@ -364,11 +364,11 @@ void TestDosBox::shortNamesAreDosBoxsOwn()
     }
 
     // The folder as a launch mounts it, its listing written to another drive.
-    QVERIFY(runDosBox({folder, m_place->path()}, {u"dir C:\\ > D:\\DIR.TXT"_s}));
+    QVERIFY(runDosBox({folder, m_place->Path()}, {u"dir C:\\ > D:\\DIR.TXT"_s}));
     // DOSBox's search can give one name to several entries (which of them depends on the
     // listing order); it lists the name once for each, all with the size of the one it opens.
     const QMap<QByteArray, QList<qint64>> listed =
-        filesOfDirListing(readFile(m_place->path() + u"/DIR.TXT"_s));
+        filesOfDirListing(ReadFile(m_place->Path() + u"/DIR.TXT"_s));
     QCOMPARE(listed.keys(), expected.keys());
     for (auto given = expected.cbegin(); given != expected.cend(); ++given) {
         const QList<qint64> shown = listed.value(given.key());
@@ -415,12 +415,12 @@ void TestDosBox::dosPrograms()
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
     QFETCH(bool, dos);
-    const QString path = m_place->path() + u"/kind/"_s + name;
-    QVERIFY(QDir().mkpath(m_place->path() + u"/kind"_s));
+    const QString path = m_place->Path() + u"/kind/"_s + name;
+    QVERIFY(QDir().mkpath(m_place->Path() + u"/kind"_s));
     if (content == "<folder>")
         QVERIFY(QDir().mkpath(path));
     else if (content != "<none>")
-        QVERIFY(writeFile(path, content));
+        QVERIFY(WriteFile(path, content));
     QCOMPARE(platform::dos::isDosProgram(path), dos);
     QCOMPARE(platform::programKind(path), dos ? platform::ProgramKind::Dos : platform::ProgramKind::Native);
 }
@@ -446,7 +446,7 @@ void TestDosBox::dosBoxIsStartedWithTheArgumentsApart()
     QVERIFY(useStandInDosBox());
 
     QCOMPARE(launch(cheat, codes), QStringList());
-    const tarvello::test::StartRecord record = m_standInDosBox->waitForStart();
+    const tarvello::test::StartRecord record = m_standInDosBox->WaitForStart();
     QCOMPARE(record.workingFolder, QDir(m_emulatorFolder).canonicalPath());
     // Only the emulator's folder and the cartridge's are mounted, never "/".
     QCOMPARE(record.arguments,
@@ -482,23 +482,23 @@ void TestDosBox::launchThroughDosBox()
     // The program wrote its tail in its current folder: DOSBox was in the emulator's folder.
     const QString tail = m_emulatorFolder + u"/TAIL.TXT"_s;
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(tail), 120000);
-    QCOMPARE(readFile(tail), (options + m_cartridgeDos).toLatin1());
+    QCOMPARE(ReadFile(tail), (options + m_cartridgeDos).toLatin1());
 }
 
 void TestDosBox::comFileRunsInDosBox()
 {
     QVERIFY2(dosBoxInstalled(), "dosbox is not installed; scripts/test.sh installs it");
-    const QString program = m_place->path() + u"/TAIL.COM"_s;
-    QVERIFY(writeFile(program, kTailToFile));
+    const QString program = m_place->Path() + u"/TAIL.COM"_s;
+    QVERIFY(WriteFile(program, kTailToFile));
     // The cartridge's folder, which is also the current one, is mounted once, as D:.
     const QString cartridge = platform::shortPath(m_romFolder + u"/Mario Land.gb"_s,
-                                                  platform::ProgramKind::Dos, m_place->path(), QString());
+                                                  platform::ProgramKind::Dos, m_place->Path(), QString());
     QCOMPARE(cartridge, u"D:\\MARIOL~1.GB"_s);
     QVERIFY(platform::changeDirectory(m_romFolder));
     QVERIFY(platform::startProgram({program, {u"-x"_s, cartridge}}));
     const QString tail = m_romFolder + u"/TAIL.TXT"_s;
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(tail), 120000);
-    QCOMPARE(readFile(tail), (u" -x "_s + cartridge).toLatin1());
+    QCOMPARE(ReadFile(tail), (u" -x "_s + cartridge).toLatin1());
 }
 
 void TestDosBox::whatDosCannotBeGiven_data()
@@ -539,12 +539,12 @@ void TestDosBox::whatDosCannotBeGiven()
     QFETCH(QString, problem);
     QVERIFY(useStandInDosBox());
     QVERIFY(QDir().mkpath(QFileInfo(m_romFolder + u'/' + cartridge).path()));
-    QVERIFY(writeFile(m_romFolder + u'/' + cartridge, "GB"));
+    QVERIFY(WriteFile(m_romFolder + u'/' + cartridge, "GB"));
 
     const QStringList messages = launch(true, codes, cartridge);
     if (problem.isEmpty()) {
         QCOMPARE(messages, QStringList());
-        const QStringList arguments = m_standInDosBox->waitForStart().arguments;
+        const QStringList arguments = m_standInDosBox->WaitForStart().arguments;
         QCOMPARE(arguments.value(arguments.size() - 1), u"exit"_s);
         QVERIFY2(arguments.value(arguments.size() - 3).endsWith(u" D:\\MARIOL~1.GB"_s),
                  qPrintable(arguments.join(u'|')));
@@ -554,7 +554,7 @@ void TestDosBox::whatDosCannotBeGiven()
     QVERIFY2(messages.first().startsWith(u"Run-Time Error 75 -"_s), qPrintable(messages.first()));
     QVERIFY2(messages.first().contains(problem), qPrintable(messages.first()));
     QTest::qWait(200);
-    QVERIFY(!m_standInDosBox->hasStarted());
+    QVERIFY(!m_standInDosBox->HasStarted());
 }
 
 void TestDosBox::emulatorFolderDosCannotReach_data()
@@ -574,13 +574,13 @@ void TestDosBox::emulatorFolderDosCannotReach()
     QFETCH(QString, name);
     QFETCH(QString, refused);
     QVERIFY(useStandInDosBox());
-    const QString folder = m_place->path() + u'/' + name;
+    const QString folder = m_place->Path() + u'/' + name;
     QVERIFY(QDir().mkpath(folder));
-    QVERIFY(writeFile(folder + u"/vgb.exe"_s, dosExe(kTailToFile)));
+    QVERIFY(WriteFile(folder + u"/vgb.exe"_s, dosExe(kTailToFile)));
     QVERIFY(WriteSetting(Keys::VgbFolder, folder));
     if (refused.isEmpty()) {
         QCOMPARE(launch(false), QStringList());
-        const QStringList arguments = m_standInDosBox->waitForStart().arguments;
+        const QStringList arguments = m_standInDosBox->WaitForStart().arguments;
         QCOMPARE(arguments.value(2), u"mount c "_s + folder);
         QCOMPARE(arguments.value(10), u"C:\\VGB.EXE "_s + m_cartridgeDos);
         return;
@@ -588,7 +588,7 @@ void TestDosBox::emulatorFolderDosCannotReach()
     QCOMPARE(launch(false), QStringList{u"Run-Time Error 75 -DOSBox cannot mount "_s + folder +
                                         u" as a drive: its path holds the character "_s + refused});
     QTest::qWait(200);
-    QVERIFY(!m_standInDosBox->hasStarted());
+    QVERIFY(!m_standInDosBox->HasStarted());
 }
 
 void TestDosBox::nameDosBoxGivesTwice()
@@ -598,8 +598,8 @@ void TestDosBox::nameDosBoxGivesTwice()
     // may stop short and give "GAMEJ~10" again: in practically every listing order some name is.
     for (int family = 0; family < 12; ++family) {
         for (int i = 1; i <= 15; ++i)
-            QVERIFY(writeFile(m_romFolder + u"/Game%1a %2.gb"_s.arg(family).arg(i), "GB"));
-        QVERIFY(writeFile(m_romFolder + u"/Game%1z 1.gb"_s.arg(family), "GB"));
+            QVERIFY(WriteFile(m_romFolder + u"/Game%1a %2.gb"_s.arg(family).arg(i), "GB"));
+        QVERIFY(WriteFile(m_romFolder + u"/Game%1z 1.gb"_s.arg(family), "GB"));
     }
     QMap<QString, QStringList> named;
     for (const QString &cartridge : QDir(m_romFolder).entryList(QDir::Files))
@@ -618,10 +618,10 @@ void TestDosBox::nameDosBoxGivesTwice()
                          u" to %1 entries of "_s.arg(named.value(shared).size()) +
                          QDir(m_romFolder).canonicalPath() + u" and opens only one of them by it"_s});
     QTest::qWait(200);
-    QVERIFY(!m_standInDosBox->hasStarted());
+    QVERIFY(!m_standInDosBox->HasStarted());
     // A name of its own starts as before.
     QCOMPARE(launch(false, {}, named.value(alone).first()), QStringList());
-    QCOMPARE(m_standInDosBox->waitForStart().arguments.value(10), u"C:\\VGB.EXE D:\\"_s + alone);
+    QCOMPARE(m_standInDosBox->WaitForStart().arguments.value(10), u"C:\\VGB.EXE D:\\"_s + alone);
 }
 
 void TestDosBox::otherDosBoxVersions_data()
@@ -666,14 +666,14 @@ void TestDosBox::otherDosBoxVersions()
     QFETCH(QString, version);
     QVERIFY(useStandInDosBox(versionText));
     for (const QString &other : others + QStringList{cartridge})
-        QVERIFY(writeFile(m_romFolder + u'/' + other, "GB"));
+        QVERIFY(WriteFile(m_romFolder + u'/' + other, "GB"));
 
     for (const bool cheat : {false, true}) {
-        m_standInDosBox->forgetStart();
+        m_standInDosBox->ForgetStart();
         const QStringList messages = launch(cheat, {u"00A-17B-C49"_s}, cartridge);
         if (version.isEmpty()) {
             QCOMPARE(messages, QStringList());
-            QVERIFY(m_standInDosBox->waitForStart().arguments.contains(u"exit"_s));
+            QVERIFY(m_standInDosBox->WaitForStart().arguments.contains(u"exit"_s));
             continue;
         }
         QCOMPARE(messages.size(), 1);
@@ -684,28 +684,28 @@ void TestDosBox::otherDosBoxVersions()
                                        u"DOSBox 0.74, not for "_s +
                                        version);
         QTest::qWait(200);
-        QVERIFY(!m_standInDosBox->hasStarted());
+        QVERIFY(!m_standInDosBox->HasStarted());
     }
 }
 
 void TestDosBox::versionAskedOncePerProgram()
 {
     QVERIFY(useStandInDosBox());
-    const QString asked = m_place->path() + u"/stand-in/dosbox.asked"_s;
+    const QString asked = m_place->Path() + u"/stand-in/dosbox.asked"_s;
     for (int i = 0; i < 3; ++i)
         QCOMPARE(launch(false), QStringList());
-    QCOMPARE(readFile(asked), QByteArray("asked\n"));
+    QCOMPARE(ReadFile(asked), QByteArray("asked\n"));
     // Another DOSBox in its place is asked again.
     m_standInDosBox.reset();
     QVERIFY(useStandInDosBox("DOSBox version 0.75, copyright 2002-2024 DOSBox Team."));
-    QVERIFY(writeFile(m_romFolder + u"/Mario Land 2.gb"_s, "GB"));
+    QVERIFY(WriteFile(m_romFolder + u"/Mario Land 2.gb"_s, "GB"));
     QCOMPARE(launch(false).value(0).left(25), u"Run-Time Error 75 -The DO"_s);
-    QCOMPARE(readFile(asked), QByteArray("asked\nasked\n"));
+    QCOMPARE(ReadFile(asked), QByteArray("asked\nasked\n"));
 }
 
 void TestDosBox::missingDosBox()
 {
-    const QString emptyFolder = m_place->path() + u"/no programs"_s;
+    const QString emptyFolder = m_place->Path() + u"/no programs"_s;
     QVERIFY(QDir().mkpath(emptyFolder));
     qputenv("PATH", QFile::encodeName(emptyFolder));
 
@@ -715,7 +715,7 @@ void TestDosBox::missingDosBox()
             QStringList{u"Run-Time Error 53 -File not found: dosbox, which runs the DOS program vgb.exe"_s});
     }
     // A folder missing altogether is still the folder's own message.
-    QVERIFY(WriteSetting(Keys::VgbFolder, m_place->path() + u"/gone"_s));
+    QVERIFY(WriteSetting(Keys::VgbFolder, m_place->Path() + u"/gone"_s));
     QCOMPARE(launch(false), QStringList{QString(Messages::LaunchInvalidPath)});
 }
 
@@ -753,18 +753,18 @@ void TestDosBox::launchMountsWhatTheEmulatorNeeds()
     QVERIFY(useStandInDosBox());
     const QMap<QString, QString> folders{{u"emulator"_s, m_emulatorFolder},
                                          {u"roms"_s, m_romFolder},
-                                         {u"pictures"_s, m_place->path() + u"/Pictures"_s}};
+                                         {u"pictures"_s, m_place->Path() + u"/Pictures"_s}};
     QVERIFY(QDir().mkpath(folders.value(u"pictures"_s)));
-    QVERIFY(writeFile(folders.value(cartridgeIn) + u"/Mario Land.gb"_s, "GB"));
+    QVERIFY(WriteFile(folders.value(cartridgeIn) + u"/Mario Land.gb"_s, "GB"));
     EmulatorOptions options;
     if (!pictureIn.isEmpty()) {
         options.background = folders.value(pictureIn) + u"/Back Ground.gif"_s;
-        QVERIFY(writeFile(options.background, "GIF89a"));
+        QVERIFY(WriteFile(options.background, "GIF89a"));
     }
     QVERIFY(WriteEmulatorConfig(m_emulatorFolder, options));
     QVERIFY(WriteSetting(Keys::Background, options.background));
     if (!pictureIn.isEmpty())
-        QVERIFY(readFile(m_emulatorFolder + u"/VGB-DOS.CFG"_s)
+        QVERIFY(ReadFile(m_emulatorFolder + u"/VGB-DOS.CFG"_s)
                     .endsWith("\r\n-background " + pictureDos.toLatin1() + "\r\n"));
 
     tarvello::test::RecordingUi ui;
@@ -781,7 +781,7 @@ void TestDosBox::launchMountsWhatTheEmulatorNeeds()
     }
     expected << u"-c"_s << u"c:"_s << u"-c"_s << u"cd \\"_s << u"-c"_s << u"C:\\VGB.EXE "_s + cartridgeDos
              << u"-c"_s << u"exit"_s;
-    QCOMPARE(m_standInDosBox->waitForStart().arguments, expected);
+    QCOMPARE(m_standInDosBox->WaitForStart().arguments, expected);
 }
 
 void TestDosBox::foldersAboveAreNotRead()
@@ -789,10 +789,10 @@ void TestDosBox::foldersAboveAreNotRead()
     // Only the cartridge's own folder is read for its DOS name: a folder above it that cannot be
     // listed changes nothing, where it once left a name DOS does not allow.
     QVERIFY(useStandInDosBox());
-    const QString above = m_place->path() + u"/Locked Above"_s;
+    const QString above = m_place->Path() + u"/Locked Above"_s;
     const QString roms = above + u"/roms"_s;
     QVERIFY(QDir().mkpath(roms));
-    QVERIFY(writeFile(roms + u"/Mario Land.gb"_s, "GB"));
+    QVERIFY(WriteFile(roms + u"/Mario Land.gb"_s, "GB"));
     QVERIFY(QFile::setPermissions(above, QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     // Root lists every folder: this thread, and the threads it starts, go without that power
     // for the launch.
@@ -813,55 +813,55 @@ void TestDosBox::foldersAboveAreNotRead()
         QSKIP("this process lists a folder that its owner may not read, so the fault cannot be made");
     QCOMPARE(ui.messages, QStringList());
     QCOMPARE(values.Shortname, u"D:\\MARIOL~1.GB"_s);
-    QVERIFY(m_standInDosBox->waitForStart().arguments.contains(u"mount d \""_s + roms + u'"'));
+    QVERIFY(m_standInDosBox->WaitForStart().arguments.contains(u"mount d \""_s + roms + u'"'));
 }
 
 void TestDosBox::backgroundLineInDosMode()
 {
     QVERIFY2(dosBoxInstalled(), "dosbox is not installed; scripts/test.sh installs it");
     const QByteArray picture = "GIF89a, a picture of some length";
-    QVERIFY(writeFile(m_place->path() + u"/Back Ground.gif"_s, picture));
+    QVERIFY(WriteFile(m_place->Path() + u"/Back Ground.gif"_s, picture));
     EmulatorOptions options;
-    options.background = m_place->path() + u"/Back Ground.gif"_s;
+    options.background = m_place->Path() + u"/Back Ground.gif"_s;
     QVERIFY(WriteEmulatorConfig(m_emulatorFolder, options));
     const QString config = m_emulatorFolder + u"/VGB-DOS.CFG"_s;
     // The picture's folder is the launch's drive D:.
     const QString dosPicture = u"D:\\BACKGR~1.GIF"_s;
-    QVERIFY(readFile(config).endsWith("\r\n-verbose 0\r\n-background " + dosPicture.toLatin1() + "\r\n"));
+    QVERIFY(ReadFile(config).endsWith("\r\n-verbose 0\r\n-background " + dosPicture.toLatin1() + "\r\n"));
     // DOSBox, with the drives a launch mounts, opens the picture by that path.
     QVERIFY(WriteSetting(Keys::Background, options.background));
     QVERIFY(useStandInDosBox());
     QCOMPARE(launch(false), QStringList());
-    QStringList mounts = m_standInDosBox->waitForStart().arguments;
+    QStringList mounts = m_standInDosBox->WaitForStart().arguments;
     QCOMPARE(mounts.value(mounts.size() - 3), u"C:\\VGB.EXE E:\\MARIOL~1.GB"_s);
     mounts = mounts.mid(0, mounts.indexOf(u"c:"_s) + 1);
     qputenv("PATH", m_oldPath);
     QVERIFY(runDosBox({}, {u"copy "_s + dosPicture + u" C:\\COPY.GIF"_s}, mounts));
-    QCOMPARE(readFile(m_emulatorFolder + u"/COPY.GIF"_s), picture);
+    QCOMPARE(ReadFile(m_emulatorFolder + u"/COPY.GIF"_s), picture);
 
     // A picture that has gone gives the line alone, as for a native emulator.
-    options.background = m_place->path() + u"/Gone Away.gif"_s;
+    options.background = m_place->Path() + u"/Gone Away.gif"_s;
     QVERIFY(WriteEmulatorConfig(m_emulatorFolder, options));
-    QVERIFY(readFile(config).endsWith("\r\n-background \r\n"));
+    QVERIFY(ReadFile(config).endsWith("\r\n-background \r\n"));
 
     // One whose DOS path cannot be given (a name DOS does not allow) is a picture the emulator
     // cannot find: never a reason to refuse, the line stays with the empty path.
-    options.background = m_place->path() + u"/Back Ground.gif"_s;
+    options.background = m_place->Path() + u"/Back Ground.gif"_s;
     QVERIFY(WriteEmulatorConfig(m_emulatorFolder, options));
-    QVERIFY(readFile(config).endsWith("-background " + dosPicture.toLatin1() + "\r\n"));
-    QVERIFY(writeFile(m_place->path() + u"/semi;colon.gif"_s, picture));
-    QVERIFY(!platform::checkShortPath(platform::shortPath(m_place->path() + u"/semi;colon.gif"_s,
+    QVERIFY(ReadFile(config).endsWith("-background " + dosPicture.toLatin1() + "\r\n"));
+    QVERIFY(WriteFile(m_place->Path() + u"/semi;colon.gif"_s, picture));
+    QVERIFY(!platform::checkShortPath(platform::shortPath(m_place->Path() + u"/semi;colon.gif"_s,
                                                           platform::ProgramKind::Dos, m_emulatorFolder,
-                                                          m_place->path() + u"/semi;colon.gif"_s),
+                                                          m_place->Path() + u"/semi;colon.gif"_s),
                                       platform::ProgramKind::Dos)); // the fault is real
-    options.background = m_place->path() + u"/semi;colon.gif"_s;
+    options.background = m_place->Path() + u"/semi;colon.gif"_s;
     QVERIFY(WriteEmulatorConfig(m_emulatorFolder, options));
-    QVERIFY(readFile(config).endsWith("\r\n-verbose 0\r\n-background \r\n"));
+    QVERIFY(ReadFile(config).endsWith("\r\n-verbose 0\r\n-background \r\n"));
 
     // The same folder without its DOS program takes the host path, which is all it needs.
     QVERIFY(QFile::remove(m_emulatorFolder + u"/vgb.exe"_s));
     QVERIFY(WriteEmulatorConfig(m_emulatorFolder, options));
-    QVERIFY(readFile(config).endsWith("-background " + QFile::encodeName(options.background) + "\r\n"));
+    QVERIFY(ReadFile(config).endsWith("-background " + QFile::encodeName(options.background) + "\r\n"));
 }
 
 #else
@@ -914,8 +914,8 @@ void TestDosBox::dosBoxVersionOnWindows()
     QFETCH(QString, version);
     QFETCH(bool, asked);
 
-    const QString folder = m_place->path() + u"/DOSBox-0.74"_s;
-    const QString localData = m_place->path() + u"/Local"_s;
+    const QString folder = m_place->Path() + u"/DOSBox-0.74"_s;
+    const QString localData = m_place->Path() + u"/Local"_s;
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(QDir().mkpath(localData));
     const QByteArray oldLocalData = qgetenv("LOCALAPPDATA");
@@ -929,11 +929,11 @@ void TestDosBox::dosBoxVersionOnWindows()
     QVERIFY(QFile::copy(built, program));
     const QByteArray printed = "DOSBox version 0.74-2, copyright 2002-2018 DOSBox Team.\r\n";
     if (answer != VersionAnswer::Nowhere && answer != VersionAnswer::StaleStdoutTxt)
-        QVERIFY(writeFile(program + u".version"_s, printed));
+        QVERIFY(WriteFile(program + u".version"_s, printed));
     if (answer == VersionAnswer::StdoutTxt)
-        QVERIFY(writeFile(program + u".stdout-txt"_s, "beside"));
+        QVERIFY(WriteFile(program + u".stdout-txt"_s, "beside"));
     if (answer == VersionAnswer::StdoutTxtLocal)
-        QVERIFY(writeFile(program + u".stdout-txt"_s, "elsewhere"));
+        QVERIFY(WriteFile(program + u".stdout-txt"_s, "elsewhere"));
     if (answer == VersionAnswer::StaleStdoutTxt) {
         // What an earlier DOSBox in this folder wrote an hour ago names no version of this one.
         QFile stale(folder + u"/stdout.txt"_s);
@@ -959,16 +959,16 @@ void TestDosBox::dosBoxVersionOnWindows()
 
 void TestDosBox::dosBoxVersionReadOnceOnWindows()
 {
-    const QString folder = m_place->path() + u"/DOSBox-0.74"_s;
+    const QString folder = m_place->Path() + u"/DOSBox-0.74"_s;
     QVERIFY(QDir().mkpath(folder));
     const QString program = folder + u"/DOSBox.exe"_s;
     QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + u"/tarvello_stand_in.exe"_s, program));
     QVERIFY(
-        writeFile(program + u".version"_s, "DOSBox version 0.74-2, copyright 2002-2018 DOSBox Team.\r\n"));
-    QVERIFY(writeFile(program + u".stdout-txt"_s, "beside"));
+        WriteFile(program + u".version"_s, "DOSBox version 0.74-2, copyright 2002-2018 DOSBox Team.\r\n"));
+    QVERIFY(WriteFile(program + u".stdout-txt"_s, "beside"));
     for (int i = 0; i < 3; ++i)
         QCOMPARE(platform::dos::dosBoxVersion(program), u"0.74-2"_s);
-    QCOMPARE(readFile(program + u".asked"_s), QByteArray("asked\n"));
+    QCOMPARE(ReadFile(program + u".asked"_s), QByteArray("asked\n"));
     QVERIFY(folderFreed(folder));
 }
 

@@ -27,7 +27,7 @@
 using namespace Qt::StringLiterals;
 using namespace tarvello;
 using tarvello::test::TestPlace;
-using tarvello::test::writeFile;
+using tarvello::test::WriteFile;
 
 namespace {
 
@@ -78,7 +78,7 @@ private:
 void TestDosPaths::init()
 {
     m_place.emplace();
-    QVERIFY(m_place->isValid());
+    QVERIFY(m_place->IsValid());
 }
 
 void TestDosPaths::cleanup()
@@ -91,12 +91,12 @@ void TestDosPaths::dosNamesInALargeFolder()
     // Enough entries that the folder is read in several parts while their names are given: an
     // entry lost, repeated or moved where one part meets the next changes the names after it.
     // Names DOSBox gives twice turn up in most listing orders (not in every one).
-    const QString folder = m_place->path() + u"/Large"_s;
+    const QString folder = m_place->Path() + u"/Large"_s;
     QVERIFY(QDir().mkpath(folder));
     for (int family = 0; family < 40; ++family) {
         for (int i = 1; i <= 300; ++i)
-            QVERIFY(writeFile(folder + u"/Game%1a %2.gb"_s.arg(family).arg(i), QByteArray()));
-        QVERIFY(writeFile(folder + u"/Game%1z 1.gb"_s.arg(family), QByteArray()));
+            QVERIFY(WriteFile(folder + u"/Game%1a %2.gb"_s.arg(family).arg(i), QByteArray()));
+        QVERIFY(WriteFile(folder + u"/Game%1z 1.gb"_s.arg(family), QByteArray()));
     }
     const std::vector<QByteArray> listed = listedNames(folder);
     QVERIFY(listed.size() >= 40 * 301);

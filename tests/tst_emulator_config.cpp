@@ -16,9 +16,9 @@
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;
-using tarvello::test::hiddenEntries;
-using tarvello::test::readFile;
-using tarvello::test::writeFile;
+using tarvello::test::HiddenEntries;
+using tarvello::test::ReadFile;
+using tarvello::test::WriteFile;
 
 using OptionsEdit = std::function<void(EmulatorOptions &)>;
 Q_DECLARE_METATYPE(OptionsEdit)
@@ -67,7 +67,7 @@ void TestEmulatorConfig::lines_data()
 
     // In the system's own form, as the file dialog gives it.
     const QString gif = QDir::toNativeSeparators(m_dir.path() + u"/Back Ground.gif"_s);
-    QVERIFY(writeFile(gif, "GIF89a"));
+    QVERIFY(WriteFile(gif, "GIF89a"));
 
     QTest::newRow("worked example: every default") << OptionsEdit([](EmulatorOptions &) {}) << kWorkedExample;
     QTest::newRow("sound off: no stereo, no volume")
@@ -104,7 +104,7 @@ void TestEmulatorConfig::lines_data()
                       u"-ifreq 90"_s,   u"-autosave"_s,
                       u"-delay"_s,      u"-crc"_s,
                       u"-verbose 0"_s,  u"-vperiod 70000"_s,
-                      u"-uperiod 3"_s,  u"-background "_s + tarvello::test::systemShortPath(gif)};
+                      u"-uperiod 3"_s,  u"-background "_s + tarvello::test::SystemShortPath(gif)};
     QTest::newRow("Uperiod at its lowest") << OptionsEdit([](EmulatorOptions &o) {
         o.adjustUperiod = 1;
         o.uperiod = u"-1"_s;
@@ -131,13 +131,13 @@ void TestEmulatorConfig::lines()
 
 void TestEmulatorConfig::configPath_data()
 {
-    using tarvello::test::systemPaths; // the same rows with Windows' drive letter and "\" there
+    using tarvello::test::SystemPaths; // the same rows with Windows' drive letter and "\" there
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("path");
-    QTest::newRow("folder") << systemPaths(u"/games/vgb"_s) << systemPaths(u"/games/vgb/VGB-DOS.CFG"_s);
+    QTest::newRow("folder") << SystemPaths(u"/games/vgb"_s) << SystemPaths(u"/games/vgb/VGB-DOS.CFG"_s);
     QTest::newRow("folder with separator: two in a row")
-        << systemPaths(u"/games/vgb/"_s) << systemPaths(u"/games/vgb//VGB-DOS.CFG"_s);
-    QTest::newRow("root folder") << systemPaths(u"/"_s) << systemPaths(u"//VGB-DOS.CFG"_s);
+        << SystemPaths(u"/games/vgb/"_s) << SystemPaths(u"/games/vgb//VGB-DOS.CFG"_s);
+    QTest::newRow("root folder") << SystemPaths(u"/"_s) << SystemPaths(u"//VGB-DOS.CFG"_s);
     // The current drive's root: no drive letter on any system.
     QTest::newRow("empty text: the root") << QString() << QDir::separator() + u"VGB-DOS.CFG"_s;
 }
@@ -154,8 +154,8 @@ void TestEmulatorConfig::writesTheWorkedExampleByteForByte()
     const QString folder = m_dir.path() + u"/worked"_s;
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(WriteEmulatorConfig(folder, EmulatorOptions{}));
-    QCOMPARE(readFile(folder + u"/VGB-DOS.CFG"_s), dosText(kWorkedExample));
-    QCOMPARE(hiddenEntries(folder), QStringList());
+    QCOMPARE(ReadFile(folder + u"/VGB-DOS.CFG"_s), dosText(kWorkedExample));
+    QCOMPARE(HiddenEntries(folder), QStringList());
 }
 
 void TestEmulatorConfig::rootFolderTextWithTrailingSeparator()
@@ -164,7 +164,7 @@ void TestEmulatorConfig::rootFolderTextWithTrailingSeparator()
     const QString folder = m_dir.path() + u"/trailing"_s;
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(WriteEmulatorConfig(folder + u'/', EmulatorOptions{}));
-    QCOMPARE(readFile(folder + u"/VGB-DOS.CFG"_s), dosText(kWorkedExample));
+    QCOMPARE(ReadFile(folder + u"/VGB-DOS.CFG"_s), dosText(kWorkedExample));
 }
 
 void TestEmulatorConfig::secondWriteReplacesTheWholeFile()
@@ -174,11 +174,11 @@ void TestEmulatorConfig::secondWriteReplacesTheWholeFile()
     EmulatorOptions options;
     options.autosave = 1;
     QVERIFY(WriteEmulatorConfig(folder, options));
-    QVERIFY(readFile(folder + u"/VGB-DOS.CFG"_s).contains("-autosave\r\n"));
+    QVERIFY(ReadFile(folder + u"/VGB-DOS.CFG"_s).contains("-autosave\r\n"));
 
     options.autosave = 0;
     QVERIFY(WriteEmulatorConfig(folder, options));
-    QCOMPARE(readFile(folder + u"/VGB-DOS.CFG"_s), dosText(kWorkedExample));
+    QCOMPARE(ReadFile(folder + u"/VGB-DOS.CFG"_s), dosText(kWorkedExample));
 }
 
 void TestEmulatorConfig::missingFolderCreatesNothing()
@@ -219,16 +219,16 @@ void TestEmulatorConfig::failedWriteKeepsThePreviousFile()
 
     // Root ignores file modes, so root makes the fault on a small volume of its own.
     tarvello::test::SmallVolume volume(folder, 64);
-    if (tarvello::test::runningAsRoot() && !volume.mounted())
-        QSKIP(qPrintable(volume.why()));
-    QVERIFY(writeFile(file, previous));
+    if (tarvello::test::RunningAsRoot() && !volume.Mounted())
+        QSKIP(qPrintable(volume.Why()));
+    QVERIFY(WriteFile(file, previous));
 
     if (fault == u"full"_s) {
-        if (!volume.mounted())
+        if (!volume.Mounted())
             QSKIP("a full disk can only be made by root on a volume of its own");
-        QVERIFY(volume.fill());
-    } else if (volume.mounted()) {
-        QVERIFY(volume.remountReadOnly());
+        QVERIFY(volume.Fill());
+    } else if (volume.Mounted()) {
+        QVERIFY(volume.RemountReadOnly());
     } else {
         QVERIFY(tarvello::test::SetFileMode(file, 0444));
         // The folder too, as on a read-only volume: a writable file in a read-only folder is
@@ -245,9 +245,9 @@ void TestEmulatorConfig::failedWriteKeepsThePreviousFile()
 
     QVERIFY(!outcome.ok());
     QCOMPARE(outcome.error().number, number);
-    QCOMPARE(readFile(file), previous);
+    QCOMPARE(ReadFile(file), previous);
     // Nothing is left beside it: the temporary file of the write is gone.
-    QCOMPARE(hiddenEntries(folder), QStringList());
+    QCOMPARE(HiddenEntries(folder), QStringList());
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                     QDir::Name),
              entries);

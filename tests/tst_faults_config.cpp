@@ -88,10 +88,10 @@ QStringList TreeOf(const QString &folder)
         };
         ::lstat(QFile::encodeName(path).constData(), &st);
         QString entry =
-            path.mid(folder.size()) + u' ' + fileKind(path) +
+            path.mid(folder.size()) + u' ' + FileKind(path) +
             u" uid %1 mode %2 links %3"_s.arg(st.st_uid).arg(st.st_mode & 07777, 0, 8).arg(st.st_nlink);
         if (S_ISREG(st.st_mode))
-            entry += u' ' + QString::fromLatin1(readFile(path).toHex());
+            entry += u' ' + QString::fromLatin1(ReadFile(path).toHex());
         entries << entry;
     }
     entries.sort();
@@ -117,7 +117,7 @@ QByteArray PlainWrite(const QString &folder)
     QDir().mkpath(folder);
     bool stillOpen = true;
     OkWithFolder(folder, stillOpen);
-    return readFile(folder + u"/VGB-DOS.CFG"_s);
+    return ReadFile(folder + u"/VGB-DOS.CFG"_s);
 }
 #endif
 
@@ -155,7 +155,7 @@ void TestFaultsConfig::initTestCase()
 void TestFaultsConfig::init()
 {
     m_place.emplace();
-    QVERIFY(m_place->isValid());
+    QVERIFY(m_place->IsValid());
 }
 
 void TestFaultsConfig::cleanup()
@@ -186,7 +186,7 @@ void TestFaultsConfig::refusedWrite_data()
 #ifdef Q_OS_WIN
     // A drive letter that the machine does not have is a folder that is not there.
     QTest::newRow("a drive that does not exist")
-        << WriteFault::NoDrive << 76 << invalidPath << 2 << missingDriveRoot() + u"VGB"_s;
+        << WriteFault::NoDrive << 76 << invalidPath << 2 << MissingDriveRoot() + u"VGB"_s;
 #else
     // Made on a small volume of root's own; Windows has no such volume to make.
     QTest::newRow("read-only folder")
@@ -206,41 +206,41 @@ void TestFaultsConfig::refusedWrite()
 
     // The emulator folder as the user set it up earlier, with the file a previous OK wrote.
     // In the system's own form, as the settings dialog gives them.
-    const QString emulator = QDir::toNativeSeparators(m_place->path() + u"/VGB"_s);
+    const QString emulator = QDir::toNativeSeparators(m_place->Path() + u"/VGB"_s);
     const QString config = emulator + QDir::separator() + u"VGB-DOS.CFG"_s;
     const QString program = emulator + QDir::separator() + u"vgb.exe"_s;
     QVERIFY(QDir().mkpath(emulator));
 
     // Root ignores file modes; it makes these faults on a small volume or a bound file instead.
     std::optional<SmallVolume> volume;
-    if (runningAsRoot() && (fault == WriteFault::ReadOnlyFolder || fault == WriteFault::DiskFull)) {
+    if (RunningAsRoot() && (fault == WriteFault::ReadOnlyFolder || fault == WriteFault::DiskFull)) {
         volume.emplace(emulator, 64);
-        if (!volume->mounted())
-            QSKIP(qPrintable(volume->why()));
+        if (!volume->Mounted())
+            QSKIP(qPrintable(volume->Why()));
     }
     std::optional<ReadOnlyFile> readOnlyConfig;
-    QVERIFY(writeFile(config, kPrevious));
-    QVERIFY(writeFile(program, "MZ, the emulator's own program"));
+    QVERIFY(WriteFile(config, kPrevious));
+    QVERIFY(WriteFile(program, "MZ, the emulator's own program"));
 
     const QString folderText = folder.replace(u"<emulator>"_s, emulator)
                                    .replace(u"<program>"_s, program)
-                                   .replace(u"<place>"_s, m_place->path());
+                                   .replace(u"<place>"_s, m_place->Path());
     if (fault == WriteFault::ReadOnlyFolder) {
         // A read-only volume lets nothing be written; a user's read-only folder would still let
         // its writable file be rewritten in place, so here the file is read-only too.
-        QVERIFY(volume ? volume->remountReadOnly() : setMode(emulator, 0555) && setMode(config, 0444));
+        QVERIFY(volume ? volume->RemountReadOnly() : setMode(emulator, 0555) && setMode(config, 0444));
     } else if (fault == WriteFault::ReadOnlyFile) {
-        if (runningAsRoot()) {
+        if (RunningAsRoot()) {
             readOnlyConfig.emplace(config);
-            if (!readOnlyConfig->made())
-                QSKIP(qPrintable(readOnlyConfig->why()));
+            if (!readOnlyConfig->Made())
+                QSKIP(qPrintable(readOnlyConfig->Why()));
         } else {
             QVERIFY(setMode(config, 0444));
         }
     } else if (fault == WriteFault::DiskFull) {
         if (!volume)
             QSKIP("a full disk can only be made by root, on a small volume of its own");
-        QVERIFY(volume->fill());
+        QVERIFY(volume->Fill());
     }
 
     // The user's road: type the folder, press OK, read the message, find the dialog still open.
@@ -274,14 +274,14 @@ void TestFaultsConfig::refusedWrite()
         QCOMPARE(outcome.error().message(), message);
 
     readOnlyConfig.reset();
-    if (!runningAsRoot()) {
+    if (!RunningAsRoot()) {
         QVERIFY(setMode(emulator, 0755));
         QVERIFY(setMode(config, 0644));
     }
-    QCOMPARE(readFile(config), kPrevious);
-    QCOMPARE(readFile(program), QByteArray("MZ, the emulator's own program"));
-    QCOMPARE(hiddenEntries(emulator), QStringList());
-    QCOMPARE(hiddenEntries(m_place->path()), QStringList());
+    QCOMPARE(ReadFile(config), kPrevious);
+    QCOMPARE(ReadFile(program), QByteArray("MZ, the emulator's own program"));
+    QCOMPARE(HiddenEntries(emulator), QStringList());
+    QCOMPARE(HiddenEntries(m_place->Path()), QStringList());
     QStringList files{u"VGB-DOS.CFG"_s, u"vgb.exe"_s};
     if (fault == WriteFault::DiskFull)
         files.insert(1, u"filler"_s);
@@ -317,19 +317,19 @@ void TestFaultsConfig::notTheUsersFile()
 {
     QFETCH(QString, kind);
     QFETCH(QString, message);
-    const QString emulator = m_place->path() + u"/VGB"_s;
-    const QString elsewhere = m_place->path() + u"/elsewhere"_s; // where the links point
+    const QString emulator = m_place->Path() + u"/VGB"_s;
+    const QString elsewhere = m_place->Path() + u"/elsewhere"_s; // where the links point
     const QString config = emulator + u"/VGB-DOS.CFG"_s;
     const QString target = elsewhere + u"/passwd"_s;
     QVERIFY(QDir().mkpath(emulator));
     QVERIFY(QDir().mkpath(elsewhere));
-    QVERIFY(writeFile(target, kPrevious));
+    QVERIFY(WriteFile(target, kPrevious));
     const auto link = [](const QString &to, const QString &at) {
         return ::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at).constData()) == 0;
     };
 
     const bool ownedByOthers = kind.contains(u"other's"_s);
-    if (ownedByOthers && !runningAsRoot())
+    if (ownedByOthers && !RunningAsRoot())
         QSKIP("only root makes a file or a link of another user");
     if (kind == u"own link"_s || kind == u"other's link"_s) {
         QVERIFY(link(target, config));
@@ -345,29 +345,29 @@ void TestFaultsConfig::notTheUsersFile()
         QVERIFY(link(middle, config));
     } else if (kind == u"dangling link"_s) {
         QVERIFY(link(elsewhere + u"/nothing"_s, config));
-    } else if (const QString why = makeNonRegularFile(kind, config, elsewhere); !why.isEmpty()) {
+    } else if (const QString why = MakeNonRegularFile(kind, config, elsewhere); !why.isEmpty()) {
         QSKIP(qPrintable(why));
     }
-    const QString configBefore = fileKind(config);
+    const QString configBefore = FileKind(config);
     const QStringList elsewhereBefore =
         QDir(elsewhere).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
 
     bool stillOpen = false;
     const QList<SeenMessage> seen = OkWithFolder(emulator, stillOpen);
 
-    QCOMPARE(fileKind(config), configBefore);
-    QCOMPARE(hiddenEntries(emulator), QStringList());
+    QCOMPARE(FileKind(config), configBefore);
+    QCOMPARE(HiddenEntries(emulator), QStringList());
     if (message.isEmpty()) {
         QCOMPARE(seen.size(), 0);
         QVERIFY(!stillOpen);
-        QCOMPARE(readFile(target), PlainWrite(m_place->path() + u"/plain"_s));
+        QCOMPARE(ReadFile(target), PlainWrite(m_place->Path() + u"/plain"_s));
         return;
     }
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen.first().text, message);
     QVERIFY(stillOpen);
     // Nothing was written anywhere: not the file at the end of the link, not beside it.
-    QCOMPARE(readFile(target), kPrevious);
+    QCOMPARE(ReadFile(target), kPrevious);
     QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::System | QDir::Hidden), elsewhereBefore);
 }
 
@@ -405,21 +405,21 @@ void TestFaultsConfig::othersFileOrFolder()
     QFETCH(QString, layout);
     QFETCH(QString, message);
     const bool needsOther = layout.contains(u"other's"_s);
-    if (needsOther && !runningAsRoot())
+    if (needsOther && !RunningAsRoot())
         QSKIP("only root makes a file, folder or link of another user");
     const uid_t other = kOtherUser;
-    const QString root = m_place->path() + u"/tree"_s;
+    const QString root = m_place->Path() + u"/tree"_s;
     const QString own = root + u"/own"_s;       // the user's own folder
     const QString theirs = root + u"/theirs"_s; // another user's folder
     QVERIFY(QDir().mkpath(own));
     QVERIFY(QDir().mkpath(theirs));
     QVERIFY(setModeOf(own, 0777) && setModeOf(theirs, 0777));
-    QVERIFY(giveTo(theirs, runningAsRoot() ? other : ::geteuid()));
+    QVERIFY(giveTo(theirs, RunningAsRoot() ? other : ::geteuid()));
     const auto link = [](const QString &to, const QString &at) {
         return ::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at).constData()) == 0;
     };
     const auto file = [](const QString &path, uid_t owner) {
-        return writeFile(path, kPrevious) && setModeOf(path, 0666) && giveTo(path, owner);
+        return WriteFile(path, kPrevious) && setModeOf(path, 0666) && giveTo(path, owner);
     };
 
     QString emulator = theirs; // the folder typed into the settings
@@ -484,13 +484,13 @@ void TestFaultsConfig::swappedWhileWritten()
     // Another program swaps VGB-DOS.CFG for a FIFO and for a link to another FIFO elsewhere, over
     // and over, while OK writes it: what a write replaces is only ever the user's file, so the
     // FIFOs and the link stay what they are, and every write either took or said why.
-    const QString emulator = m_place->path() + u"/VGB"_s;
-    const QString spare = m_place->path() + u"/spare"_s;
+    const QString emulator = m_place->Path() + u"/VGB"_s;
+    const QString spare = m_place->Path() + u"/spare"_s;
     const QString config = emulator + u"/VGB-DOS.CFG"_s, target = spare + u"/target"_s;
     const QString fifo = spare + u"/fifo"_s, link = spare + u"/link"_s;
     QVERIFY(QDir().mkpath(emulator));
     QVERIFY(QDir().mkpath(spare));
-    QVERIFY(writeFile(config, kPrevious));
+    QVERIFY(WriteFile(config, kPrevious));
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
     QCOMPARE(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()), 0);
@@ -519,15 +519,15 @@ void TestFaultsConfig::swappedWhileWritten()
     // Whatever order the swaps left them in, the FIFO and the link are still there, once each:
     // under their three names, or, where a write lost a race with two swaps at once, under the
     // side name that the write left them in rather than remove them.
-    QStringList kinds{fileKind(config), fileKind(fifo), fileKind(link)};
-    for (const QString &hidden : hiddenEntries(emulator))
-        kinds << fileKind(emulator + u'/' + hidden);
+    QStringList kinds{FileKind(config), FileKind(fifo), FileKind(link)};
+    for (const QString &hidden : HiddenEntries(emulator))
+        kinds << FileKind(emulator + u'/' + hidden);
     QCOMPARE(kinds.count(u"FIFO"_s), 1);
     QCOMPARE(kinds.count(u"link to FIFO"_s), 1);
     QVERIFY(kinds.count(u"file"_s) >= 1);
-    QCOMPARE(kinds.size(), 3 + hiddenEntries(emulator).size());
-    QCOMPARE(fileKind(target), u"FIFO"_s);
-    QCOMPARE(hiddenEntries(spare), QStringList());
+    QCOMPARE(kinds.size(), 3 + HiddenEntries(emulator).size());
+    QCOMPARE(FileKind(target), u"FIFO"_s);
+    QCOMPARE(HiddenEntries(spare), QStringList());
     QVERIFY2(outcomes.contains(0), qPrintable(QString::number(outcomes.size())));
     for (const int number : outcomes.keys())
         QVERIFY2(number == 0 || number == 70 || number == 75, qPrintable(QString::number(number)));
@@ -545,11 +545,11 @@ void TestFaultsConfig::writtenInPlace()
     // A folder where no new file can be made, so no temporary file for a safe replace: the
     // file itself, where it may be written, is rewritten where it is.
     QFETCH(bool, fileWritable);
-    const QString emulator = m_place->path() + u"/VGB"_s;
+    const QString emulator = m_place->Path() + u"/VGB"_s;
     const QString config = emulator + u"/VGB-DOS.CFG"_s;
     QVERIFY(QDir().mkpath(emulator));
-    QVERIFY(writeFile(config, kPrevious));
-    const QByteArray expected = PlainWrite(m_place->path() + u"/plain"_s);
+    QVERIFY(WriteFile(config, kPrevious));
+    const QByteArray expected = PlainWrite(m_place->Path() + u"/plain"_s);
     struct stat before
     {
     };
@@ -557,8 +557,8 @@ void TestFaultsConfig::writtenInPlace()
 
     std::optional<FileModesObeyed> modes;
     modes.emplace();
-    if (!modes->made())
-        QSKIP(qPrintable(modes->why()));
+    if (!modes->Made())
+        QSKIP(qPrintable(modes->Why()));
     QVERIFY(setMode(emulator, 0555));
     QVERIFY(setMode(config, fileWritable ? 0644 : 0444));
     QVERIFY(!QFile(emulator + u"/probe"_s).open(QIODevice::WriteOnly)); // the folder takes no file
@@ -573,16 +573,16 @@ void TestFaultsConfig::writtenInPlace()
     };
     QCOMPARE(::stat(QFile::encodeName(config).constData(), &after), 0);
     QCOMPARE(after.st_ino, before.st_ino);
-    QCOMPARE(hiddenEntries(emulator), QStringList());
+    QCOMPARE(HiddenEntries(emulator), QStringList());
     if (fileWritable) {
         QCOMPARE(seen.size(), 0);
         QVERIFY(!stillOpen);
-        QCOMPARE(readFile(config), expected);
+        QCOMPARE(ReadFile(config), expected);
     } else {
         QCOMPARE(seen.size(), 1);
         QCOMPARE(seen.first().text, u"Run-Time Error 70 -Permission denied"_s);
         QVERIFY(stillOpen);
-        QCOMPARE(readFile(config), kPrevious);
+        QCOMPARE(ReadFile(config), kPrevious);
     }
 }
 #endif

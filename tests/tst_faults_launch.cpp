@@ -35,9 +35,9 @@ enum class Fault { Folder, RandomBytes, EmptyFile, NoExecuteBit, MissingInterpre
 QString SystemSaysCannotRun()
 {
 #ifdef Q_OS_WIN
-    return systemErrorText(ERROR_BAD_EXE_FORMAT, u"the program"_s);
+    return SystemErrorText(ERROR_BAD_EXE_FORMAT, u"the program"_s);
 #else
-    return systemErrorText(ENOEXEC);
+    return SystemErrorText(ENOEXEC);
 #endif
 }
 
@@ -84,13 +84,13 @@ private:
 void TestFaultsLaunch::init()
 {
     m_place.emplace();
-    QVERIFY(m_place->isValid());
+    QVERIFY(m_place->IsValid());
     // In the system's own form, as the folder list and the settings dialog give them.
-    m_emulator = QDir::toNativeSeparators(m_place->path() + u"/VGB"_s);
-    m_roms = QDir::toNativeSeparators(m_place->path() + u"/Roms"_s);
+    m_emulator = QDir::toNativeSeparators(m_place->Path() + u"/VGB"_s);
+    m_roms = QDir::toNativeSeparators(m_place->Path() + u"/Roms"_s);
     QVERIFY(QDir().mkpath(m_emulator));
     QVERIFY(QDir().mkpath(m_roms));
-    QVERIFY(writeFile(m_roms + u"/Tetris.gb"_s, "GB"));
+    QVERIFY(WriteFile(m_roms + u"/Tetris.gb"_s, "GB"));
     QVERIFY(WriteSetting(Keys::VgbFolder, m_emulator));
 }
 
@@ -121,29 +121,29 @@ void TestFaultsLaunch::programThatCannotRun()
     QFETCH(Fault, fault);
     QFETCH(QString, message);
     const QString program = m_emulator + QDir::separator() + u"vgb.exe"_s;
-    const QString cartridge = systemShortPath(m_roms + u"/Tetris.gb"_s);
+    const QString cartridge = SystemShortPath(m_roms + u"/Tetris.gb"_s);
 
     switch (fault) {
     case Fault::NoExecuteBit:
-        QVERIFY(writeFile(program, "#!/bin/sh\nexit 0\n"));
+        QVERIFY(WriteFile(program, "#!/bin/sh\nexit 0\n"));
         QVERIFY(makeExecutable(program, false));
         break;
     case Fault::Folder:
         QVERIFY(QDir().mkpath(program));
         break;
     case Fault::RandomBytes: {
-        QByteArray bytes = randomBytes(88, 4096);
+        QByteArray bytes = RandomBytes(88, 4096);
         bytes[0] = 'M'; // neither "#!" nor an ELF header
-        QVERIFY(writeFile(program, bytes));
+        QVERIFY(WriteFile(program, bytes));
         QVERIFY(makeExecutable(program, true));
         break;
     }
     case Fault::EmptyFile:
-        QVERIFY(writeFile(program, QByteArray()));
+        QVERIFY(WriteFile(program, QByteArray()));
         QVERIFY(makeExecutable(program, true));
         break;
     case Fault::MissingInterpreter:
-        QVERIFY(writeFile(program, "#!/no/such/interpreter\nexit 0\n"));
+        QVERIFY(WriteFile(program, "#!/no/such/interpreter\nexit 0\n"));
         QVERIFY(makeExecutable(program, true));
         break;
     }
@@ -162,11 +162,11 @@ void TestFaultsLaunch::programThatCannotRun()
     const StandInProgram vgb(m_emulator, u"vgb.exe"_s);
     for (const QString &cheat : {u"0"_s, u"1"_s}) {
         QCOMPARE(Launch(cheat, m_roms), QStringList());
-        const StartRecord record = vgb.waitForStart();
+        const StartRecord record = vgb.WaitForStart();
         QCOMPARE(record.workingFolder, QDir(m_emulator).canonicalPath());
         const QStringList options = cheat == u"1"_s ? QStringList{u"-cheat"_s, kCode} : QStringList();
         QCOMPARE(record.arguments, options + QStringList{cartridge});
-        vgb.forgetStart();
+        vgb.ForgetStart();
     }
 }
 

@@ -110,8 +110,8 @@ void TestFaultsLists::initTestCase()
 void TestFaultsLists::init()
 {
     m_place.emplace();
-    QVERIFY(m_place->isValid());
-    m_root = Native(m_place->canonicalPath());
+    QVERIFY(m_place->IsValid());
+    m_root = Native(m_place->CanonicalPath());
     m_start = Native(m_root + u"/start"_s);
     m_emulator = Native(m_root + u"/VGB"_s);
     QVERIFY(QDir().mkpath(m_start));
@@ -168,7 +168,7 @@ void TestFaultsLists::launchOrDeleteAfterTheFileWent()
     QVERIFY(QDir().mkpath(other));
     for (const QString &file :
          {Native(roms + u"/Tetris.gb"_s), Native(roms + u"/Zelda.gb"_s), Native(other + u"/Kirby.gb"_s)})
-        QVERIFY(writeFile(file, "cartridge"));
+        QVERIFY(WriteFile(file, "cartridge"));
     QVERIFY(WriteSetting(Keys::Cheat, action == Action::EnterWithCodes ? u"1"_s : u"0"_s));
     const auto form = OpenWindow(roms);
     QVERIFY(SelectFile(form->File1, u"Tetris.gb"_s));
@@ -209,10 +209,10 @@ void TestFaultsLists::launchOrDeleteAfterTheFileWent()
         if (action == Action::Enter) {
             // The plain launch starts the emulator with nothing after the blank, as it would on
             // any file that is not there, and the emulator says what it makes of that.
-            QCOMPARE(m_vgb->waitForStart().arguments, QStringList());
+            QCOMPARE(m_vgb->WaitForStart().arguments, QStringList());
         } else {
             QTest::qWait(100);
-            QVERIFY(!m_vgb->hasStarted());
+            QVERIFY(!m_vgb->HasStarted());
         }
     }
     QCOMPARE(seen, messages);
@@ -221,12 +221,12 @@ void TestFaultsLists::launchOrDeleteAfterTheFileWent()
     // Nothing else was touched, and the window goes on working in another folder.
     QCOMPARE(FilesIn(roms), wholeFolder ? QStringList() : QStringList{u"Zelda.gb"_s});
     QCOMPARE(FilesIn(other), QStringList{u"Kirby.gb"_s});
-    m_vgb->forgetStart();
+    m_vgb->ForgetStart();
     QVERIFY(WriteSetting(Keys::Cheat, u"0"_s));
     QVERIFY(form->Dir1->SetPath(other));
     QVERIFY(SelectFile(form->File1, u"Kirby.gb"_s));
     TypeInto(form->File1, Qt::Key_Return);
-    QCOMPARE(m_vgb->waitForStart().arguments, QStringList{systemShortPath(Native(other + u"/Kirby.gb"_s))});
+    QCOMPARE(m_vgb->WaitForStart().arguments, QStringList{SystemShortPath(Native(other + u"/Kirby.gb"_s))});
     form->close();
 }
 
@@ -255,9 +255,9 @@ void TestFaultsLists::namesOfEveryKind()
 
     const QString roms = Native(m_root + u'/' + folder);
     QVERIFY(QDir().mkpath(roms));
-    QVERIFY(writeFile(Native(roms + u'/' + name), "cartridge"));
-    QVERIFY(writeFile(Native(roms + u"/Keep.gb"_s), "keep"));
-    QVERIFY(writeFile(Native(roms + u"/notes.txt"_s), "notes"));
+    QVERIFY(WriteFile(Native(roms + u'/' + name), "cartridge"));
+    QVERIFY(WriteFile(Native(roms + u"/Keep.gb"_s), "keep"));
+    QVERIFY(WriteFile(Native(roms + u"/notes.txt"_s), "notes"));
     const auto form = OpenWindow(roms);
     QCOMPARE(form->Dir1->Path(), roms);
     QCOMPARE(Listed(*form->File1).size(), 2);
@@ -266,9 +266,9 @@ void TestFaultsLists::namesOfEveryKind()
     // Launched with the whole path as one argument, never split or read by a shell.
     QVERIFY(SelectFile(form->File1, name));
     TypeInto(form->File1, Qt::Key_Return);
-    const StartRecord started = m_vgb->waitForStart();
+    const StartRecord started = m_vgb->WaitForStart();
     // The system's own short form on Windows, whose names may then be plain ASCII.
-    QCOMPARE(started.arguments, QStringList{systemShortPath(Native(roms + u'/' + name))});
+    QCOMPARE(started.arguments, QStringList{SystemShortPath(Native(roms + u'/' + name))});
     QCOMPARE(started.workingFolder, QDir::fromNativeSeparators(m_emulator));
 
     // Deleted by "." and Yes: that file and no other.
@@ -278,7 +278,7 @@ void TestFaultsLists::namesOfEveryKind()
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].text, u"Are you sure you want to delete "_s + name + u'?');
     QCOMPARE(FilesIn(roms), QStringList({u"Keep.gb"_s, u"notes.txt"_s}));
-    QCOMPARE(readFile(Native(roms + u"/Keep.gb"_s)), QByteArray("keep"));
+    QCOMPARE(ReadFile(Native(roms + u"/Keep.gb"_s)), QByteArray("keep"));
     QCOMPARE(Listed(*form->File1), QStringList{u"Keep.gb"_s});
     QCOMPARE(ReadSetting(Keys::LastDir), roms);
     form->close();
@@ -289,7 +289,7 @@ void TestFaultsLists::symbolicLinkLoops()
 {
     const QString roms = Native(m_root + u"/Roms"_s);
     QVERIFY(QDir().mkpath(roms));
-    QVERIFY(writeFile(Native(roms + u"/Real.gb"_s), "cartridge"));
+    QVERIFY(WriteFile(Native(roms + u"/Real.gb"_s), "cartridge"));
     // A link to itself, two links to each other, and a folder link back to its own folder.
     QVERIFY(::symlink("self.gb", QFile::encodeName(Native(roms + u"/self.gb"_s)).constData()) == 0);
     QVERIFY(::symlink("b.gb", QFile::encodeName(Native(roms + u"/a.gb"_s)).constData()) == 0);
@@ -309,7 +309,7 @@ void TestFaultsLists::symbolicLinkLoops()
     QCOMPARE(ReadSetting(Keys::LastDir), Native(roms + u"/again"_s));
     QVERIFY(SelectFile(form->File1, u"Real.gb"_s));
     TypeInto(form->File1, Qt::Key_Return);
-    QCOMPARE(m_vgb->waitForStart().arguments, QStringList{Native(roms + u"/again/Real.gb"_s)});
+    QCOMPARE(m_vgb->WaitForStart().arguments, QStringList{Native(roms + u"/again/Real.gb"_s)});
     QCOMPARE(FilesIn(roms).size(), 4); // Real.gb and the three file links, all still there
     form->close();
 }
@@ -326,13 +326,13 @@ void TestFaultsLists::listingRefused()
     QFETCH(bool, atStart);
     const QString locked = Native(m_start + u"/Locked"_s);
     QVERIFY(QDir().mkpath(locked));
-    QVERIFY(writeFile(Native(locked + u"/Secret.gb"_s), "cartridge"));
-    QVERIFY(writeFile(Native(m_start + u"/Tetris.gb"_s), "cartridge"));
+    QVERIFY(WriteFile(Native(locked + u"/Secret.gb"_s), "cartridge"));
+    QVERIFY(WriteFile(Native(m_start + u"/Tetris.gb"_s), "cartridge"));
 
     // Root reads every folder by a power of its own, which is set aside for this fault.
     FileModesObeyed modes;
-    if (!modes.made())
-        QSKIP(qPrintable(modes.why()));
+    if (!modes.Made())
+        QSKIP(qPrintable(modes.Why()));
     QCOMPARE(::chmod(QFile::encodeName(locked).constData(), 0), 0);
 
     std::unique_ptr<Form1> form;
@@ -373,17 +373,17 @@ void TestFaultsLists::driveDisappearsWhileListed()
     std::unique_ptr<SmallVolume> tmpfs;
     if (mounted) {
         tmpfs = std::make_unique<SmallVolume>(mountPoint, 256);
-        if (!tmpfs->mounted())
-            QSKIP(qPrintable(tmpfs->why()));
+        if (!tmpfs->Mounted())
+            QSKIP(qPrintable(tmpfs->Why()));
     }
     const QString volumeRoot = Native(mountPoint + u"/CARD"_s);
     QVERIFY(QDir().mkpath(Native(volumeRoot + u"/games"_s)));
-    QVERIFY(writeFile(Native(volumeRoot + u"/games/Zelda.gb"_s), "cartridge"));
-    QVERIFY(writeFile(Native(m_start + u"/Tetris.gb"_s), "cartridge"));
+    QVERIFY(WriteFile(Native(volumeRoot + u"/games/Zelda.gb"_s), "cartridge"));
+    QVERIFY(WriteFile(Native(m_start + u"/Tetris.gb"_s), "cartridge"));
     ScopedTestVolume card(volumeRoot, u"CARD"_s);
 
     const auto form = OpenWindow(Native(volumeRoot + u"/games"_s));
-    QCOMPARE(form->Drive1->Drive(), card.text());
+    QCOMPARE(form->Drive1->Drive(), card.Text());
     QCOMPARE(Listed(*form->File1), QStringList{u"Zelda.gb"_s});
     const QString startDrive = platform::driveText(*platform::volumeNamed(platform::driveOf(m_start)));
     form->Drive1->setCurrentIndex(form->Drive1->findText(startDrive));
@@ -398,7 +398,7 @@ void TestFaultsLists::driveDisappearsWhileListed()
 
     QList<SeenMessage> seen;
     AnswerNextMessage(seen);
-    form->Drive1->setCurrentIndex(form->Drive1->findText(card.text()));
+    form->Drive1->setCurrentIndex(form->Drive1->findText(card.Text()));
 
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].title, u"Tarvello"_s);

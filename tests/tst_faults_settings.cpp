@@ -192,8 +192,8 @@ void TestFaultsSettings::init()
     // emplace() ends the old place first, also after a test that failed before its cleanup was
     // done, so that it cannot put back its environment over the new one.
     m_place.emplace();
-    QVERIFY(m_place->isValid());
-    m_emulator = QDir::toNativeSeparators(m_place->path() + u"/VGB"_s);
+    QVERIFY(m_place->IsValid());
+    m_emulator = QDir::toNativeSeparators(m_place->Path() + u"/VGB"_s);
     QVERIFY(QDir().mkpath(m_emulator));
 }
 
@@ -206,20 +206,20 @@ void TestFaultsSettings::cleanup()
 bool TestFaultsSettings::writeSettingsFile(const QByteArray &bytes)
 {
 #ifdef Q_OS_WIN
-    const QString text = m_place->path() + u"/hand-edited.ini"_s;
-    if (!writeFile(text, bytes))
+    const QString text = m_place->Path() + u"/hand-edited.ini"_s;
+    if (!WriteFile(text, bytes))
         return false;
     QSettings file(text, QSettings::IniFormat);
     file.beginGroup(u"settings"_s);
-    const std::unique_ptr<QSettings> store = m_place->settings().openStore();
+    const std::unique_ptr<QSettings> store = m_place->Settings().OpenStore();
     store->beginGroup(u"settings"_s);
     for (const QString &key : file.childKeys())
         store->setValue(key, file.value(key));
     store->sync();
     return store->status() == QSettings::NoError;
 #else
-    return QDir().mkpath(QFileInfo(m_place->settings().settingsFile()).absolutePath()) &&
-           writeFile(m_place->settings().settingsFile(), bytes);
+    return QDir().mkpath(QFileInfo(m_place->Settings().SettingsFile()).absolutePath()) &&
+           WriteFile(m_place->Settings().SettingsFile(), bytes);
 #endif
 }
 
@@ -227,7 +227,7 @@ std::optional<Values> TestFaultsSettings::freshValues() const
 {
     Values values;
 #ifdef Q_OS_WIN
-    const std::unique_ptr<QSettings> store = m_place->settings().openStore();
+    const std::unique_ptr<QSettings> store = m_place->Settings().OpenStore();
     if (store->status() != QSettings::NoError)
         return std::nullopt;
     store->beginGroup(u"settings"_s);
@@ -236,7 +236,7 @@ std::optional<Values> TestFaultsSettings::freshValues() const
 #else
     // Parsed from the bytes on the disk, not from what this process remembers; every byte of
     // the file that Tarvello did not write is kept, so Qt's own parser may not take it.
-    QFile file(m_place->settings().settingsFile());
+    QFile file(m_place->Settings().SettingsFile());
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const platform::ini::Document document(file.readAll());
@@ -286,7 +286,7 @@ void TestFaultsSettings::badFile_data()
     QTest::addColumn<Values>("read");  // what ReadSetting gives where it is not the default
     QTest::addColumn<Values>("shown"); // what the dialog shows where it is not the default
 
-    const QByteArray random = randomBytes(20261222, 8192);
+    const QByteArray random = RandomBytes(20261222, 8192);
     QTest::newRow("random bytes") << random << Values() << Values();
     QTest::newRow("random bytes after good lines")
         << QByteArray("[settings]\nVideoVal=3\nVolume=12\n\n") + random
@@ -365,7 +365,7 @@ void TestFaultsSettings::mainWindowStartsOnBadFile()
     QFETCH(Values, read);
     QVERIFY(writeSettingsFile(bytes));
     const QString startFolder = QDir::currentPath();
-    const QString listsStart = QDir::toNativeSeparators(m_place->canonicalPath());
+    const QString listsStart = QDir::toNativeSeparators(m_place->CanonicalPath());
     QVERIFY(QDir::setCurrent(listsStart));
 
     // No "1sttime" survives in any of these files: Tarvello greets and sets up, as on a first run.
@@ -438,11 +438,11 @@ void TestFaultsSettings::handEditedValuesStayExact()
     QFETCH(QByteArray, path);
     QFETCH(QByteArray, start);
     QFETCH(QByteArray, newline);
-    const QByteArray root = QFile::encodeName(m_place->path());
+    const QByteArray root = QFile::encodeName(m_place->Path());
     line.replace('@', root);
     path.replace('@', root);
-    QVERIFY(QDir().mkpath(m_place->path() + u"/pics"_s));
-    QVERIFY(writeFile(platform::textOfName(path), "GIF89a"));
+    QVERIFY(QDir().mkpath(m_place->Path() + u"/pics"_s));
+    QVERIFY(WriteFile(platform::textOfName(path), "GIF89a"));
     QVERIFY(QFileInfo::exists(m_emulator));
     QByteArray file = start + "[settings]\n1sttime=0\nBackground=" + line +
                       "\nVGB%20folder=" + QFile::encodeName(m_emulator) + "\nVolume=12\n";
@@ -462,9 +462,9 @@ void TestFaultsSettings::handEditedValuesStayExact()
         form.ShowModeless();
         form.close();
     }
-    QVERIFY2(readFile(m_place->settings().settingsFile()).contains(stored),
-             readFile(m_place->settings().settingsFile()).constData());
-    QVERIFY(readFile(m_place->settings().settingsFile()).contains(newline + "Volume=12" + newline));
+    QVERIFY2(ReadFile(m_place->Settings().SettingsFile()).contains(stored),
+             ReadFile(m_place->Settings().SettingsFile()).constData());
+    QVERIFY(ReadFile(m_place->Settings().SettingsFile()).contains(newline + "Volume=12" + newline));
 
     // OK with the picture unchanged: the dialog showed the path read, the emulator is given it,
     // and the line stays as it was.
@@ -473,11 +473,11 @@ void TestFaultsSettings::handEditedValuesStayExact()
     QVERIFY(ok.closed);
     QCOMPARE(ok.seen.size(), 0);
     QCOMPARE(platform::systemName(ok.shown.value(u"Background"_s)), path);
-    QVERIFY2(readFile(m_place->settings().settingsFile()).contains(stored),
-             readFile(m_place->settings().settingsFile()).constData());
-    QVERIFY(readFile(m_emulator + u"/VGB-DOS.CFG"_s).contains(path));
+    QVERIFY2(ReadFile(m_place->Settings().SettingsFile()).contains(stored),
+             ReadFile(m_place->Settings().SettingsFile()).constData());
+    QVERIFY(ReadFile(m_emulator + u"/VGB-DOS.CFG"_s).contains(path));
     // The file parsed afresh, as the next start reads it, gives the same path.
-    const platform::ini::Document written(readFile(m_place->settings().settingsFile()));
+    const platform::ini::Document written(ReadFile(m_place->Settings().SettingsFile()));
     QCOMPARE(platform::systemName(written.value(u"settings"_s, u"Background"_s).value_or(QString())), path);
 }
 
@@ -511,7 +511,7 @@ void TestFaultsSettings::handEditedFileSurvivesWrites()
     QVERIFY(ok.closed);
     QCOMPARE(ok.shown.value(u"Volume"_s), u"13"_s);
     QVERIFY(WriteSetting(Keys::Volume, u"7"_s));
-    const QByteArray now = readFile(m_place->settings().settingsFile());
+    const QByteArray now = ReadFile(m_place->Settings().SettingsFile());
     // Every line that was there is there, in its order; only the last "Volume" changed.
     QVERIFY2(
         now.startsWith(QByteArray(file).replace("Volume=13\r", "Volume=7\r").left(file.indexOf("Mine=kept"))),
@@ -541,7 +541,7 @@ void TestFaultsSettings::changedFileIsReadAgain()
     // the same size is read, whether it comes with a new time or as a new file.
     QFETCH(bool, newFile);
     QFETCH(bool, sameTime);
-    const QString path = m_place->settings().settingsFile();
+    const QString path = m_place->Settings().SettingsFile();
     QVERIFY(writeSettingsFile("[settings]\nVideoVal=3\n"));
     QCOMPARE(ReadSetting(Keys::VideoVal), u"3"_s);
     struct stat before
@@ -551,7 +551,7 @@ void TestFaultsSettings::changedFileIsReadAgain()
     const QByteArray changed = "[settings]\nVideoVal=4\n";
     if (newFile) {
         const QString side = path + u".new"_s;
-        QVERIFY(writeFile(side, changed));
+        QVERIFY(WriteFile(side, changed));
         if (sameTime) {
             const struct timespec times[2] = {before.st_atim, before.st_mtim};
             QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(side).constData(), times, 0), 0);
@@ -568,7 +568,7 @@ void TestFaultsSettings::changedFileIsReadAgain()
     }
     QCOMPARE(ReadSetting(Keys::VideoVal), u"4"_s);
     QVERIFY(WriteSetting(Keys::Swap, u"1"_s));
-    QCOMPARE(readFile(path), changed + "Swap=1\n");
+    QCOMPARE(ReadFile(path), changed + "Swap=1\n");
 }
 
 void TestFaultsSettings::fifoSwappedInAndOut()
@@ -578,8 +578,8 @@ void TestFaultsSettings::fifoSwappedInAndOut()
     // the FIFO into a file, and every write that took is in the file. A thread of the test's
     // own does the swaps; should a read wait on the FIFO after all, it opens the FIFO to end
     // the wait, and tells.
-    const QString path = m_place->settings().settingsFile();
-    const QString fifo = m_place->path() + u"/swap"_s;
+    const QString path = m_place->Settings().SettingsFile();
+    const QString fifo = m_place->Path() + u"/swap"_s;
     QVERIFY(writeSettingsFile("[settings]\nVideoVal=3\n"));
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QByteArray file = QFile::encodeName(path), side = QFile::encodeName(fifo);
@@ -654,15 +654,15 @@ void TestFaultsSettings::fifoSwappedInAndOut()
 
     QCOMPARE(rescued.load(), 0);
     // Back as it began: the file at its place, the FIFO beside it.
-    if (fileKind(path) == u"FIFO"_s)
+    if (FileKind(path) == u"FIFO"_s)
         QCOMPARE(::renameat2(AT_FDCWD, side.constData(), AT_FDCWD, file.constData(), RENAME_EXCHANGE), 0);
-    QCOMPARE(fileKind(fifo), u"FIFO"_s);
-    QCOMPARE(fileKind(path), u"file"_s);
+    QCOMPARE(FileKind(fifo), u"FIFO"_s);
+    QCOMPARE(FileKind(path), u"file"_s);
     // Each write that met the file itself took, and so did no fewer of all the others.
     QCOMPARE(heldWritten, heldRounds);
     QVERIFY(written >= heldWritten && written > 0);
-    QCOMPARE(hiddenEntries(QFileInfo(path).absolutePath()), QStringList());
-    const platform::ini::Document stored(readFile(path));
+    QCOMPARE(HiddenEntries(QFileInfo(path).absolutePath()), QStringList());
+    const platform::ini::Document stored(ReadFile(path));
     QCOMPARE(stored.value(u"settings"_s, u"VideoVal"_s), u"3"_s);
     QVERIFY(stored.value(u"settings"_s, u"VperiodVal"_s).has_value());
 }
@@ -687,23 +687,23 @@ void TestFaultsSettings::unreadableFile()
 {
     QFETCH(QString, fault);
     QFETCH(QString, message);
-    const QString path = m_place->settings().settingsFile();
+    const QString path = m_place->Settings().SettingsFile();
     const QByteArray previous = "[settings]\n1sttime=0\nVideoVal=3\nVGB folder=/somewhere/else\n";
     if (fault == u"mode"_s) {
-        if (runningAsRoot())
+        if (RunningAsRoot())
             QSKIP("root reads every file whatever its mode");
         QVERIFY(writeSettingsFile(previous));
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0), 0);
     } else if (fault == u"folder"_s) {
         QVERIFY(QDir().mkpath(path));
-        QVERIFY(writeFile(path + u"/inside"_s, previous));
+        QVERIFY(WriteFile(path + u"/inside"_s, previous));
     } else {
         QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
-        const QString why = makeNonRegularFile(fault, path, m_place->path());
+        const QString why = MakeNonRegularFile(fault, path, m_place->Path());
         if (!why.isEmpty())
             QSKIP(qPrintable(why));
     }
-    const QString before = fileKind(path);
+    const QString before = FileKind(path);
 
     // Nothing can be read, so every key reads as its default.
     for (const SettingKey &key : Keys::All)
@@ -728,7 +728,7 @@ void TestFaultsSettings::unreadableFile()
     QVERIFY(!QFileInfo::exists(m_emulator + u"/VGB-DOS.CFG"_s));
 
     // What the user had is still there, untouched.
-    QCOMPARE(fileKind(path), before);
+    QCOMPARE(FileKind(path), before);
     if (fault == u"mode"_s) {
         struct stat st
         {
@@ -736,11 +736,11 @@ void TestFaultsSettings::unreadableFile()
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
         QCOMPARE(st.st_mode & 07777, 0u);
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0600), 0);
-        QCOMPARE(readFile(path), previous);
+        QCOMPARE(ReadFile(path), previous);
         // With the file readable again, its values come back; the next OK writes a clean file.
         QCOMPARE(ReadSetting(Keys::VideoVal), u"3"_s);
     } else if (fault == u"folder"_s) {
-        QCOMPARE(readFile(path + u"/inside"_s), previous);
+        QCOMPARE(ReadFile(path + u"/inside"_s), previous);
         QVERIFY(QDir(path).removeRecursively());
     } else {
         QCOMPARE(::unlink(QFile::encodeName(path).constData()), 0);
@@ -758,7 +758,7 @@ void TestFaultsSettings::mainWindowStartsOnFifo()
 {
     // The start reads the store and stores "LastDir": with a FIFO in its place the window still
     // comes up, greeting as on a first run (the load itself tells no failure).
-    const QString path = m_place->settings().settingsFile();
+    const QString path = m_place->Settings().SettingsFile();
     QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
     QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     windows::Form1 form;
@@ -770,7 +770,7 @@ void TestFaultsSettings::mainWindowStartsOnFifo()
     QVERIFY(form.isVisible());
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].text, QString(Messages::Welcome));
-    QCOMPARE(fileKind(path), u"FIFO"_s);
+    QCOMPARE(FileKind(path), u"FIFO"_s);
     form.close();
 }
 
@@ -778,22 +778,22 @@ void TestFaultsSettings::fifoWhileRunning()
 {
     // The store was read as a file; then a FIFO takes its place. The next read does not wait
     // for a writer that never comes, and no write turns the FIFO back into a file.
-    const QString path = m_place->settings().settingsFile();
+    const QString path = m_place->Settings().SettingsFile();
     QVERIFY(writeSettingsFile("[settings]\nVideoVal=3\n"));
     QCOMPARE(ReadSetting(Keys::VideoVal), u"3"_s);
-    const QString fifo = m_place->path() + u"/fifo"_s;
+    const QString fifo = m_place->Path() + u"/fifo"_s;
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QCOMPARE(::rename(QFile::encodeName(fifo).constData(), QFile::encodeName(path).constData()), 0);
 
     QCOMPARE(ReadSetting(Keys::VideoVal), DefaultOf(Keys::VideoVal));
-    const platform::Outcome written = WriteSetting(Keys::LastDir, m_place->path());
+    const platform::Outcome written = WriteSetting(Keys::LastDir, m_place->Path());
     QCOMPARE(written.ok() ? QString() : written.error().message(),
              u"Run-Time Error 75 -Path/File access error"_s);
     const platform::Outcome removed = RemoveSetting(Keys::Shortname);
     QCOMPARE(removed.ok() ? QString() : removed.error().message(),
              u"Run-Time Error 75 -Path/File access error"_s);
-    QCOMPARE(fileKind(path), u"FIFO"_s);
-    QCOMPARE(hiddenEntries(QFileInfo(path).absolutePath()), QStringList());
+    QCOMPARE(FileKind(path), u"FIFO"_s);
+    QCOMPARE(HiddenEntries(QFileInfo(path).absolutePath()), QStringList());
 }
 
 void TestFaultsSettings::writeOverUnparsableFile_data()
@@ -815,13 +815,13 @@ void TestFaultsSettings::writeOverUnparsableFile()
     // succeeds; a read-only one is kept as it was and the write says why it failed.
     QFETCH(QByteArray, bytes);
     QFETCH(bool, readOnly);
-    const QString path = m_place->settings().settingsFile();
+    const QString path = m_place->Settings().SettingsFile();
     QVERIFY(writeSettingsFile(bytes));
     std::optional<ReadOnlyFile> bound;
-    if (readOnly && runningAsRoot()) {
+    if (readOnly && RunningAsRoot()) {
         bound.emplace(path);
-        if (!bound->made())
-            QSKIP(qPrintable(bound->why()));
+        if (!bound->Made())
+            QSKIP(qPrintable(bound->Why()));
     } else if (readOnly) {
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0444), 0);
     }
@@ -834,14 +834,14 @@ void TestFaultsSettings::writeOverUnparsableFile()
                  u"Run-Time Error 70 -Permission denied"_s);
         QCOMPARE(removed.ok() ? QString() : removed.error().message(),
                  u"Run-Time Error 70 -Permission denied"_s);
-        QCOMPARE(readFile(path), bytes);
+        QCOMPARE(ReadFile(path), bytes);
     } else {
         QCOMPARE(written.ok() ? QString() : written.error().message(), QString());
         QCOMPARE(removed.ok() ? QString() : removed.error().message(), QString());
         QSettings file(path, QSettings::IniFormat);
         QCOMPARE(file.value(u"settings/Swap"_s).toString(), u"2"_s);
     }
-    QCOMPARE(hiddenEntries(QFileInfo(path).absolutePath()), QStringList());
+    QCOMPARE(HiddenEntries(QFileInfo(path).absolutePath()), QStringList());
 }
 #endif
 

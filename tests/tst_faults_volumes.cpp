@@ -130,12 +130,12 @@ void TestFaultsVolumes::initTestCase()
 void TestFaultsVolumes::init()
 {
     m_place.emplace();
-    QVERIFY(m_place->isValid());
-    const QString root = m_place->canonicalPath();
+    QVERIFY(m_place->IsValid());
+    const QString root = m_place->CanonicalPath();
     m_start = root + u"/start"_s;
     m_mountPoint = root + u"/remote"_s;
     QVERIFY(QDir().mkpath(m_start));
-    QVERIFY(writeFile(m_start + u"/mario.gb"_s, "cartridge"));
+    QVERIFY(WriteFile(m_start + u"/mario.gb"_s, "cartridge"));
     QVERIFY(QDir::setCurrent(m_start));
     QVERIFY(WriteSetting(Keys::FirstTime, u"0"_s));
     QVERIFY(WriteSetting(Keys::LastDir, m_start));
@@ -151,7 +151,7 @@ std::unique_ptr<StandInVolume> TestFaultsVolumes::Mount(const QString &mode, con
 {
     if (!g_whyNoMounts.isEmpty())
         return nullptr;
-    m_mountPoint = m_place->canonicalPath() + u'/' + name;
+    m_mountPoint = m_place->CanonicalPath() + u'/' + name;
     auto volume = std::make_unique<StandInVolume>(QStringLiteral(TARVELLO_SILENT_VOLUME), m_mountPoint, mode);
     // Mounted before the window starts, as for a program started after the mount; the drive
     // layer keeps what it read earlier in this process until it reads the volumes again.
@@ -183,8 +183,8 @@ void TestFaultsVolumes::WindowThenVolumeAnswer(Form1 &form, StandInVolume &volum
     QVERIFY(clock.elapsed() < kAboutTheLimit);
     QVERIFY(AllModalsAnswered());
 
-    volume.setMode(u"answer"_s);
-    QTRY_COMPARE_WITH_TIMEOUT(volume.waitingCalls(), 0, 20000);
+    volume.SetMode(u"answer"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(volume.WaitingCalls(), 0, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!platform::volumeBusy(m_mountPoint), 20000);
 }
 
@@ -192,8 +192,8 @@ void TestFaultsVolumes::WindowThenVolumeAnswer(Form1 &form, StandInVolume &volum
     const std::unique_ptr<StandInVolume> volume = Mount(mode);                                               \
     if (!volume)                                                                                             \
         QSKIP(qPrintable(g_whyNoMounts));                                                                    \
-    if (!volume->mounted())                                                                                  \
-    QSKIP(qPrintable(volume->why()))
+    if (!volume->Mounted())                                                                                  \
+    QSKIP(qPrintable(volume->Why()))
 
 void TestFaultsVolumes::whichMountsAreDrives_data()
 {
@@ -214,12 +214,12 @@ void TestFaultsVolumes::whichMountsAreDrives()
     QFETCH(bool, listed);
     if (!g_whyNoMounts.isEmpty())
         QSKIP(qPrintable(g_whyNoMounts));
-    const QString point = m_place->canonicalPath() + u'/' + name;
+    const QString point = m_place->CanonicalPath() + u'/' + name;
     const QByteArray at = QFile::encodeName(point);
     int mounted = -1;
     if (kind == u"file"_s) {
-        QVERIFY(writeFile(point, "127.0.0.1 localhost\n"));
-        QVERIFY(writeFile(point + u".source"_s, "127.0.0.1 localhost\n"));
+        QVERIFY(WriteFile(point, "127.0.0.1 localhost\n"));
+        QVERIFY(WriteFile(point + u".source"_s, "127.0.0.1 localhost\n"));
         mounted = ::mount(QFile::encodeName(point + u".source"_s).constData(), at.constData(), nullptr,
                           MS_BIND, nullptr);
     } else {
@@ -251,8 +251,8 @@ void TestFaultsVolumes::startsBesideASilentVolume()
     QFETCH(bool, lastOnTheVolume);
     QFETCH(QStringList, messages);
     MOUNT_OR_SKIP(volume, u"silent"_s);
-    QVERIFY(!volume->answersWithin(1500));            // the fault is real: the volume does not answer
-    const int waitingBefore = volume->waitingCalls(); // that look still waits
+    QVERIFY(!volume->AnswersWithin(1500));            // the fault is real: the volume does not answer
+    const int waitingBefore = volume->WaitingCalls(); // that look still waits
     if (lastOnTheVolume)
         QVERIFY(WriteSetting(Keys::LastDir, m_mountPoint + u"/games"_s));
 
@@ -274,7 +274,7 @@ void TestFaultsVolumes::startsBesideASilentVolume()
     QCOMPARE(form->Dir1->Path(), m_start);
     QCOMPARE(Listed(*form->File1), QStringList{u"mario.gb"_s});
     // The folder after the drive change asked nothing new of the volume that had not answered.
-    QCOMPARE(volume->waitingCalls(), waitingBefore + (lastOnTheVolume ? 1 : 0));
+    QCOMPARE(volume->WaitingCalls(), waitingBefore + (lastOnTheVolume ? 1 : 0));
     form->close();
 }
 
@@ -288,8 +288,8 @@ void TestFaultsVolumes::startsWithAMountBelowASilentVolume()
     if (::mount("tarvello-test", belowBytes.constData(), "tmpfs", 0, nullptr) != 0)
         QSKIP(
             qPrintable(u"cannot mount below the volume: "_s + QString::fromLocal8Bit(std::strerror(errno))));
-    volume->setMode(u"silent"_s);
-    QVERIFY(!volume->answersWithin(1500)); // the fault is real
+    volume->SetMode(u"silent"_s);
+    QVERIFY(!volume->AnswersWithin(1500)); // the fault is real
     // From the start's first look at the mounts.
     QElapsedTimer clock;
     clock.start();
@@ -301,8 +301,8 @@ void TestFaultsVolumes::startsWithAMountBelowASilentVolume()
     QVERIFY(form->Drive1->findText(below) >= 0);
     QCOMPARE(form->Dir1->Path(), m_start);
     form->close();
-    volume->setMode(u"answer"_s);
-    QTRY_COMPARE_WITH_TIMEOUT(volume->waitingCalls(), 0, 20000);
+    volume->SetMode(u"answer"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(volume->WaitingCalls(), 0, 20000);
     ::umount2(belowBytes.constData(), MNT_DETACH);
 }
 
@@ -324,16 +324,16 @@ void TestFaultsVolumes::otherFoldersBesideASilentVolume()
     const std::unique_ptr<StandInVolume> volume = Mount(u"answer"_s, name);
     if (!volume)
         QSKIP(qPrintable(g_whyNoMounts));
-    if (!volume->mounted())
-        QSKIP(qPrintable(volume->why()));
+    if (!volume->Mounted())
+        QSKIP(qPrintable(volume->Why()));
     QString into = m_mountPoint + u"/games"_s;
     if (link) {
-        QVERIFY(QDir().mkpath(m_place->canonicalPath() + u"/links"_s));
-        into = m_place->canonicalPath() + u"/links/network"_s;
+        QVERIFY(QDir().mkpath(m_place->CanonicalPath() + u"/links"_s));
+        into = m_place->CanonicalPath() + u"/links/network"_s;
         QVERIFY(QFile::link(m_mountPoint + u"/games"_s, into));
     }
     QVERIFY(platform::readFolder(into));
-    volume->setMode(u"silent"_s);
+    volume->SetMode(u"silent"_s);
     QElapsedTimer clock;
     clock.start();
     const platform::Result<platform::FolderListing> through = platform::readFolder(into);
@@ -349,7 +349,7 @@ void TestFaultsVolumes::otherFoldersBesideASilentVolume()
     clock.restart();
     QVERIFY(!platform::readFolder(into + u"/inner"_s));
     QVERIFY(clock.elapsed() < platform::VolumeSilenceLimit.count());
-    volume->setMode(u"answer"_s);
+    volume->SetMode(u"answer"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!platform::volumeBusy(m_mountPoint), 20000);
     QVERIFY(platform::readFolder(into));
 }
@@ -359,7 +359,7 @@ void TestFaultsVolumes::silentDriveIsNotReady()
     MOUNT_OR_SKIP(volume, u"answer"_s);
     const auto form = OpenWindow();
     const QString driveBefore = form->Drive1->Drive();
-    volume->setMode(u"silent"_s);
+    volume->SetMode(u"silent"_s);
 
     // Picked three times: each ends in the message, and no new call is started on the volume
     // while the first still waits (the picks after the first are told at once).
@@ -376,7 +376,7 @@ void TestFaultsVolumes::silentDriveIsNotReady()
         QCOMPARE(form->Drive1->Drive(), driveBefore);
         QCOMPARE(form->Dir1->Path(), m_start);
         QCOMPARE(Listed(*form->File1), QStringList{u"mario.gb"_s});
-        QCOMPARE(volume->waitingCalls(), 1);
+        QCOMPARE(volume->WaitingCalls(), 1);
     }
     QCOMPARE(ReadSetting(Keys::LastDir), m_start);
     // Other volumes answer as ever meanwhile.
@@ -385,8 +385,8 @@ void TestFaultsVolumes::silentDriveIsNotReady()
     QCOMPARE(form->Dir1->Path(), m_start + u"/more"_s);
 
     // The server comes back: the call that waited ends, and the drive opens as any other.
-    volume->setMode(u"answer"_s);
-    QTRY_COMPARE_WITH_TIMEOUT(volume->waitingCalls(), 0, 20000);
+    volume->SetMode(u"answer"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(volume->WaitingCalls(), 0, 20000);
     PickDrive(*form, m_mountPoint);
     QCOMPARE(form->Dir1->Path(), m_mountPoint);
     QCOMPARE(Listed(*form->File1), QStringList{u"zelda.gb"_s});
@@ -406,7 +406,7 @@ void TestFaultsVolumes::folderOnAVolumeThatFallsSilent()
     QVERIFY(games > 0);
 
     // The server goes away while its folder is shown; the user opens a folder on it.
-    volume->setMode(u"silent"_s);
+    volume->SetMode(u"silent"_s);
     AnswerNextMessage(seen);
     QElapsedTimer clock;
     clock.start();
@@ -417,7 +417,7 @@ void TestFaultsVolumes::folderOnAVolumeThatFallsSilent()
     QCOMPARE(seen[0].text, u"Run-Time Error 68 -Device unavailable"_s);
     QCOMPARE(form->Dir1->Path(), m_mountPoint);
     QCOMPARE(Listed(*form->File1), QStringList{u"zelda.gb"_s});
-    QVERIFY(volume->waitingCalls() <= 1);
+    QVERIFY(volume->WaitingCalls() <= 1);
 
     // Deleting a cartridge there asks first, then gives up at once, as the volume has not
     // answered its last call yet: the drive is not ready, and the list stays as it was.
@@ -432,7 +432,7 @@ void TestFaultsVolumes::folderOnAVolumeThatFallsSilent()
     QCOMPARE(seen[1].text, u"Are you sure you want to delete zelda.gb?"_s);
     QCOMPARE(seen[2].text, QString(Messages::DriveNotReady));
     QCOMPARE(Listed(*form->File1), QStringList{u"zelda.gb"_s});
-    QVERIFY(volume->waitingCalls() <= 1);
+    QVERIFY(volume->WaitingCalls() <= 1);
     form->close();
 }
 
@@ -442,7 +442,7 @@ void TestFaultsVolumes::toolTipOnAVolumeThatFallsSilent()
     const auto form = OpenWindow();
     PickDrive(*form, m_mountPoint);
     QCOMPARE(Listed(*form->File1), QStringList{u"zelda.gb"_s});
-    volume->setMode(u"silent"_s);
+    volume->SetMode(u"silent"_s);
 
     // The pointer rests on the cartridge: its header is asked for, and the window goes on.
     const QPoint at = form->File1->visualRect(form->File1->model()->index(0, 0)).center();
@@ -465,7 +465,7 @@ void TestFaultsVolumes::toolTipOnAVolumeThatFallsSilent()
     QVERIFY(answered.wait(int(kAboutTheLimit) + 5000));
     QCOMPARE(answered.first().first().toBool(), false);
     QVERIFY(!QToolTip::isVisible());
-    QVERIFY(volume->waitingCalls() <= 1);
+    QVERIFY(volume->WaitingCalls() <= 1);
     form->close();
 }
 
@@ -485,7 +485,7 @@ void TestFaultsVolumes::slowVolumeStillWorks()
     QFETCH(int, leastMs);
     MOUNT_OR_SKIP(volume, u"answer"_s);
     const auto form = OpenWindow();
-    volume->setMode(mode);
+    volume->SetMode(mode);
     QElapsedTimer clock;
     clock.start();
     PickDrive(*form, m_mountPoint);
@@ -544,14 +544,14 @@ void TestFaultsVolumes::slowFolderWithoutEntryTypes()
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     });
-    volume->setMode(u"slow 0.5"_s);
+    volume->SetMode(u"slow 0.5"_s);
     clock.start();
     DoubleClickRow(form->Dir1, many);
     const qint64 elapsed = clock.elapsed();
     listing.store(false);
     asker.join(); // it never touches the volume
     form->removeEventFilter(&paintTimes);
-    volume->setMode(u"answer"_s);
+    volume->SetMode(u"answer"_s);
     QCoreApplication::removePostedEvents(window, QEvent::MetaCall);
 
     qInfo("listed after %lld ms, %lld paints meanwhile", elapsed, qint64(paints.size()));
@@ -590,7 +590,7 @@ void TestFaultsVolumes::launchBesideASilentVolume()
     // answers again, and the window answers meanwhile and after.
     QFETCH(Start, start);
     MOUNT_OR_SKIP(volume, u"answer"_s);
-    const QString emulator = m_place->canonicalPath() + u"/emulator"_s;
+    const QString emulator = m_place->CanonicalPath() + u"/emulator"_s;
     QVERIFY(QDir().mkpath(emulator));
     const StandInProgram vgb(emulator, u"vgb.exe"_s);
     QVERIFY(WriteSetting(Keys::VgbFolder, start == Start::EmulatorThere ? m_mountPoint : emulator));
@@ -600,7 +600,7 @@ void TestFaultsVolumes::launchBesideASilentVolume()
         QCOMPARE(Listed(*form->File1), QStringList{u"zelda.gb"_s});
     }
     QVERIFY(SelectFile(form->File1, start == Start::Enter ? u"zelda.gb"_s : u"mario.gb"_s));
-    volume->setMode(u"silent"_s);
+    volume->SetMode(u"silent"_s);
 
     QList<SeenMessage> seen;
     AnswerNextMessage(seen);
@@ -631,12 +631,12 @@ void TestFaultsVolumes::launchBesideASilentVolume()
     QVERIFY(clock.elapsed() < kAboutTheLimit);
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].text, kNotAnswering);
-    QVERIFY(!vgb.hasStarted());
+    QVERIFY(!vgb.HasStarted());
     // The window answers at once; the server comes back: what was given up stays undone.
     WindowThenVolumeAnswer(*form, *volume);
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(!vgb.hasStarted());
+    QVERIFY(!vgb.HasStarted());
     form->close();
 }
 
@@ -647,7 +647,7 @@ void TestFaultsVolumes::settingsOkWithTheEmulatorThere()
     MOUNT_OR_SKIP(volume, u"answer"_s);
     QVERIFY(WriteSetting(Keys::VgbFolder, m_mountPoint));
     const auto form = OpenWindow();
-    volume->setMode(u"silent"_s);
+    volume->SetMode(u"silent"_s);
     QList<SeenMessage> seen;
     qint64 elapsed = 0;
     WithSettingsDialog([&](windows::frmOptions &dialog) {
@@ -661,7 +661,7 @@ void TestFaultsVolumes::settingsOkWithTheEmulatorThere()
     QVERIFY(elapsed < kAboutTheLimit);
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].text, kNotAnswering);
-    volume->setMode(u"answer"_s);
+    volume->SetMode(u"answer"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!platform::volumeBusy(m_mountPoint), 20000);
     QVERIFY(!QFile::exists(m_mountPoint + u"/VGB-DOS.CFG"_s));
     form->close();
@@ -672,13 +672,13 @@ void TestFaultsVolumes::helpWithTheEmulatorThere()
     // Help's look at the emulator's documentation on a volume that stopped answering: the
     // volume's error within the limit, and no viewer started.
     MOUNT_OR_SKIP(volume, u"answer"_s);
-    const QString tools = m_place->canonicalPath() + u"/tools"_s;
+    const QString tools = m_place->CanonicalPath() + u"/tools"_s;
     QVERIFY(QDir().mkpath(tools));
     const StandInProgram viewer(tools, u"xdg-open"_s);
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(tools) + ":/usr/bin:/bin");
     QVERIFY(WriteSetting(Keys::VgbFolder, m_mountPoint));
-    volume->setMode(u"silent"_s);
+    volume->SetMode(u"silent"_s);
     QList<SeenMessage> seen;
     qint64 elapsed = 0;
     windows::frmHelp help(nullptr);
@@ -695,7 +695,7 @@ void TestFaultsVolumes::helpWithTheEmulatorThere()
     QVERIFY(elapsed < kAboutTheLimit);
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].text, kNotAnswering);
-    QVERIFY(!viewer.hasStarted());
+    QVERIFY(!viewer.HasStarted());
 }
 
 void TestFaultsVolumes::settingsStoreOnASilentVolume_data()
@@ -716,7 +716,7 @@ void TestFaultsVolumes::settingsStoreOnASilentVolume()
     const auto form = OpenWindow();
     platform::redirectUserSettings(m_mountPoint);
     const platform::UserSettings store(u"Tarvello"_s);
-    volume->setMode(u"silent"_s);
+    volume->SetMode(u"silent"_s);
     QElapsedTimer clock;
     clock.start();
     if (call == u"read"_s) {
@@ -751,7 +751,7 @@ void TestFaultsVolumes::deleteGivenUp()
     PickDrive(*form, m_mountPoint);
     QCOMPARE(Listed(*form->File1), QStringList{u"zelda.gb"_s});
     QVERIFY(SelectFile(form->File1, u"zelda.gb"_s));
-    volume->setMode(u"silent"_s);
+    volume->SetMode(u"silent"_s);
     QList<SeenMessage> seen;
     AnswerNextMessage(seen, QMessageBox::Yes);
     AnswerNextMessage(seen);
@@ -767,7 +767,7 @@ void TestFaultsVolumes::deleteGivenUp()
     QCOMPARE(Listed(*form->File1), QStringList{u"zelda.gb"_s});
     QCOMPARE(form->Dir1->Path(), m_mountPoint);
 
-    volume->setMode(u"answer"_s);
+    volume->SetMode(u"answer"_s);
     QTRY_COMPARE_WITH_TIMEOUT(Listed(*form->File1), QStringList(), 20000);
     QCOMPARE(OpenWindows(form.get()).size(), 0);
     form->close();
@@ -779,7 +779,7 @@ void TestFaultsVolumes::closeWhileACallHangs()
     // main window is closed while the start waits: the program is gone at once, but for the
     // thread the kernel keeps in the request it sent, which ends once the volume answers.
     MOUNT_OR_SKIP(volume, u"answer"_s);
-    volume->setMode(u"silent"_s);
+    volume->SetMode(u"silent"_s);
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(kChildFolder), m_mountPoint + u"/games"_s);
@@ -792,7 +792,7 @@ void TestFaultsVolumes::closeWhileACallHangs()
     clock.start();
     bool ended = false;
     while (!ended && clock.elapsed() < kAboutTheLimit + 2000) {
-        ended = readFile(QString::fromLatin1(status)).contains("State:\tZ") ||
+        ended = ReadFile(QString::fromLatin1(status)).contains("State:\tZ") ||
                 child.state() == QProcess::NotRunning;
         if (!ended)
             QTest::qWait(50);
@@ -800,7 +800,7 @@ void TestFaultsVolumes::closeWhileACallHangs()
     qInfo("ended after %lld ms", clock.elapsed());
     QVERIFY(ended);
     QVERIFY(clock.elapsed() < kAboutTheLimit + 2000); // its own start, then the limit and a second
-    volume->setMode(u"answer"_s);
+    volume->SetMode(u"answer"_s);
     QVERIFY(child.waitForFinished(20000));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
@@ -814,7 +814,7 @@ int RunChild(int argc, char **argv)
     QApplication application(argc, argv);
     windows::ApplyProgramLook();
     TestPlace place;
-    if (!place.isValid() || !WriteSetting(Keys::FirstTime, u"0"_s) ||
+    if (!place.IsValid() || !WriteSetting(Keys::FirstTime, u"0"_s) ||
         !WriteSetting(Keys::LastDir, qEnvironmentVariable(kChildFolder)))
         return 2;
     Form1 form;

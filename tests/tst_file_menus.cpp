@@ -218,13 +218,13 @@ void TestFileMenus::initTestCase()
 void TestFileMenus::init()
 {
     m_place.emplace();
-    QVERIFY(m_place->isValid());
-    const QString root = Native(m_place->canonicalPath());
+    QVERIFY(m_place->IsValid());
+    const QString root = Native(m_place->CanonicalPath());
     m_roms = Native(root + u"/roms"_s);
     QVERIFY(QDir().mkpath(m_roms));
-    QVERIFY(writeFile(Native(m_roms + u"/Tetris.gb"_s), Tetris));
-    QVERIFY(writeFile(Native(m_roms + u"/Zelda DX.gb"_s), Zelda));
-    QVERIFY(writeFile(Native(m_roms + u"/Short.gb"_s), "not a cartridge"));
+    QVERIFY(WriteFile(Native(m_roms + u"/Tetris.gb"_s), Tetris));
+    QVERIFY(WriteFile(Native(m_roms + u"/Zelda DX.gb"_s), Zelda));
+    QVERIFY(WriteFile(Native(m_roms + u"/Short.gb"_s), "not a cartridge"));
     QVERIFY(QDir().mkpath(Native(m_roms + u"/saves"_s)));
     // The user's home and data folder are the test's own, so that its trash is too.
     QVERIFY(QDir().mkpath(root + u"/home/data"_s));
@@ -264,11 +264,11 @@ std::unique_ptr<Form1> TestFileMenus::OpenWindow(const QString &folder)
 std::unique_ptr<StandInProgram> TestFileMenus::StandInFileManager()
 {
 #ifdef Q_OS_WIN
-    qputenv("SystemRoot", QDir::toNativeSeparators(m_place->path()).toLocal8Bit());
-    return std::make_unique<StandInProgram>(m_place->path(), u"explorer.exe"_s);
+    qputenv("SystemRoot", QDir::toNativeSeparators(m_place->Path()).toLocal8Bit());
+    return std::make_unique<StandInProgram>(m_place->Path(), u"explorer.exe"_s);
 #else
-    qputenv("PATH", QFile::encodeName(m_place->path()) + ":/usr/bin:/bin");
-    return std::make_unique<StandInProgram>(m_place->path(), u"xdg-open"_s);
+    qputenv("PATH", QFile::encodeName(m_place->Path()) + ":/usr/bin:/bin");
+    return std::make_unique<StandInProgram>(m_place->Path(), u"xdg-open"_s);
 #endif
 }
 
@@ -302,7 +302,7 @@ void TestFileMenus::toolTip()
     const auto form = OpenWindow(m_roms);
     QVERIFY(form);
     if (name == u"Markup.gb"_s) {
-        QVERIFY(writeFile(Native(m_roms + u"/Markup.gb"_s), Cartridge("<b>&amp;</b>", 0x00, 0x00)));
+        QVERIFY(WriteFile(Native(m_roms + u"/Markup.gb"_s), Cartridge("<b>&amp;</b>", 0x00, 0x00)));
         QVERIFY(form->File1->Refresh());
     }
     const int row = static_cast<int>(Listed(*form->File1).indexOf(name));
@@ -381,7 +381,7 @@ void TestFileMenus::folderMenu()
     AskForMenu(form->Dir1, saves, how);
     QTRY_COMPARE(OpenMenuItems(), QStringList({u"Open in file manager"_s}));
     QVERIFY(PickFromMenu(u"Open in file manager"_s));
-    const StartRecord started = fileManager->waitForStart();
+    const StartRecord started = fileManager->WaitForStart();
     const QString folder = Native(m_roms + u"/saves"_s);
     QCOMPARE(started.commandLine, commandLine.replace(u"<folder>"_s, folder));
     QCOMPARE(started.arguments, arguments.replaceInStrings(u"<folder>"_s, folder));
@@ -412,7 +412,7 @@ void TestFileMenus::noMenuBesideTheEntries()
 
 void TestFileMenus::loadFromTheMenu()
 {
-    const QString emulator = Native(m_place->canonicalPath() + u"/vgb"_s);
+    const QString emulator = Native(m_place->CanonicalPath() + u"/vgb"_s);
     QVERIFY(QDir().mkpath(emulator));
     StandInProgram vgb(emulator, u"vgb.exe"_s);
     QVERIFY(WriteSetting(Keys::VgbFolder, emulator));
@@ -421,8 +421,8 @@ void TestFileMenus::loadFromTheMenu()
     AskForMenu(form->File1, 1, MenuBy::RightButton);
     QTRY_VERIFY(!OpenMenuItems().isEmpty());
     QVERIFY(PickFromMenu(u"Load the selected game"_s));
-    const StartRecord started = vgb.waitForStart();
-    QCOMPARE(started.arguments, QStringList{systemShortPath(Native(m_roms + u"/Tetris.gb"_s))});
+    const StartRecord started = vgb.WaitForStart();
+    QCOMPARE(started.arguments, QStringList{SystemShortPath(Native(m_roms + u"/Tetris.gb"_s))});
     QCOMPARE(ReadSetting(Keys::LastFile), Native(m_roms + u"/Tetris.gb"_s));
     form->close();
 }
@@ -502,12 +502,12 @@ void TestFileMenus::moveToTrash()
     QFETCH(QStringList, listed);
     const QString trash = QDir::cleanPath(QFile::decodeName(qgetenv("XDG_DATA_HOME")) + u"/Trash"_s);
     if (trashBlocked)
-        QVERIFY(writeFile(trash, "a file where the trash would be"));
+        QVERIFY(WriteFile(trash, "a file where the trash would be"));
     const auto form = OpenWindow(m_roms);
     QVERIFY(form);
     AskForMenu(form->File1, 1, MenuBy::RightButton);
     QTRY_VERIFY(!OpenMenuItems().isEmpty());
-    QVERIFY(writeFile(Native(m_roms + u"/new.gb"_s), "came later"));
+    QVERIFY(WriteFile(Native(m_roms + u"/new.gb"_s), "came later"));
 
     QList<SeenMessage> seen;
     AnswerNextMessage(seen, yes ? QMessageBox::Yes : QMessageBox::No);
@@ -530,17 +530,17 @@ void TestFileMenus::moveToTrash()
     if (moved) {
         // In the trash, with what a file manager needs to put it back; put back, it is whole.
         const QString trashed = trash + u"/files/Tetris.gb"_s;
-        QCOMPARE(readFile(trashed), Tetris);
-        const QByteArray info = readFile(trash + u"/info/Tetris.gb.trashinfo"_s);
+        QCOMPARE(ReadFile(trashed), Tetris);
+        const QByteArray info = ReadFile(trash + u"/info/Tetris.gb.trashinfo"_s);
         QVERIFY2(info.contains("Path=" + QUrl::toPercentEncoding(QDir::fromNativeSeparators(original), "/")),
                  info.constData());
         QVERIFY(QFile::rename(trashed, original));
         QVERIFY(form->File1->Refresh());
         QCOMPARE(Listed(*form->File1),
                  QStringList({u"new.gb"_s, u"Short.gb"_s, u"Tetris.gb"_s, u"Zelda DX.gb"_s}));
-        QCOMPARE(readFile(original), Tetris);
+        QCOMPARE(ReadFile(original), Tetris);
     } else {
-        QCOMPARE(readFile(original), Tetris);
+        QCOMPARE(ReadFile(original), Tetris);
     }
     form->close();
 }
@@ -552,8 +552,8 @@ void TestFileMenus::trashKeepsEveryByteOfTheName()
     const QByteArray latin1 = "Pok\xe9mon.gb";
     const QByteArray utf8 = "Pok\xc3\xa9mon.gb";
     const QByteArray roms = platform::systemName(m_roms);
-    QVERIFY(writeFile(platform::textOfName(roms + '/' + latin1), "latin-1"));
-    QVERIFY(writeFile(platform::textOfName(roms + '/' + utf8), "utf-8"));
+    QVERIFY(WriteFile(platform::textOfName(roms + '/' + latin1), "latin-1"));
+    QVERIFY(WriteFile(platform::textOfName(roms + '/' + utf8), "utf-8"));
     const auto form = OpenWindow(m_roms);
     QVERIFY(form);
     int row = -1;
@@ -571,11 +571,11 @@ void TestFileMenus::trashKeepsEveryByteOfTheName()
     QCOMPARE(seen.size(), 1);
 
     const QByteArray trash = qgetenv("XDG_DATA_HOME") + "/Trash";
-    QCOMPARE(readFile(platform::textOfName(trash + "/files/" + latin1)), "latin-1"_ba);
-    const QByteArray info = readFile(platform::textOfName(trash + "/info/" + latin1 + ".trashinfo"));
+    QCOMPARE(ReadFile(platform::textOfName(trash + "/files/" + latin1)), "latin-1"_ba);
+    const QByteArray info = ReadFile(platform::textOfName(trash + "/info/" + latin1 + ".trashinfo"));
     QVERIFY2(info.contains("Path=" + (roms + '/' + latin1).toPercentEncoding("/") + '\n'), info.constData());
     QVERIFY(info.contains("%E9mon.gb"));
-    QCOMPARE(readFile(platform::textOfName(roms + '/' + utf8)), "utf-8"_ba);
+    QCOMPARE(ReadFile(platform::textOfName(roms + '/' + utf8)), "utf-8"_ba);
     QVERIFY(::access((roms + '/' + latin1).constData(), F_OK) != 0);
     form->close();
 }
@@ -603,7 +603,7 @@ void TestFileMenus::showInFolder()
     AskForMenu(form->File1, 2, MenuBy::ShiftF10);
     QTRY_VERIFY(!OpenMenuItems().isEmpty());
     QVERIFY(PickFromMenu(u"Show in folder"_s));
-    const StartRecord started = fileManager->waitForStart();
+    const StartRecord started = fileManager->WaitForStart();
     const QString file = Native(m_roms + u"/Zelda DX.gb"_s);
     QCOMPARE(started.commandLine, commandLine.replace(u"<file>"_s, file));
     QCOMPARE(started.arguments,
@@ -637,7 +637,7 @@ void TestFileMenus::lastFile()
     QFETCH(bool, stillThere);
     for (int i = 0; i < 200; ++i)
         QVERIFY(
-            writeFile(Native(m_roms + u"/zz %1.gb"_s.arg(QString::number(i).rightJustified(4, u'0'))), "x"));
+            WriteFile(Native(m_roms + u"/zz %1.gb"_s.arg(QString::number(i).rightJustified(4, u'0'))), "x"));
     if (!stillThere)
         QVERIFY(QFile::remove(Native(m_roms + u"/Tetris.gb"_s)));
     if (stored)
@@ -652,7 +652,7 @@ void TestFileMenus::lastFile()
     }
     QCOMPARE(form->focusWidget(), form->Command1);
     // The start itself writes no such key.
-    QCOMPARE(m_place->settings().openStore()->contains(u"settings/LastFile"_s), stored.has_value());
+    QCOMPARE(m_place->Settings().OpenStore()->contains(u"settings/LastFile"_s), stored.has_value());
     QVERIFY(!QTest::qWaitFor([&] { return QApplication::activeModalWidget() != nullptr; }, 0));
     form->close();
 }
@@ -670,7 +670,7 @@ void TestFileMenus::launchKeepsLastFile()
 {
     QFETCH(bool, cheat);
     QFETCH(bool, emulatorThere);
-    const QString emulator = Native(m_place->canonicalPath() + u"/vgb"_s);
+    const QString emulator = Native(m_place->CanonicalPath() + u"/vgb"_s);
     QVERIFY(QDir().mkpath(emulator));
     std::optional<StandInProgram> vgb;
     if (emulatorThere)
@@ -691,8 +691,8 @@ void TestFileMenus::launchKeepsLastFile()
     QVERIFY(AllModalsAnswered());
     if (cheat) {
         // Cancelled: nothing started, nothing kept. Then OK starts it.
-        QVERIFY(!vgb->hasStarted());
-        QVERIFY(!m_place->settings().openStore()->contains(u"settings/LastFile"_s));
+        QVERIFY(!vgb->HasStarted());
+        QVERIFY(!m_place->Settings().OpenStore()->contains(u"settings/LastFile"_s));
         OnNextModal([](QWidget *window) {
             QTest::mouseClick(qobject_cast<FrmCheat *>(window)->CmdGGOK, Qt::LeftButton);
         });
@@ -700,11 +700,11 @@ void TestFileMenus::launchKeepsLastFile()
         QVERIFY(AllModalsAnswered());
     }
     if (emulatorThere) {
-        vgb->waitForStart();
+        vgb->WaitForStart();
         QCOMPARE(ReadSetting(Keys::LastFile), Native(m_roms + u"/Zelda DX.gb"_s));
     } else {
         QCOMPARE(seen.size(), 1);
-        QVERIFY(!m_place->settings().openStore()->contains(u"settings/LastFile"_s));
+        QVERIFY(!m_place->Settings().OpenStore()->contains(u"settings/LastFile"_s));
     }
     form->close();
 

@@ -24,8 +24,8 @@ using tarvello::test::OnWindows;
 using tarvello::test::RecordingUi;
 using tarvello::test::StandInProgram;
 using tarvello::test::StartRecord;
-using tarvello::test::systemPaths;
-using tarvello::test::systemShortPath;
+using tarvello::test::SystemPaths;
+using tarvello::test::SystemShortPath;
 using tarvello::test::TestPlace;
 
 class TestGameLaunch : public QObject
@@ -61,13 +61,13 @@ private:
 void TestGameLaunch::init()
 {
     m_place.emplace();
-    QVERIFY(m_place->isValid());
+    QVERIFY(m_place->IsValid());
     // In the system's own form, as the folder list and the settings dialog give them.
-    m_emulatorFolder = QDir::toNativeSeparators(m_place->path() + u"/VGB emulator"_s);
-    m_romFolder = QDir::toNativeSeparators(m_place->path() + u"/My Roms"_s);
+    m_emulatorFolder = QDir::toNativeSeparators(m_place->Path() + u"/VGB emulator"_s);
+    m_romFolder = QDir::toNativeSeparators(m_place->Path() + u"/My Roms"_s);
     QVERIFY(QDir().mkpath(m_emulatorFolder));
     QVERIFY(QDir().mkpath(m_romFolder));
-    QVERIFY(tarvello::test::writeFile(m_romFolder + u"/Mario Land.gb"_s, "GB"));
+    QVERIFY(tarvello::test::WriteFile(m_romFolder + u"/Mario Land.gb"_s, "GB"));
     m_vgb = std::make_unique<StandInProgram>(m_emulatorFolder, u"vgb.exe"_s);
     QVERIFY(WriteSetting(Keys::VgbFolder, m_emulatorFolder));
 }
@@ -80,7 +80,7 @@ void TestGameLaunch::cleanup()
 
 bool TestGameLaunch::storedShortnameExists() const
 {
-    return m_place->settings().openStore()->contains(u"settings/Shortname"_s);
+    return m_place->Settings().OpenStore()->contains(u"settings/Shortname"_s);
 }
 
 void TestGameLaunch::commandTexts_data()
@@ -123,12 +123,12 @@ void TestGameLaunch::commandTexts()
     QFETCH(QString, shortname);
     QFETCH(QString, text);
     // The same rows with Windows' drive letters and "\" there.
-    folder = systemPaths(folder);
-    shortname = systemPaths(shortname);
+    folder = SystemPaths(folder);
+    shortname = SystemPaths(shortname);
     const platform::CommandLine command =
         withCodes ? CheatLaunchCommand(folder, CheatOptions(codes.at(0), codes.at(1), codes.at(2)), shortname)
                   : PlainLaunchCommand(folder, shortname);
-    QCOMPARE(command.text(), systemPaths(text));
+    QCOMPARE(command.text(), SystemPaths(text));
 }
 
 void TestGameLaunch::plainLaunch_data()
@@ -171,12 +171,12 @@ void TestGameLaunch::plainLaunch()
     QCOMPARE(values.ExeDir, exeDir);
     QCOMPARE(values.SelectedFile, cartridge);
     // The system's own 8.3 form on Windows, the path itself elsewhere.
-    QCOMPARE(values.Shortname, systemShortPath(cartridge));
-    const StartRecord record = m_vgb->waitForStart();
+    QCOMPARE(values.Shortname, SystemShortPath(cartridge));
+    const StartRecord record = m_vgb->WaitForStart();
     QCOMPARE(record.workingFolder, QDir(m_emulatorFolder).canonicalPath());
-    QCOMPARE(record.arguments, QStringList{systemShortPath(cartridge)});
+    QCOMPARE(record.arguments, QStringList{SystemShortPath(cartridge)});
     commandLine.replace(u"<folder>"_s, m_emulatorFolder)
-        .replace(u"<cartridge>"_s, systemShortPath(cartridge));
+        .replace(u"<cartridge>"_s, SystemShortPath(cartridge));
     QCOMPARE(record.commandLine, commandLine);
 }
 
@@ -212,9 +212,9 @@ void TestGameLaunch::cheatLaunch()
 
     QCOMPARE(ui.messages, QStringList());
     QCOMPARE(ui.cheatWindows, 1);
-    const StartRecord record = m_vgb->waitForStart();
+    const StartRecord record = m_vgb->WaitForStart();
     QCOMPARE(record.workingFolder, QDir(m_emulatorFolder).canonicalPath());
-    QCOMPARE(record.arguments, arguments + QStringList{systemShortPath(m_romFolder + u"/Mario Land.gb"_s)});
+    QCOMPARE(record.arguments, arguments + QStringList{SystemShortPath(m_romFolder + u"/Mario Land.gb"_s)});
     // Nothing but the emulator ran: no shell made these files.
     QVERIFY(!QFile::exists(m_emulatorFolder + u"/P)"_s));
     QVERIFY(!QFile::exists(m_emulatorFolder + u"/P"_s));
@@ -247,15 +247,15 @@ void TestGameLaunch::shortnameExistsOnlyWhileCheatWindowIsShown()
     LaunchGame(ui, values, m_romFolder, u"Mario Land.gb"_s);
 
     QVERIFY(existedWhileShown);
-    QCOMPARE(storedWhileShown, systemShortPath(m_romFolder + u"/Mario Land.gb"_s));
+    QCOMPARE(storedWhileShown, SystemShortPath(m_romFolder + u"/Mario Land.gb"_s));
     QVERIFY(!storedShortnameExists());
     QCOMPARE(ui.messages, QStringList());
     if (pressOK) {
-        QCOMPARE(m_vgb->waitForStart().arguments, QStringList{storedWhileShown});
+        QCOMPARE(m_vgb->WaitForStart().arguments, QStringList{storedWhileShown});
     } else {
         // Give a wrongly started emulator the time to show itself.
         QTest::qWait(200);
-        QVERIFY(!m_vgb->hasStarted());
+        QVERIFY(!m_vgb->HasStarted());
     }
 }
 
@@ -280,7 +280,7 @@ void TestGameLaunch::launchMessages()
     QFETCH(std::optional<QString>, vgbFolder);
     QFETCH(QString, fileName);
     QFETCH(QString, message);
-    QVERIFY(WriteSetting(Keys::VgbFolder, vgbFolder ? m_place->path() + u'/' + *vgbFolder : QString()));
+    QVERIFY(WriteSetting(Keys::VgbFolder, vgbFolder ? m_place->Path() + u'/' + *vgbFolder : QString()));
     const QString before = QDir::currentPath();
 
     for (const QString &cheat : {u"0"_s, u"1"_s}) {
@@ -298,7 +298,7 @@ void TestGameLaunch::launchMessages()
         }
         QVERIFY(!storedShortnameExists());
     }
-    QVERIFY(!m_vgb->hasStarted());
+    QVERIFY(!m_vgb->HasStarted());
 }
 
 void TestGameLaunch::vanishedCartridge()
@@ -312,8 +312,8 @@ void TestGameLaunch::vanishedCartridge()
     QCOMPARE(values.Shortname, QString());
     QCOMPARE(PlainLaunchCommand(values.ExeDir, values.Shortname).text(),
              m_emulatorFolder + QDir::separator() + u"vgb.exe "_s);
-    QCOMPARE(m_vgb->waitForStart().arguments, QStringList());
-    m_vgb->forgetStart();
+    QCOMPARE(m_vgb->WaitForStart().arguments, QStringList());
+    m_vgb->ForgetStart();
 
     QVERIFY(WriteSetting(Keys::Cheat, u"1"_s));
     QString storedWhileShown = u"<unset>"_s;
@@ -325,7 +325,7 @@ void TestGameLaunch::vanishedCartridge()
     QCOMPARE(storedWhileShown, QString());
     QCOMPARE(ui.messages, QStringList{QString(Messages::NoFilenameGiven)});
     QTest::qWait(200);
-    QVERIFY(!m_vgb->hasStarted());
+    QVERIFY(!m_vgb->HasStarted());
 }
 
 void TestGameLaunch::failedStartInCheatLaunchIsReported()
@@ -333,7 +333,7 @@ void TestGameLaunch::failedStartInCheatLaunchIsReported()
     QVERIFY(WriteSetting(Keys::Cheat, u"1"_s));
     RecordingUi ui;
     ui.whileCheatWindowShown = [&] {
-        QVERIFY(QFile::remove(m_vgb->path()));
+        QVERIFY(QFile::remove(m_vgb->Path()));
         LaunchWithCheats(ui, u"A1"_s, QString(), QString());
     };
     LaunchValues values;

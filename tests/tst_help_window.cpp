@@ -84,15 +84,15 @@ void TestHelpWindow::initTestCase()
 void TestHelpWindow::init()
 {
     m_place.emplace();
-    QVERIFY(m_place->isValid());
+    QVERIFY(m_place->IsValid());
     // The viewer is replaced by a stand-in that records the file it was asked to show: the
     // desktop's (xdg-open, on the search path), or Notepad in the Windows folder.
 #ifdef Q_OS_WIN
-    m_viewer = std::make_unique<StandInProgram>(m_place->path() + u"/system32"_s, u"notepad.exe"_s);
-    qputenv("SystemRoot", QDir::toNativeSeparators(m_place->path()).toLocal8Bit());
+    m_viewer = std::make_unique<StandInProgram>(m_place->Path() + u"/system32"_s, u"notepad.exe"_s);
+    qputenv("SystemRoot", QDir::toNativeSeparators(m_place->Path()).toLocal8Bit());
 #else
-    m_viewer = std::make_unique<StandInProgram>(m_place->path(), u"xdg-open"_s);
-    qputenv("PATH", QFile::encodeName(m_place->path()) + ":/usr/bin:/bin");
+    m_viewer = std::make_unique<StandInProgram>(m_place->Path(), u"xdg-open"_s);
+    qputenv("PATH", QFile::encodeName(m_place->Path()) + ":/usr/bin:/bin");
 #endif
 }
 
@@ -135,16 +135,16 @@ void TestHelpWindow::opensTheChosenFile_data()
     QTest::newRow("vgb.txt in the program's folder by default")
         << false << QString() << false << ProgramFolder() + separator + u"vgb.txt"_s << false << missingTold;
     QTest::newRow("vgb.txt in the stored folder")
-        << true << systemPaths(u"<temp>/vgb dos"_s) << false << systemPaths(u"<temp>/vgb dos/vgb.txt"_s)
+        << true << SystemPaths(u"<temp>/vgb dos"_s) << false << SystemPaths(u"<temp>/vgb dos/vgb.txt"_s)
         << true << false;
     QTest::newRow("vgb.txt missing from the stored folder")
-        << true << systemPaths(u"<temp>/vgb dos"_s) << false << systemPaths(u"<temp>/vgb dos/vgb.txt"_s)
+        << true << SystemPaths(u"<temp>/vgb dos"_s) << false << SystemPaths(u"<temp>/vgb dos/vgb.txt"_s)
         << false << missingTold;
     QTest::newRow("vgb.txt in a folder ending in a separator")
-        << true << systemPaths(u"<temp>/vgb dos/"_s) << false << systemPaths(u"<temp>/vgb dos/vgb.txt"_s)
+        << true << SystemPaths(u"<temp>/vgb dos/"_s) << false << SystemPaths(u"<temp>/vgb dos/vgb.txt"_s)
         << true << false;
     QTest::newRow("vgb.txt in a root folder")
-        << true << systemPaths(u"/"_s) << false << systemPaths(u"/vgb.txt"_s) << false << missingTold;
+        << true << SystemPaths(u"/"_s) << false << SystemPaths(u"/vgb.txt"_s) << false << missingTold;
     QTest::newRow("vgb.txt with an emptied folder")
         << true << QString() << false << separator + u"vgb.txt"_s << false << missingTold;
 }
@@ -162,7 +162,7 @@ void TestHelpWindow::opensTheChosenFile()
     opened.replace(u"<temp>"_s, QDir::toNativeSeparators(temp.path()));
     if (exists) {
         QVERIFY(QDir().mkpath(QFileInfo(opened).path()));
-        QVERIFY(writeFile(opened, "the emulator's documentation"));
+        QVERIFY(WriteFile(opened, "the emulator's documentation"));
     } else if (QFileInfo::exists(opened)) {
         QSKIP("this machine has the file that the row needs missing");
     }
@@ -177,13 +177,13 @@ void TestHelpWindow::opensTheChosenFile()
     });
     QVERIFY(leftOpen);
     if (!told) {
-        QCOMPARE(ShownFile(m_viewer->waitForStart()), opened);
+        QCOMPARE(ShownFile(m_viewer->WaitForStart()), opened);
         QCOMPARE(seen.size(), 0);
     } else {
         QCOMPARE(seen.size(), 1);
         QCOMPARE(seen[0].title, u"Tarvello"_s);
         QCOMPARE(seen[0].text, u"Run-Time Error 53 -File not found: "_s + opened);
-        QVERIFY(!m_viewer->hasStarted());
+        QVERIFY(!m_viewer->HasStarted());
     }
 }
 
@@ -192,10 +192,10 @@ void TestHelpWindow::viewerThatFindsNoProgram()
 {
     // xdg-open ends with 3 when no program on the desktop opens the file, and says so only on
     // its error output: the window tells it, once the viewer has ended, and stays open.
-    m_viewer = std::make_unique<StandInProgram>(m_place->path(), u"xdg-open"_s, "exit 3\n");
-    const QString folder = m_place->path() + u"/vgb"_s;
+    m_viewer = std::make_unique<StandInProgram>(m_place->Path(), u"xdg-open"_s, "exit 3\n");
+    const QString folder = m_place->Path() + u"/vgb"_s;
     QVERIFY(QDir().mkpath(folder));
-    QVERIFY(writeFile(folder + u"/vgb.txt"_s, "the emulator's documentation"));
+    QVERIFY(WriteFile(folder + u"/vgb.txt"_s, "the emulator's documentation"));
     QVERIFY(WriteSetting(Keys::VgbFolder, folder).ok());
     QList<SeenMessage> seen;
     const bool leftOpen = RunHelp([&](frmHelp &help) {
@@ -212,12 +212,12 @@ void TestHelpWindow::usesTheStoredFolderNotTheTypedOne()
 {
     const QTemporaryDir stored;
     const QString folder = QDir::toNativeSeparators(stored.path());
-    QVERIFY(writeFile(stored.path() + u"/vgb.txt"_s, "the emulator's documentation"));
+    QVERIFY(WriteFile(stored.path() + u"/vgb.txt"_s, "the emulator's documentation"));
     QVERIFY(WriteSetting(Keys::VgbFolder, folder).ok());
     frmOptions dialog(nullptr);
     OnNextModal([&](QWidget *) {
         dialog.SSTab1->SetTab(2);
-        dialog.TxtExelocation->setText(systemPaths(u"/typed/not/confirmed"_s));
+        dialog.TxtExelocation->setText(SystemPaths(u"/typed/not/confirmed"_s));
         OnNextModal([](QWidget *window) {
             auto *help = qobject_cast<frmHelp *>(window);
             QVERIFY(help);
@@ -229,7 +229,7 @@ void TestHelpWindow::usesTheStoredFolderNotTheTypedOne()
         dialog.close();
     });
     dialog.ShowModal();
-    QCOMPARE(ShownFile(m_viewer->waitForStart()), folder + QDir::separator() + u"vgb.txt"_s);
+    QCOMPARE(ShownFile(m_viewer->WaitForStart()), folder + QDir::separator() + u"vgb.txt"_s);
 }
 
 void TestHelpWindow::escDoesNothing()
@@ -239,7 +239,7 @@ void TestHelpWindow::escDoesNothing()
         QVERIFY(help.isVisible());
     });
     QVERIFY(leftOpen);
-    QVERIFY(!m_viewer->hasStarted());
+    QVERIFY(!m_viewer->HasStarted());
 }
 
 void TestHelpWindow::noViewer_data()
@@ -260,7 +260,7 @@ void TestHelpWindow::noViewer()
     QFETCH(QString, viewer);
     // Nothing on the search path (no Notepad in the Windows folder) can show a file that is there.
     const QTemporaryDir vgb;
-    QVERIFY(writeFile(vgb.path() + u"/vgb.txt"_s, "the emulator's documentation"));
+    QVERIFY(WriteFile(vgb.path() + u"/vgb.txt"_s, "the emulator's documentation"));
     QVERIFY(WriteSetting(Keys::VgbFolder, QDir::toNativeSeparators(vgb.path())).ok());
     const QTemporaryDir empty;
     qputenv(variable.constData(), QFile::encodeName(QDir::toNativeSeparators(empty.path())));

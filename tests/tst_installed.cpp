@@ -83,11 +83,11 @@ void TestInstalled::asANewUser()
         folder = root.path() + u"/prefix/bin"_s;
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(QDir().mkpath(root.path() + u"/prefix/share/tarvello"_s));
-        QVERIFY(writeFile(root.path() + u"/prefix/share/tarvello/Tarvello.txt"_s, "installed description"));
+        QVERIFY(WriteFile(root.path() + u"/prefix/share/tarvello/Tarvello.txt"_s, "installed description"));
     } else {
         folder = root.path() + u"/Tarvello 1.14"_s;
         QVERIFY(QDir().mkpath(folder));
-        QVERIFY(writeFile(folder + u"/Tarvello.txt"_s, "description beside"));
+        QVERIFY(WriteFile(folder + u"/Tarvello.txt"_s, "description beside"));
     }
     const QString copy = folder + u"/tst_installed"_s;
     QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
@@ -154,14 +154,14 @@ void TestInstalled::FirstUseInCopy(const QString &place, const QString &home)
     QCOMPARE(ReadSetting(Keys::FirstTime), u"0"_s);
     QVERIFY(QFileInfo(vgbFolder + u"/VGB-DOS.CFG"_s).isFile());
     QCOMPARE(form.Dir1->Path(), startFolder);
-    QCOMPARE(viewer.waitForStart().arguments, QStringList{description});
+    QCOMPARE(viewer.WaitForStart().arguments, QStringList{description});
 
     // The user puts the emulator into that folder and starts a cartridge from the command line.
     const StandInProgram vgb(vgbFolder, QString(EmulatorProgramName));
     QVERIFY(QDir().mkpath(home + u"/roms"_s));
-    QVERIFY(writeFile(home + u"/roms/Tetris.gb"_s, "cartridge"));
+    QVERIFY(WriteFile(home + u"/roms/Tetris.gb"_s, "cartridge"));
     form.OpenCartridge(home + u"/roms/Tetris.gb"_s);
-    const StartRecord started = vgb.waitForStart();
+    const StartRecord started = vgb.WaitForStart();
     QCOMPARE(started.arguments, QStringList{home + u"/roms/Tetris.gb"_s});
     QCOMPARE(started.workingFolder, QDir(vgbFolder).canonicalPath());
     form.close();

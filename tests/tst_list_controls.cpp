@@ -109,8 +109,8 @@ private:
 void TestListControls::init()
 {
     m_place.emplace();
-    QVERIFY(m_place->isValid());
-    m_root = Native(m_place->canonicalPath());
+    QVERIFY(m_place->IsValid());
+    m_root = Native(m_place->CanonicalPath());
 }
 
 void TestListControls::cleanup()
@@ -128,7 +128,7 @@ QString TestListControls::MakeFolder(const QString &relative)
 
 bool TestListControls::MakeFile(const QString &relative)
 {
-    return writeFile(m_root + u'/' + relative, "cartridge");
+    return WriteFile(m_root + u'/' + relative, "cartridge");
 }
 
 void TestListControls::filePattern_data()
@@ -485,7 +485,7 @@ void TestListControls::folderThatCannotBeOpened()
         QVERIFY(MakeFile(u"target"_s));
     }
     if (fault == Fault::Denied) {
-        if (runningAsRoot())
+        if (RunningAsRoot())
             QSKIP("root reads every folder whatever its mode");
         MakeFolder(u"target"_s);
         QVERIFY(SetFileMode(target, 0));
@@ -677,11 +677,11 @@ void TestListControls::driveThatIsNotReady()
     FolderList folders(nullptr);
     CheckModel(&folders);
     QVERIFY(folders.SetPath(m_root + Native(u"/here"_s)).ok());
-    QCOMPARE(volume.text(), QString(unused).toLower() + u':');
-    QVERIFY(drives.findText(volume.text()) >= 0);
+    QCOMPARE(volume.Text(), QString(unused).toLower() + u':');
+    QVERIFY(drives.findText(volume.Text()) >= 0);
 
     QSignalSpy changes(&drives, &DriveList::Change);
-    QVERIFY(drives.SetDrive(volume.text()).ok()); // choosing it works; opening it does not
+    QVERIFY(drives.SetDrive(volume.Text()).ok()); // choosing it works; opening it does not
     QCOMPARE(changes.size(), 1);
     QSignalSpy folderChanges(&folders, &FolderList::Change);
     QCOMPARE(folders.OpenDrive(drives.Drive()).number(), platform::ErrorNumber::DeviceUnavailable);
@@ -695,7 +695,7 @@ void TestListControls::drivesAndTheirCurrentFolders()
     MakeFolder(u"volume/games/gb"_s);
     MakeFolder(u"here"_s);
     ScopedTestVolume volume(volumeRoot, u"GAMES"_s);
-    QCOMPARE(volume.text(), volumeRoot + u" [GAMES]"_s);
+    QCOMPARE(volume.Text(), volumeRoot + u" [GAMES]"_s);
 
     // Each list starts on the process's drive and folder.
     DriveList drives(nullptr);
@@ -713,9 +713,9 @@ void TestListControls::drivesAndTheirCurrentFolders()
 
     QVERIFY(drives.SetDrive(volumeRoot).ok());
     QCOMPARE(changes.size(), 1);
-    QCOMPARE(driveSeenInside, volume.text());
-    QCOMPARE(drives.currentText(), volume.text());
-    QVERIFY(drives.SetDrive(volume.text()).ok()); // the same drive: no event
+    QCOMPARE(driveSeenInside, volume.Text());
+    QCOMPARE(drives.currentText(), volume.Text());
+    QVERIFY(drives.SetDrive(volume.Text()).ok()); // the same drive: no event
     QCOMPARE(changes.size(), 1);
 
     // A drive opens at its root first, then where the user last was on it.
@@ -728,14 +728,14 @@ void TestListControls::drivesAndTheirCurrentFolders()
     QVERIFY(folders.OpenDrive(drives.Drive()).ok());
     QCOMPARE(folders.Path(), m_root + Native(u"/here"_s));
 
-    QVERIFY(folders.OpenDrive(volume.text()).ok());
+    QVERIFY(folders.OpenDrive(volume.Text()).ok());
     QCOMPARE(folders.Path(), volumeRoot + Native(u"/games/gb"_s));
 
     // A remembered folder that has gone gives way to the drive's root.
     QVERIFY(folders.SetPath(volumeRoot + Native(u"/games"_s)).ok());
     QVERIFY(folders.OpenDrive(startDrive).ok());
     QVERIFY(QDir(volumeRoot + Native(u"/games"_s)).removeRecursively());
-    QVERIFY(folders.OpenDrive(volume.text()).ok());
+    QVERIFY(folders.OpenDrive(volume.Text()).ok());
     QCOMPARE(folders.Path(), volumeRoot);
 
     // A text that names no drive changes nothing.
@@ -754,7 +754,7 @@ void TestListControls::driveThatIsNotReady()
     FolderList folders(nullptr);
     CheckModel(&folders);
     QVERIFY(folders.SetPath(m_root + Native(u"/here"_s)).ok());
-    QVERIFY(drives.findText(volume.text()) >= 0);
+    QVERIFY(drives.findText(volume.Text()) >= 0);
 
     QSignalSpy changes(&drives, &DriveList::Change);
     QVERIFY(drives.SetDrive(gone).ok()); // choosing it works; opening it does not

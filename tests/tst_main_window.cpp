@@ -222,9 +222,9 @@ public:
     {
 #ifdef Q_OS_WIN
         Q_UNUSED(volumeFolder);
-        if (otherDriveTmp().isEmpty())
+        if (OtherDriveTmp().isEmpty())
             return;
-        m_dir.emplace(otherDriveTmp() + u"/tst_main_window-XXXXXX"_s);
+        m_dir.emplace(OtherDriveTmp() + u"/tst_main_window-XXXXXX"_s);
         folder = Native(QDir(m_dir->path()).canonicalPath());
         if (const std::optional<platform::Volume> volume = platform::volumeNamed(folder.left(2)))
             text = platform::driveText(*volume);
@@ -232,7 +232,7 @@ public:
         QDir().mkpath(volumeFolder);
         m_volume.emplace(volumeFolder);
         folder = volumeFolder;
-        text = m_volume->text();
+        text = m_volume->Text();
 #endif
     }
 
@@ -321,8 +321,8 @@ void TestMainWindow::initTestCase()
 void TestMainWindow::init()
 {
     m_place.emplace();
-    QVERIFY(m_place->isValid());
-    m_root = Native(m_place->canonicalPath());
+    QVERIFY(m_place->IsValid());
+    m_root = Native(m_place->CanonicalPath());
     m_start = Native(m_root + u"/start"_s);
     QVERIFY(QDir().mkpath(m_start));
     // The lists start on the process's current folder; every test starts from its own.
@@ -338,7 +338,7 @@ void TestMainWindow::cleanup()
 QString TestMainWindow::UnpluggedRoot() const
 {
 #ifdef Q_OS_WIN
-    return missingDriveRoot();
+    return MissingDriveRoot();
 #else
     return Native(m_root + u"/unplugged"_s);
 #endif
@@ -531,7 +531,7 @@ void TestMainWindow::startupFolder()
 
     for (const char *name : {"fixed", "last", "start/deeper"})
         QVERIFY(QDir().mkpath(Native(m_root + u'/' + QLatin1String(name))));
-    QVERIFY(writeFile(Native(m_root + u"/last/tetris.gb"_s), "x"));
+    QVERIFY(WriteFile(Native(m_root + u"/last/tetris.gb"_s), "x"));
     const auto underRoot = [&](const QString &relative) {
         return relative.isEmpty() ? QString() : Native(m_root + u'/' + relative);
     };
@@ -569,7 +569,7 @@ void TestMainWindow::startupDriveNotReady()
         seen.append({box->windowTitle(), box->text(), box->standardButtons(), {}, {}});
         box->button(QMessageBox::Ok)->click();
     });
-    QVERIFY(Store({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, Native(unplugged.root() + u"/games"_s)}}));
+    QVERIFY(Store({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, Native(unplugged.Root() + u"/games"_s)}}));
     form.ShowModeless();
 
     QCOMPARE(seen.size(), 1);
@@ -590,7 +590,7 @@ void TestMainWindow::startupOnAnotherDrive()
     if (!other.made())
         QSKIP("No second drive with a writable tmp folder");
     QVERIFY(QDir().mkpath(Native(other.folder + u"/games"_s)));
-    QVERIFY(writeFile(Native(other.folder + u"/games/zelda.gb"_s), "x"));
+    QVERIFY(WriteFile(Native(other.folder + u"/games/zelda.gb"_s), "x"));
     const auto form =
         OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, Native(other.folder + u"/games"_s)}});
     QVERIFY(form);
@@ -682,7 +682,7 @@ void TestMainWindow::userPicksADriveThatIsNotReady()
 
     QList<SeenMessage> seen;
     AnswerNextMessage(seen);
-    form->Drive1->setCurrentIndex(form->Drive1->findText(unplugged.text()));
+    form->Drive1->setCurrentIndex(form->Drive1->findText(unplugged.Text()));
 
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].text, u"Drive is not ready."_s);
@@ -717,11 +717,11 @@ void TestMainWindow::folderThatCannotBeOpened()
     QFETCH(bool, byDoubleClick);
     QFETCH(QString, message);
 
-    if (fault == FolderFault::Denied && runningAsRoot())
+    if (fault == FolderFault::Denied && RunningAsRoot())
         QSKIP("root reads every folder whatever its mode");
     const QString target = Native(m_start + u"/target"_s);
     QVERIFY(QDir().mkpath(target));
-    QVERIFY(writeFile(Native(m_start + u"/tetris.gb"_s), "x"));
+    QVERIFY(WriteFile(Native(m_start + u"/tetris.gb"_s), "x"));
     const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, m_start}});
     QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -764,16 +764,16 @@ void TestMainWindow::storeThatCannotBeWrittenAtLoad()
     // Without a startup folder no step of the load is guarded; a store that refuses the
     // write is told, and the window still opens on the folder the lists started on.
     QVERIFY(Store({{Keys::FirstTime, u"0"_s}, {Keys::AlwaysFolder, u"1"_s}, {Keys::StartIn, QString()}}));
-    const QString storeFolder = QFileInfo(m_place->settings().settingsFile()).path();
-    const QByteArray stored = readFile(m_place->settings().settingsFile());
+    const QString storeFolder = QFileInfo(m_place->Settings().SettingsFile()).path();
+    const QByteArray stored = ReadFile(m_place->Settings().SettingsFile());
     SmallVolume volume(storeFolder, 64);
-    if (runningAsRoot()) {
-        if (!volume.mounted())
-            QSKIP(qPrintable(volume.why()));
-        QVERIFY(writeFile(m_place->settings().settingsFile(), stored));
-        QVERIFY(volume.remountReadOnly());
+    if (RunningAsRoot()) {
+        if (!volume.Mounted())
+            QSKIP(qPrintable(volume.Why()));
+        QVERIFY(WriteFile(m_place->Settings().SettingsFile(), stored));
+        QVERIFY(volume.RemountReadOnly());
     } else {
-        QCOMPARE(::chmod(QFile::encodeName(m_place->settings().settingsFile()).constData(), 0444), 0);
+        QCOMPARE(::chmod(QFile::encodeName(m_place->Settings().SettingsFile()).constData(), 0444), 0);
         QCOMPARE(::chmod(QFile::encodeName(storeFolder).constData(), 0555), 0);
     }
 
@@ -783,7 +783,7 @@ void TestMainWindow::storeThatCannotBeWrittenAtLoad()
     AnswerNextMessage(seen);
     form.ShowModeless();
     ::chmod(QFile::encodeName(storeFolder).constData(), 0755);
-    ::chmod(QFile::encodeName(m_place->settings().settingsFile()).constData(), 0644);
+    ::chmod(QFile::encodeName(m_place->Settings().SettingsFile()).constData(), 0644);
 
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].text, u"Run-Time Error 70 -Permission denied"_s);
@@ -817,7 +817,7 @@ void TestMainWindow::launch()
     QVERIFY(QDir().mkpath(roms));
     StandInProgram vgb(emulator, u"vgb.exe"_s);
     for (const char *name : {"Alleyway.gb", "Super Mario Land.gb", "Tetris.gb"})
-        QVERIFY(writeFile(Native(roms + u'/' + QLatin1String(name)), "x"));
+        QVERIFY(WriteFile(Native(roms + u'/' + QLatin1String(name)), "x"));
     Stored values{{Keys::FirstTime, u"0"_s}, {Keys::LastDir, roms}, {Keys::VgbFolder, emulator}};
     if (cheat)
         values.append({Keys::Cheat, *cheat});
@@ -842,13 +842,13 @@ void TestMainWindow::launch()
         break;
     }
 
-    const StartRecord started = vgb.waitForStart();
+    const StartRecord started = vgb.WaitForStart();
     // The cartridge in the system's own short form (8.3 names on Windows).
-    QCOMPARE(started.arguments, QStringList{systemShortPath(Native(roms + u"/Super Mario Land.gb"_s))});
+    QCOMPARE(started.arguments, QStringList{SystemShortPath(Native(roms + u"/Super Mario Land.gb"_s))});
     QCOMPARE(started.workingFolder, QDir::fromNativeSeparators(emulator));
     QCOMPARE(form->ExeDir, emulator);
     QCOMPARE(form->SelectedFile, Native(roms + u"/Super Mario Land.gb"_s));
-    QCOMPARE(form->Shortname, systemShortPath(Native(roms + u"/Super Mario Land.gb"_s)));
+    QCOMPARE(form->Shortname, SystemShortPath(Native(roms + u"/Super Mario Land.gb"_s)));
     // The list itself stays as it was.
     QCOMPARE(form->File1->FileName(), u"Super Mario Land.gb"_s);
     form->close();
@@ -861,7 +861,7 @@ void TestMainWindow::launchWithCheatCodes()
     QVERIFY(QDir().mkpath(emulator));
     QVERIFY(QDir().mkpath(roms));
     StandInProgram vgb(emulator, u"vgb.exe"_s);
-    QVERIFY(writeFile(Native(roms + u"/My Game.gb"_s), "x"));
+    QVERIFY(WriteFile(Native(roms + u"/My Game.gb"_s), "x"));
     const auto form = OpenWindow({{Keys::FirstTime, u"0"_s},
                                   {Keys::LastDir, roms},
                                   {Keys::VgbFolder, emulator},
@@ -877,7 +877,7 @@ void TestMainWindow::launchWithCheatCodes()
         QVERIFY(cheat);
         handedOver = ReadSetting(Keys::Shortname);
         mainWindowBlocked = QApplication::activeModalWidget() == cheat && cheat->isModal();
-        QVERIFY(!vgb.hasStarted());
+        QVERIFY(!vgb.HasStarted());
         QTest::keyClicks(cheat->TxtGG1, u"ABC-DEF-GHI"_s);
         QTest::keyClicks(cheat->TxtGG2, u"012-345"_s);
         QTest::mouseClick(cheat->CmdGGOK, Qt::LeftButton);
@@ -885,25 +885,25 @@ void TestMainWindow::launchWithCheatCodes()
     form->File1->setFocus();
     QTest::keyClick(form->File1, Qt::Key_Return);
 
-    QCOMPARE(handedOver, systemShortPath(Native(roms + u"/My Game.gb"_s)));
+    QCOMPARE(handedOver, SystemShortPath(Native(roms + u"/My Game.gb"_s)));
     QVERIFY(mainWindowBlocked);
-    const StartRecord started = vgb.waitForStart();
+    const StartRecord started = vgb.WaitForStart();
     QCOMPARE(started.arguments, QStringList({u"-cheat"_s, u"ABC-DEF-GHI"_s, u"-cheat"_s, u"012-345"_s,
-                                             systemShortPath(Native(roms + u"/My Game.gb"_s))}));
+                                             SystemShortPath(Native(roms + u"/My Game.gb"_s))}));
     QCOMPARE(started.workingFolder, QDir::fromNativeSeparators(emulator));
     // Removed once the window closed.
-    QVERIFY(!m_place->settings().openStore()->contains(u"settings/Shortname"_s));
+    QVERIFY(!m_place->Settings().OpenStore()->contains(u"settings/Shortname"_s));
 
     // Cancel and the close box start nothing, and leave no "Shortname" behind either.
-    vgb.forgetStart();
+    vgb.ForgetStart();
     OnNextModal([](QWidget *window) {
         QTest::mouseClick(qobject_cast<FrmCheat *>(window)->CmdGGCancel, Qt::LeftButton);
     });
     QTest::mouseClick(form->Command1, Qt::LeftButton);
     OnNextModal([](QWidget *window) { window->close(); });
     DoubleClickRow(form->File1, 0);
-    QVERIFY(!vgb.hasStarted());
-    QVERIFY(!m_place->settings().openStore()->contains(u"settings/Shortname"_s));
+    QVERIFY(!vgb.HasStarted());
+    QVERIFY(!m_place->Settings().OpenStore()->contains(u"settings/Shortname"_s));
     form->close();
 }
 
@@ -921,7 +921,7 @@ void TestMainWindow::launchWithNothingSelected()
     const QString emulator = Native(m_root + u"/vgb"_s);
     QVERIFY(QDir().mkpath(emulator));
     StandInProgram vgb(emulator, u"vgb.exe"_s);
-    QVERIFY(writeFile(Native(m_start + u"/Tetris.gb"_s), "x"));
+    QVERIFY(WriteFile(Native(m_start + u"/Tetris.gb"_s), "x"));
     const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::VgbFolder, emulator}});
     QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -940,7 +940,7 @@ void TestMainWindow::launchWithNothingSelected()
 
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].text, u"Please select a game first."_s);
-    QVERIFY(!vgb.hasStarted());
+    QVERIFY(!vgb.HasStarted());
     QCOMPARE(QDir::currentPath(), QDir::fromNativeSeparators(m_start)); // nothing else of the launch ran
     form->close();
 }
@@ -975,14 +975,14 @@ void TestMainWindow::deleteRequest()
     const QString roms = Native(m_root + u"/roms"_s);
     QVERIFY(QDir().mkpath(roms));
     for (const QString &name : DeleteRequestNames())
-        QVERIFY(writeFile(Native(roms + u'/' + name), "x"));
+        QVERIFY(WriteFile(Native(roms + u'/' + name), "x"));
     const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, roms}});
     QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     if (!selected.isEmpty())
         QVERIFY(SelectFile(form->File1, selected));
     // A file that came after the list was read shows once the list is read again.
-    QVERIFY(writeFile(Native(roms + u"/Zelda.gb"_s), "x"));
+    QVERIFY(WriteFile(Native(roms + u"/Zelda.gb"_s), "x"));
 
     QList<SeenMessage> seen;
     AnswerNextMessage(seen, yes ? QMessageBox::Yes : QMessageBox::No);
@@ -1010,7 +1010,7 @@ void TestMainWindow::deleteRequest()
 
 void TestMainWindow::deleteKeyDeletesNothing()
 {
-    QVERIFY(writeFile(Native(m_start + u"/Tetris.gb"_s), "x"));
+    QVERIFY(WriteFile(Native(m_start + u"/Tetris.gb"_s), "x"));
     const auto form = OpenWindow({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, m_start}});
     QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -1089,9 +1089,9 @@ void TestMainWindow::namesByTheirExactBytes()
         files->SetListIndex(RowNamed(*files, name));
         files->setFocus();
         QTest::keyClick(files, Qt::Key_Return);
-        const StartRecord started = vgb.waitForStart();
+        const StartRecord started = vgb.WaitForStart();
         QCOMPARE(started.argumentBytes, QList<QByteArray>{romBytes + '/' + name});
-        vgb.forgetStart();
+        vgb.ForgetStart();
     }
 
     // Each deletes only itself.
@@ -1141,13 +1141,13 @@ void TestMainWindow::folderThatIsNotUtf8Opens()
     QCOMPARE(platform::systemName(dir->Path()), folder);
     QCOMPARE(platform::systemName(form->File1->Path()), folder);
     QCOMPARE(platform::systemName(ReadSetting(Keys::LastDir)), folder);
-    QVERIFY(readFile(m_place->settings().settingsFile()).contains("\nLastDir=" + folder + '\n'));
+    QVERIFY(ReadFile(m_place->Settings().SettingsFile()).contains("\nLastDir=" + folder + '\n'));
     QCOMPARE(Listed(*form->File1).size(), 1);
     QCOMPARE(ShownText(*form->File1, 0), u"Tetris © 1989.gb"_s);
 
     form->File1->SetListIndex(0);
     QTest::mouseClick(form->Command1, Qt::LeftButton);
-    const StartRecord started = vgb.waitForStart();
+    const StartRecord started = vgb.WaitForStart();
     QCOMPARE(started.workingFolderBytes, emulator);
     QCOMPARE(started.argumentBytes, QList<QByteArray>{folder + "/Tetris \xa9 1989.gb"});
     form->close();
@@ -1171,14 +1171,14 @@ void TestMainWindow::randomByteNames()
     QVERIFY(QDir().mkpath(emulator));
     const QByteArray romBytes = QFile::encodeName(roms);
     StandInProgram vgb(emulator, u"vgb.exe"_s);
-    const QByteArray noise = randomBytes(20261222, 200 * 12);
+    const QByteArray noise = RandomBytes(20261222, 200 * 12);
     std::set<QByteArray> names;
     for (int i = 0; i < 200; ++i) {
         const QByteArray name = RandomName(noise, i, ".gb");
         QVERIFY(MakeFileNamed(romBytes + '/' + name));
         names.insert(name);
     }
-    const QByteArray folderNoise = randomBytes(20261225, 40 * 12);
+    const QByteArray folderNoise = RandomBytes(20261225, 40 * 12);
     std::set<QByteArray> folders;
     for (int i = 0; i < 40; ++i) {
         const QByteArray folder = romBytes + '/' + RandomName(folderNoise, i, "");
@@ -1200,9 +1200,9 @@ void TestMainWindow::randomByteNames()
         files->SetListIndex(row);
         files->setFocus();
         QTest::keyClick(files, Qt::Key_Return);
-        const StartRecord started = vgb.waitForStart();
+        const StartRecord started = vgb.WaitForStart();
         QVERIFY2(started.argumentBytes == QList<QByteArray>{romBytes + '/' + name}, name.toHex().constData());
-        vgb.forgetStart();
+        vgb.ForgetStart();
 
         files->SetListIndex(RowNamed(*files, name));
         QList<SeenMessage> seen;
@@ -1230,10 +1230,10 @@ void TestMainWindow::randomByteNames()
         files->SetListIndex(0);
         files->setFocus();
         QTest::keyClick(files, Qt::Key_Return);
-        const StartRecord started = vgb.waitForStart();
+        const StartRecord started = vgb.WaitForStart();
         QVERIFY2(started.argumentBytes == QList<QByteArray>{folder + "/Tetris.gb"},
                  folder.toHex().constData());
-        vgb.forgetStart();
+        vgb.ForgetStart();
         QVERIFY(dir->SetPath(roms).ok());
     }
     QCOMPARE(OpenWindows(form.get()).size(), 0); // no "Path not found" on the way
@@ -1303,9 +1303,9 @@ void TestMainWindow::openCartridgeByItsBytes()
         QCOMPARE(platform::systemName(request.cartridge), cartridge);
         form->OpenCartridge(request.cartridge);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(vgb.hasStarted() || !seen.isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(vgb.HasStarted() || !seen.isEmpty(), 20000);
     QCOMPARE(seen.size(), 0);
-    QCOMPARE(vgb.waitForStart().argumentBytes, QList<QByteArray>{cartridge});
+    QCOMPARE(vgb.WaitForStart().argumentBytes, QList<QByteArray>{cartridge});
     const QByteArray folder = cartridge.first(cartridge.lastIndexOf('/'));
     QCOMPARE(platform::systemName(form->Dir1->Path()), folder);
     QCOMPARE(platform::systemName(ReadSetting(Keys::LastDir)), folder);
@@ -1318,7 +1318,7 @@ void TestMainWindow::oneReadServesBothLists()
     const QString roms = m_root + u"/roms"_s;
     QVERIFY(QDir().mkpath(roms + u"/Sub"_s));
     for (const char *name : {"Alleyway.gb", "Tetris.gb", "readme.txt"})
-        QVERIFY(writeFile(roms + u'/' + QLatin1String(name), "x"));
+        QVERIFY(WriteFile(roms + u'/' + QLatin1String(name), "x"));
     QVERIFY(Store({{Keys::FirstTime, u"0"_s}, {Keys::LastDir, roms}}));
 
     // The start opens the folder once, for both lists.
@@ -1334,15 +1334,15 @@ void TestMainWindow::oneReadServesBothLists()
 
     // A read is never used twice: a file that came since shows at the next read, whether the
     // list is read again or its folder set again.
-    QVERIFY(writeFile(roms + u"/Zelda.gb"_s, "x"));
+    QVERIFY(WriteFile(roms + u"/Zelda.gb"_s, "x"));
     QVERIFY(form->File1->SetPath(roms).ok());
     QCOMPARE(Listed(*form->File1), QStringList({u"Alleyway.gb"_s, u"Tetris.gb"_s, u"Zelda.gb"_s}));
-    QVERIFY(writeFile(roms + u"/Mario.gb"_s, "x"));
+    QVERIFY(WriteFile(roms + u"/Mario.gb"_s, "x"));
     QVERIFY(form->File1->Refresh().ok());
     QCOMPARE(Listed(*form->File1).size(), 4);
 
     // Another folder, opened from the folder list, is also read once for both.
-    QVERIFY(writeFile(roms + u"/Sub/Kirby.gb"_s, "x"));
+    QVERIFY(WriteFile(roms + u"/Sub/Kirby.gb"_s, "x"));
     FolderOpenCount inSub(roms + u"/Sub"_s);
     QVERIFY(inSub.watching());
     DoubleClickRow(form->Dir1, form->Dir1->ListCount() - 1);
@@ -1412,7 +1412,7 @@ void TestMainWindow::openCartridge()
     QVERIFY(QDir().mkpath(roms));
     StandInProgram vgb(emulator, u"vgb.exe"_s);
     for (const char *name : {"Alleyway.gb", "Tetris.gb", "notes.txt"})
-        QVERIFY(writeFile(roms + u'/' + QLatin1String(name), "x"));
+        QVERIFY(WriteFile(roms + u'/' + QLatin1String(name), "x"));
     const QString cartridge = Native(m_root + u'/' + path);
 
     QStringList happened;
@@ -1442,7 +1442,7 @@ void TestMainWindow::openCartridge()
     if (asked == Asked::Codes) {
         OnNextModal([&](QWidget *window) {
             happened << ClassOf(window);
-            QCOMPARE(ReadSetting(Keys::Shortname), systemShortPath(cartridge));
+            QCOMPARE(ReadSetting(Keys::Shortname), SystemShortPath(cartridge));
             QTest::mouseClick(qobject_cast<FrmCheat *>(window)->CmdGGOK, Qt::LeftButton);
         });
     }
@@ -1454,7 +1454,7 @@ void TestMainWindow::openCartridge()
         QVERIFY(
             DropOn(form->File1->viewport(), {QUrl::fromLocalFile(QDir::fromNativeSeparators(cartridge))}));
         if (message.isEmpty())
-            QTRY_VERIFY_WITH_TIMEOUT(vgb.hasStarted(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(vgb.HasStarted(), 20000);
         else
             QTRY_COMPARE(seen.size(), 1);
     } else {
@@ -1464,14 +1464,14 @@ void TestMainWindow::openCartridge()
     QCOMPARE(form->Dir1->Path(), Native(m_root + u'/' + listsAt));
     QCOMPARE(ReadSetting(Keys::LastDir), Native(m_root + u'/' + listsAt));
     if (message.isEmpty()) {
-        QCOMPARE(vgb.waitForStart().arguments, QStringList{systemShortPath(cartridge)});
+        QCOMPARE(vgb.WaitForStart().arguments, QStringList{SystemShortPath(cartridge)});
         QCOMPARE(form->File1->FileName(), u"Tetris.gb"_s);
         QCOMPARE(seen.size(), 0);
     } else {
         QCOMPARE(seen.size(), 1);
         QCOMPARE(seen[0].text, message);
         QTest::qWait(100);
-        QVERIFY(!vgb.hasStarted());
+        QVERIFY(!vgb.HasStarted());
     }
     const QStringList expected = asked == Asked::Codes ? QStringList{u"tarvello::windows::FrmCheat"_s}
                                  : asked == Asked::FirstRun

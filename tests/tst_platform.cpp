@@ -37,10 +37,10 @@ using namespace Qt::StringLiterals;
 using namespace tarvello;
 using namespace tarvello::platform;
 using tarvello::test::OnWindows;
-using tarvello::test::readFile;
-using tarvello::test::systemErrorText;
-using tarvello::test::systemShortPath;
-using tarvello::test::writeFile;
+using tarvello::test::ReadFile;
+using tarvello::test::SystemErrorText;
+using tarvello::test::SystemShortPath;
+using tarvello::test::WriteFile;
 
 namespace {
 
@@ -56,7 +56,7 @@ int zombieChildren()
         entry.toInt(&isPid);
         if (!isPid)
             continue;
-        const QByteArray status = readFile(u"/proc/"_s + entry + u"/status"_s);
+        const QByteArray status = ReadFile(u"/proc/"_s + entry + u"/status"_s);
         const bool ours = status.contains("\nPPid:\t" + QByteArray::number(::getpid()) + "\n");
         if (ours && status.contains("\nState:\tZ"))
             ++count;
@@ -206,7 +206,7 @@ void TestPlatform::errorNumbers_data()
     QTest::newRow("write-protected disk") << int(ERROR_WRITE_PROTECT) << file << 70 << u"Permission denied"_s;
     QTest::newRow("in use") << int(ERROR_SHARING_VIOLATION) << file << 75 << u"Path/File access error"_s;
     QTest::newRow("cannot be run") << int(ERROR_BAD_EXE_FORMAT) << program << 75
-                                   << systemErrorText(ERROR_BAD_EXE_FORMAT, u"the program"_s);
+                                   << SystemErrorText(ERROR_BAD_EXE_FORMAT, u"the program"_s);
 #else
     QTest::newRow("missing program file") << ENOENT << program << 53 << u"File not found"_s;
     QTest::newRow("missing folder") << ENOENT << folder << 76 << u"Path not found"_s;
@@ -222,7 +222,7 @@ void TestPlatform::errorNumbers_data()
     QTest::newRow("read-only volume") << EROFS << file << 70 << u"Permission denied"_s;
     QTest::newRow("is a folder") << EISDIR << file << 75 << u"Path/File access error"_s;
     QTest::newRow("busy program file") << ETXTBSY << program << 75 << u"Path/File access error"_s;
-    QTest::newRow("cannot be run") << ENOEXEC << program << 75 << systemErrorText(ENOEXEC);
+    QTest::newRow("cannot be run") << ENOEXEC << program << 75 << SystemErrorText(ENOEXEC);
 #endif
 }
 
@@ -334,7 +334,7 @@ void TestPlatform::namesKeepTheirBytes()
     QTemporaryDir dir;
     const QByteArray folder = QFile::encodeName(dir.path());
     const QByteArray file = folder + '/' + bytes;
-    QVERIFY(writeFile(textOfName(file), "x"));
+    QVERIFY(WriteFile(textOfName(file), "x"));
     struct stat st
     {
     };
@@ -342,7 +342,7 @@ void TestPlatform::namesKeepTheirBytes()
     const QString lossy = QString::fromUtf8(bytes);
     const bool twin = lossy != text && !lossy.isEmpty();
     if (twin)
-        QVERIFY(writeFile(textOfName(folder) + u'/' + lossy, "y"));
+        QVERIFY(WriteFile(textOfName(folder) + u'/' + lossy, "y"));
     const Result<FolderListing> listed = readFolder(textOfName(folder));
     QVERIFY(listed.ok());
     QStringList files = listed.value().files(NamePattern(u"*"_s));
@@ -354,7 +354,7 @@ void TestPlatform::namesKeepTheirBytes()
     const Result<FolderListing> relisted = readFolder(textOfName(folder));
     QVERIFY(relisted.ok());
     QCOMPARE(relisted.value().files(NamePattern(u"*"_s)).size(), twin ? 1 : 0);
-    QVERIFY(tarvello::test::removeTree(dir.path()));
+    QVERIFY(tarvello::test::RemoveTree(dir.path()));
 }
 #endif
 
@@ -364,7 +364,7 @@ void TestPlatform::randomNamesKeepTheirBytes()
     // so do they with the bytes of U+FEFF at the start, in the middle and after a foreign byte.
     const QByteArray bom("\xef\xbb\xbf");
     for (quint32 seed = 1; seed <= 2000; ++seed) {
-        const QByteArray random = tarvello::test::randomBytes(seed, static_cast<int>(seed % 40));
+        const QByteArray random = tarvello::test::RandomBytes(seed, static_cast<int>(seed % 40));
         const qsizetype middle = random.size() / 2;
         for (const QByteArray &bytes :
              {random, bom + random, random.first(middle) + bom + random.sliced(middle),
@@ -532,7 +532,7 @@ void TestPlatform::settingsValuesRoundTrip()
     // Any text, names with bytes that are not UTF-8 included, reads back from the bytes written
     // for it, and any bytes at all read as some text without harm.
     for (quint32 seed = 1; seed <= 3000; ++seed) {
-        const QByteArray bytes = tarvello::test::randomBytes(seed, static_cast<int>(seed % 24));
+        const QByteArray bytes = tarvello::test::RandomBytes(seed, static_cast<int>(seed % 24));
         for (const QString &text :
              {textOfName(bytes), u"@"_s + textOfName(bytes), u" "_s + textOfName(bytes)}) {
             const QByteArray written = ini::writeValue(text);
@@ -565,9 +565,9 @@ void TestPlatform::shortPath()
 {
     QFETCH(bool, eightThree);
     const QString file = QDir::toNativeSeparators(m_dir.path() + u"/Long Name With Blanks.gb"_s);
-    QVERIFY(writeFile(file, "GB"));
+    QVERIFY(WriteFile(file, "GB"));
     const QString shortFile = platform::shortPath(file);
-    QCOMPARE(shortFile, systemShortPath(file));
+    QCOMPARE(shortFile, SystemShortPath(file));
     if (eightThree) {
         // Every part after the drive a name of up to 8 characters and an extension of up to 3,
         // without blanks.
@@ -584,24 +584,24 @@ void TestPlatform::shortPath()
         QCOMPARE(shortFile, file);
     }
     // Either way it names the same file.
-    QVERIFY(writeFile(file, "the long-named file"));
-    QCOMPARE(readFile(shortFile), QByteArray("the long-named file"));
+    QVERIFY(WriteFile(file, "the long-named file"));
+    QCOMPARE(ReadFile(shortFile), QByteArray("the long-named file"));
     const QString folder = QDir::toNativeSeparators(m_dir.path());
-    QCOMPARE(platform::shortPath(folder), systemShortPath(folder));
+    QCOMPARE(platform::shortPath(folder), SystemShortPath(folder));
     QCOMPARE(platform::shortPath(m_dir.path() + u"/gone.gb"_s), QString());
     QCOMPARE(platform::shortPath(QString()), QString());
 
     // A path far past 255 characters comes back whole, never cut; its names are short already,
     // the temporary folder's too, so that its short form is as long whatever the user's name.
-    QString deep = systemShortPath(folder);
+    QString deep = SystemShortPath(folder);
     while (deep.size() < 400)
         deep += QDir::separator() + u"folder08"_s;
     QVERIFY(QDir().mkpath(deep));
     const QString deepFile = deep + QDir::separator() + u"game.gb"_s;
-    QVERIFY(writeFile(deepFile, "GB"));
+    QVERIFY(WriteFile(deepFile, "GB"));
     const QString shortDeep = platform::shortPath(deepFile);
     QVERIFY2(shortDeep.size() > 400, qPrintable(shortDeep));
-    QCOMPARE(shortDeep, systemShortPath(deepFile));
+    QCOMPARE(shortDeep, SystemShortPath(deepFile));
 }
 
 void TestPlatform::changeDirectory_data()
@@ -619,7 +619,7 @@ void TestPlatform::changeDirectory()
     QFETCH(QString, name);
     QFETCH(int, number);
     QDir(m_dir.path()).mkpath(u"emu"_s);
-    QVERIFY(writeFile(m_dir.path() + u"/file.txt"_s, "x"));
+    QVERIFY(WriteFile(m_dir.path() + u"/file.txt"_s, "x"));
     const QString before = QDir::currentPath();
     const QString target = name.isEmpty() ? QString() : m_dir.path() + u'/' + name;
 
@@ -641,11 +641,11 @@ void TestPlatform::startFailures_data()
 #ifdef Q_OS_WIN
     QTest::newRow("not a program this system runs")
         << QByteArray("plain text, no program\r\n") << 0 << 75
-        << systemErrorText(ERROR_BAD_EXE_FORMAT, u"the program"_s);
+        << SystemErrorText(ERROR_BAD_EXE_FORMAT, u"the program"_s);
 #else
     QTest::newRow("not executable") << QByteArray("#!/bin/sh\n") << 0644 << 70 << u"Permission denied"_s;
     QTest::newRow("not a program this system runs")
-        << QByteArray("plain text, no program\n") << 0755 << 75 << systemErrorText(ENOEXEC);
+        << QByteArray("plain text, no program\n") << 0755 << 75 << SystemErrorText(ENOEXEC);
 #endif
 }
 
@@ -660,7 +660,7 @@ void TestPlatform::startFailures()
     if (mode == -2)
         QVERIFY(QDir().mkpath(program));
     if (mode >= 0)
-        QVERIFY(writeFile(program, content));
+        QVERIFY(WriteFile(program, content));
     if (mode > 0)
         QVERIFY(tarvello::test::SetFileMode(program, mode));
     const Outcome outcome = startProgram({program, {u"/x.gb"_s}});
@@ -674,11 +674,11 @@ void TestPlatform::startReturnsAtOnce()
     // The program only goes on once this process has returned from the start and made "go":
     // a start that waited for it would have seen it end before, and it records only after "go".
     const tarvello::test::StandInProgram waits(m_dir.path(), u"waits.exe"_s);
-    QVERIFY(writeFile(waits.path() + u".wait"_s, "wait"));
-    QVERIFY(startProgram({QDir::toNativeSeparators(waits.path()), {QString()}}));
-    QVERIFY(!waits.hasStarted());
-    QVERIFY(writeFile(waits.path() + u".go"_s, "go"));
-    QTRY_VERIFY_WITH_TIMEOUT(waits.hasStarted(), 20000);
+    QVERIFY(WriteFile(waits.Path() + u".wait"_s, "wait"));
+    QVERIFY(startProgram({QDir::toNativeSeparators(waits.Path()), {QString()}}));
+    QVERIFY(!waits.HasStarted());
+    QVERIFY(WriteFile(waits.Path() + u".go"_s, "go"));
+    QTRY_VERIFY_WITH_TIMEOUT(waits.HasStarted(), 20000);
 }
 
 #ifndef Q_OS_WIN
@@ -686,8 +686,8 @@ void TestPlatform::endedProgramIsReaped()
 {
     // Reaped as soon as it has ended, not left behind as a finished child.
     const tarvello::test::StandInProgram ends(m_dir.path(), u"ends.exe"_s);
-    QVERIFY(startProgram({ends.path(), {QString()}}));
-    QTRY_VERIFY_WITH_TIMEOUT(ends.hasStarted(), 20000);
+    QVERIFY(startProgram({ends.Path(), {QString()}}));
+    QTRY_VERIFY_WITH_TIMEOUT(ends.HasStarted(), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(zombieChildren(), 0, 20000);
 }
 #endif
@@ -695,15 +695,15 @@ void TestPlatform::endedProgramIsReaped()
 void TestPlatform::writeTextFile()
 {
     const QString path = m_dir.path() + u"/out.txt"_s;
-    QVERIFY(writeFile(path, "an old and much longer content\r\n"));
+    QVERIFY(WriteFile(path, "an old and much longer content\r\n"));
     QVERIFY(platform::writeTextFile(path, {u"-video 0"_s, QString(), u"last"_s}));
-    QCOMPARE(readFile(path), QByteArray("-video 0\r\n\r\nlast\r\n"));
+    QCOMPARE(ReadFile(path), QByteArray("-video 0\r\n\r\nlast\r\n"));
     // Nothing of the write is left beside the file.
-    QCOMPARE(tarvello::test::hiddenEntries(m_dir.path()), QStringList());
+    QCOMPARE(tarvello::test::HiddenEntries(m_dir.path()), QStringList());
     QCOMPARE(QDir(m_dir.path()).entryList({u"*out.txt*"_s}, QDir::Files | QDir::Hidden | QDir::System),
              QStringList{u"out.txt"_s});
     QVERIFY(platform::writeTextFile(path, {}));
-    QCOMPARE(readFile(path), QByteArray());
+    QCOMPARE(ReadFile(path), QByteArray());
 }
 
 #ifndef Q_OS_WIN
@@ -719,12 +719,12 @@ void TestPlatform::writeTextFileKeepsLinkAndMode()
     // A link is followed only where it and its file are the user's own; either way the link
     // stays a link and the file keeps its mode.
     QFETCH(bool, othersLink);
-    if (othersLink && !tarvello::test::runningAsRoot())
+    if (othersLink && !tarvello::test::RunningAsRoot())
         QSKIP("only root makes a link of another user");
     const QString real = m_dir.path() + u"/real.cfg"_s;
     const QString link = m_dir.path() + u"/link.cfg"_s;
     QFile::remove(link);
-    QVERIFY(writeFile(real, "old\r\n"));
+    QVERIFY(WriteFile(real, "old\r\n"));
     QCOMPARE(::chmod(QFile::encodeName(real).constData(), 0640), 0);
     QVERIFY(QFile::link(real, link));
     if (othersLink)
@@ -733,7 +733,7 @@ void TestPlatform::writeTextFileKeepsLinkAndMode()
     const Outcome written = platform::writeTextFile(link, {u"new"_s});
     QCOMPARE(written.number(), othersLink ? 70 : 0);
     QVERIFY(QFileInfo(link).isSymLink());
-    QCOMPARE(readFile(real), othersLink ? QByteArray("old\r\n") : QByteArray("new\r\n"));
+    QCOMPARE(ReadFile(real), othersLink ? QByteArray("old\r\n") : QByteArray("new\r\n"));
     struct stat st
     {
     };
@@ -753,9 +753,9 @@ void TestPlatform::writeTextFileFailures()
     QCOMPARE(platform::writeTextFile(folderInTheWay, {u"x"_s}).number(), 75);
 
     const QString fileAsFolder = m_dir.path() + u"/plain"_s;
-    QVERIFY(writeFile(fileAsFolder, "x"));
+    QVERIFY(WriteFile(fileAsFolder, "x"));
     QCOMPARE(platform::writeTextFile(fileAsFolder + u"/out.txt"_s, {u"x"_s}).number(), 76);
-    QCOMPARE(readFile(fileAsFolder), QByteArray("x"));
+    QCOMPARE(ReadFile(fileAsFolder), QByteArray("x"));
 }
 
 #ifdef Q_OS_WIN

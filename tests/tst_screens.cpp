@@ -251,18 +251,18 @@ void TestScreens::initTestCase()
         QVERIFY(ProgramFontIsFallback());
     }
     m_place.emplace();
-    QVERIFY(m_place->isValid());
+    QVERIFY(m_place->IsValid());
     // A folder with subfolders for the folder list, and no first-run greeting.
     for (const QString &sub : {u"games/gb/roms"_s, u"games/gb/saves"_s})
-        QVERIFY(QDir(m_place->path()).mkpath(sub));
-    QVERIFY(QDir::setCurrent(m_place->path() + u"/games/gb"_s));
+        QVERIFY(QDir(m_place->Path()).mkpath(sub));
+    QVERIFY(QDir::setCurrent(m_place->Path() + u"/games/gb"_s));
     QVERIFY(WriteSetting(Keys::FirstTime, u"0"_s).ok());
     QVERIFY(WriteSetting(Keys::LastDir, QDir::currentPath()).ok());
 }
 
 void TestScreens::cleanup()
 {
-    QVERIFY(QDir::setCurrent(m_place->path() + u"/games/gb"_s));
+    QVERIFY(QDir::setCurrent(m_place->Path() + u"/games/gb"_s));
     EndWindowTest();
 }
 

@@ -52,7 +52,7 @@ void Store(const Values &values)
 // program's store so that a default never hides a missing key.
 Values StoredValues(const ScopedSettingsLocation &location)
 {
-    const std::unique_ptr<QSettings> file = location.openStore();
+    const std::unique_ptr<QSettings> file = location.OpenStore();
     file->beginGroup(SettingsSection);
     Values values;
     for (const QString &key : file->childKeys())
@@ -119,7 +119,7 @@ private:
     std::optional<TestPlace> m_place;
     QString EmulatorFolder() const
     {
-        return m_place->path();
+        return m_place->Path();
     }
     QString ConfigFile() const
     {
@@ -135,7 +135,7 @@ void TestSettingsDialog::initTestCase()
 void TestSettingsDialog::init()
 {
     m_place.emplace();
-    QVERIFY(m_place->isValid());
+    QVERIFY(m_place->IsValid());
 }
 
 void TestSettingsDialog::cleanup()
@@ -161,7 +161,7 @@ void TestSettingsDialog::firstRunOffersNoWayOutButOK()
     });
     QVERIFY(leftOpen);
     // The close box stored nothing: the next start greets the user again.
-    QVERIFY(StoredValues(m_place->settings()).empty());
+    QVERIFY(StoredValues(m_place->Settings()).empty());
     QCOMPARE(ReadSetting(Keys::FirstTime), u"1"_s);
     QVERIFY(!QFile::exists(ConfigFile()));
 
@@ -177,7 +177,7 @@ void TestSettingsDialog::okWithEveryDefault()
         QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
     });
     QVERIFY(!leftOpen);
-    QCOMPARE(readFile(ConfigFile()),
+    QCOMPARE(ReadFile(ConfigFile()),
              ConfigLines({u"-video 0"_s, u"-sound 1"_s, u"-stereo 1"_s, u"-volume 10"_s, u"-joystick 1"_s,
                           u"-swapbuttons 0"_s, u"-autoa 0"_s, u"-autob 0"_s, u"-ifreq 60"_s, u"-delay"_s,
                           u"-crc"_s, u"-verbose 0"_s}));
@@ -189,7 +189,7 @@ void TestSettingsDialog::okWithEveryDefault()
     expected[u"Start in"_s] = ProgramFolder(); // shown from "LastDir", which has never been stored
     expected[u"Always folder"_s] = u"0"_s;
     expected[u"1sttime"_s] = u"0"_s;
-    QCOMPARE(StoredValues(m_place->settings()), expected);
+    QCOMPARE(StoredValues(m_place->Settings()), expected);
 
     RunDialog([](frmOptions &dialog) {
         QVERIFY(dialog.cmdCancel->isEnabled());
@@ -202,7 +202,7 @@ void TestSettingsDialog::roundTripOfEveryKey()
 {
     // In the system's own form, as the file dialog gives it.
     const QString background = QDir::toNativeSeparators(EmulatorFolder() + u"/back ground.gif"_s);
-    QVERIFY(writeFile(background, "GIF89a"));
+    QVERIFY(WriteFile(background, "GIF89a"));
     const Values values = {
         {u"VideoVal"_s, u"4"_s},
         {u"Sound"_s, u"0"_s},
@@ -263,15 +263,15 @@ void TestSettingsDialog::roundTripOfEveryKey()
 
     Values expected = values;
     expected[u"1sttime"_s] = u"0"_s;
-    QCOMPARE(StoredValues(m_place->settings()), expected);
+    QCOMPARE(StoredValues(m_place->Settings()), expected);
     // The short form goes only into VGB-DOS.CFG: the system's own 8.3 names on Windows, the path
     // itself elsewhere.
-    QVERIFY(!systemShortPath(background).isEmpty());
-    QCOMPARE(readFile(ConfigFile()),
+    QVERIFY(!SystemShortPath(background).isEmpty());
+    QCOMPARE(ReadFile(ConfigFile()),
              ConfigLines({u"-video 4"_s, u"-sound 0"_s, u"-joystick 0"_s, u"-swapbuttons 3"_s, u"-autoa 1"_s,
                           u"-autob 1"_s, u"-ifreq 75"_s, u"-autosave"_s, u"-nodelay"_s, u"-nocrc"_s,
                           u"-verbose 1"_s, u"-vperiod 70000"_s, u"-uperiod 2"_s,
-                          u"-background "_s + systemShortPath(background)}));
+                          u"-background "_s + SystemShortPath(background)}));
 }
 
 void TestSettingsDialog::lastFolderStoresTheShownFolder()
@@ -301,7 +301,7 @@ void TestSettingsDialog::longerStoredVperiodStaysWhole()
         QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
     });
     QCOMPARE(ReadSetting(Keys::VperiodVal), u"1234567"_s);
-    QVERIFY(readFile(ConfigFile()).contains("-vperiod 1234567\r\n"));
+    QVERIFY(ReadFile(ConfigFile()).contains("-vperiod 1234567\r\n"));
 }
 
 void TestSettingsDialog::emptiedVperiodBecomesTheDefault()
@@ -326,7 +326,7 @@ void TestSettingsDialog::emptiedVperiodBecomesTheDefault()
         dialog.TxtExelocation->setText(EmulatorFolder());
         QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
     });
-    QVERIFY(readFile(ConfigFile()).contains("\r\n-vperiod 69905\r\n"));
+    QVERIFY(ReadFile(ConfigFile()).contains("\r\n-vperiod 69905\r\n"));
 }
 
 void TestSettingsDialog::handEditedValuesShowDefaults_data()
@@ -370,7 +370,7 @@ void TestSettingsDialog::handEditedValuesShowDefaults()
         QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
     });
     // The next OK writes a clean value back.
-    const Values written = StoredValues(m_place->settings());
+    const Values written = StoredValues(m_place->Settings());
     QVERIFY2(written.count(key), qPrintable(key));
     QCOMPARE(written.at(key), fallback);
     QVERIFY(QFile::exists(ConfigFile()));
@@ -438,7 +438,7 @@ void TestSettingsDialog::eachKeyReachesItsControlAndBack()
     expected[u"Always folder"_s] = u"0"_s;
     expected[u"1sttime"_s] = u"0"_s;
     expected[key] = stored;
-    QCOMPARE(StoredValues(m_place->settings()), expected);
+    QCOMPARE(StoredValues(m_place->Settings()), expected);
 }
 
 void TestSettingsDialog::onlyTheShownPageTakesInput()
@@ -634,7 +634,7 @@ void TestSettingsDialog::missingEmulatorFolderAtOK()
     QCOMPARE(seen[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 
     // What OK stored before the writer failed stays stored; the first-run state does not move.
-    const Values stored = StoredValues(m_place->settings());
+    const Values stored = StoredValues(m_place->Settings());
     for (const QString &name : DialogKeys)
         QVERIFY2(stored.count(name), qPrintable(name));
     QCOMPARE(stored.at(u"VGB folder"_s), missing);
@@ -666,7 +666,7 @@ void TestSettingsDialog::otherConfigFailureKeepsTheTab()
 void TestSettingsDialog::settingsThatCannotBeStored()
 {
     // A folder where the settings file should be: no value can be written.
-    QVERIFY(QDir().mkpath(m_place->settings().settingsFile()));
+    QVERIFY(QDir().mkpath(m_place->Settings().SettingsFile()));
     QList<SeenMessage> seen;
     RunDialog([&](frmOptions &dialog) {
         dialog.TxtExelocation->setText(EmulatorFolder());
@@ -717,7 +717,7 @@ void TestSettingsDialog::folderBrowse()
 void TestSettingsDialog::backgroundBrowse()
 {
     const QString picture = EmulatorFolder() + u"/title.gif"_s;
-    QVERIFY(writeFile(picture, "GIF89a"));
+    QVERIFY(WriteFile(picture, "GIF89a"));
     Store({{u"VGB folder"_s, EmulatorFolder()}});
     RunDialog([&](frmOptions &dialog) {
         dialog.SSTab1->SetTab(1);

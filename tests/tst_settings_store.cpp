@@ -22,7 +22,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace tarvello;
-using tarvello::test::readFile;
+using tarvello::test::ReadFile;
 using tarvello::test::TestPlace;
 
 namespace {
@@ -76,7 +76,7 @@ private:
 void TestSettingsStore::init()
 {
     m_place.emplace();
-    QVERIFY(m_place->isValid());
+    QVERIFY(m_place->IsValid());
     m_oldHome = qgetenv("HOME");
     m_hadData = qEnvironmentVariableIsSet("XDG_DATA_HOME");
     m_oldData = qgetenv("XDG_DATA_HOME");
@@ -174,13 +174,13 @@ void TestSettingsStore::writeReachesTheFileAtOnce()
     QVERIFY(WriteSetting(Keys::Cheat, u"1"_s));
     // The store is where the user is told it is, with the section and the key as spelled: a
     // file, or the registry key with a key "settings" in it.
-    QCOMPARE(SettingsLocation(), m_place->settings().location());
-    if (!m_place->settings().settingsFile().isEmpty()) {
-        const QByteArray text = readFile(m_place->settings().settingsFile());
+    QCOMPARE(SettingsLocation(), m_place->Settings().Location());
+    if (!m_place->Settings().SettingsFile().isEmpty()) {
+        const QByteArray text = ReadFile(m_place->Settings().SettingsFile());
         QVERIFY2(text.contains("[settings]"), text.constData());
         QVERIFY2(text.contains("Cheat=1"), text.constData());
     }
-    QCOMPARE(m_place->settings().openStore()->value(u"settings/Cheat"_s).toString(), u"1"_s);
+    QCOMPARE(m_place->Settings().OpenStore()->value(u"settings/Cheat"_s).toString(), u"1"_s);
 }
 
 void TestSettingsStore::valuesSurviveANewStore_data()
@@ -208,7 +208,7 @@ void TestSettingsStore::valuesSurviveANewStore()
     QFETCH(QString, value);
     QVERIFY(WriteSetting(Keys::StartIn, value));
     // A second store on the same file or key, as a new run of the program would make.
-    const std::unique_ptr<QSettings> fresh = m_place->settings().openStore();
+    const std::unique_ptr<QSettings> fresh = m_place->Settings().OpenStore();
     fresh->beginGroup(u"settings"_s);
     QVERIFY(fresh->contains(u"Start in"_s));
     QCOMPARE(fresh->value(u"Start in"_s).toString(), value);
@@ -237,15 +237,15 @@ void TestSettingsStore::whatQtWroteReadsTheSame()
         qt.endGroup();
         qt.sync();
     }
-    QVERIFY(QDir().mkpath(QFileInfo(m_place->settings().settingsFile()).absolutePath()));
-    QVERIFY(tarvello::test::writeFile(m_place->settings().settingsFile(), readFile(qtFile)));
+    QVERIFY(QDir().mkpath(QFileInfo(m_place->Settings().SettingsFile()).absolutePath()));
+    QVERIFY(tarvello::test::WriteFile(m_place->Settings().SettingsFile(), ReadFile(qtFile)));
     QCOMPARE(ReadSetting(Keys::StartIn), value);
     QCOMPARE(ReadSetting(Keys::Background), value);
 
     // Another value changes: the file is written anew, and Qt still reads what it wrote.
     QVERIFY(WriteSetting(Keys::Cheat, u"1"_s));
     const QString copy = dir.path() + u"/again.ini"_s;
-    QVERIFY(QFile::copy(m_place->settings().settingsFile(), copy));
+    QVERIFY(QFile::copy(m_place->Settings().SettingsFile(), copy));
     QSettings again(copy, QSettings::IniFormat);
     QCOMPARE(again.value(u"settings/Start in"_s).toString(), value);
     QCOMPARE(again.value(u"settings/Background"_s).toString(), value);
@@ -260,9 +260,9 @@ void TestSettingsStore::removeRestoresTheDefault()
     QCOMPARE(ReadSetting(Keys::Shortname), u"/roms/a.gb"_s);
     QVERIFY(RemoveSetting(Keys::Shortname));
     QCOMPARE(ReadSetting(Keys::Shortname), QString());
-    QVERIFY(!m_place->settings().openStore()->contains(u"settings/Shortname"_s));
-    if (!m_place->settings().settingsFile().isEmpty())
-        QVERIFY(!readFile(m_place->settings().settingsFile()).contains("Shortname"));
+    QVERIFY(!m_place->Settings().OpenStore()->contains(u"settings/Shortname"_s));
+    if (!m_place->Settings().SettingsFile().isEmpty())
+        QVERIFY(!ReadFile(m_place->Settings().SettingsFile()).contains("Shortname"));
     // Removing a key that is not there is no failure.
     QVERIFY(RemoveSetting(Keys::Shortname));
 }
@@ -274,20 +274,20 @@ void TestSettingsStore::realStoreIsTheSystemsOwnKey()
     // application's sections, where an earlier installation left them. Only asked, not written;
     // the empty key that asking makes is removed again.
     const QString key = u"Software\\VB and VBA Program Settings\\Tarvello"_s;
-    const bool existed = tarvello::test::registryKeyExists(key);
+    const bool existed = tarvello::test::RegistryKeyExists(key);
     m_place.reset();
     const QString real = SettingsLocation();
     m_place.emplace();
     if (!existed)
-        tarvello::test::removeRegistryKey(key);
+        tarvello::test::RemoveRegistryKey(key);
     QCOMPARE(real, u"\\HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\Tarvello"_s);
-    QCOMPARE(SettingsLocation(), m_place->settings().location());
+    QCOMPARE(SettingsLocation(), m_place->Settings().Location());
 }
 #else
 void TestSettingsStore::failedWriteIsReported()
 {
     // A folder where the settings file should be cannot be written, even by root.
-    QVERIFY(QDir().mkpath(m_place->settings().settingsFile()));
+    QVERIFY(QDir().mkpath(m_place->Settings().SettingsFile()));
     const platform::Outcome outcome = WriteSetting(Keys::Cheat, u"1"_s);
     QVERIFY(!outcome.ok());
     QCOMPARE(outcome.error().number, 75);
@@ -306,18 +306,18 @@ void TestSettingsStore::redirectedStoreKeepsItsChecks()
     const auto back = qScopeGuard([] { platform::redirectUserSettings(QString()); });
 
     QVERIFY(WriteSetting(Keys::Cheat, u"1"_s).ok());
-    QVERIFY(readFile(file).contains("Cheat=1"));
-    QVERIFY(!QFileInfo::exists(m_place->settings().settingsFile()));
+    QVERIFY(ReadFile(file).contains("Cheat=1"));
+    QVERIFY(!QFileInfo::exists(m_place->Settings().SettingsFile()));
     QCOMPARE(platform::UserSettings(u"Tarvello"_s).location(), file);
 
     QVERIFY(QFile::remove(file));
-    if (const QString why = tarvello::test::makeNonRegularFile(u"fifo"_s, file, place.path()); !why.isEmpty())
+    if (const QString why = tarvello::test::MakeNonRegularFile(u"fifo"_s, file, place.path()); !why.isEmpty())
         QSKIP(qPrintable(why));
     QCOMPARE(ReadSetting(Keys::Cheat), DefaultOf(Keys::Cheat));
     const platform::Outcome outcome = WriteSetting(Keys::Cheat, u"1"_s);
     QVERIFY(!outcome.ok());
     QCOMPARE(outcome.error().message(), u"Run-Time Error 75 -Path/File access error"_s);
-    QCOMPARE(tarvello::test::fileKind(file), u"FIFO"_s);
+    QCOMPARE(tarvello::test::FileKind(file), u"FIFO"_s);
     QCOMPARE(platform::UserSettings(u"Tarvello"_s).location(), file);
 }
 
@@ -336,7 +336,7 @@ void TestSettingsStore::defaultsByPlace()
 {
     QFETCH(Layout, place);
     QFETCH(bool, installed);
-    const QString root = m_place->path();
+    const QString root = m_place->Path();
     const QString home = root + u"/home/user"_s, data = root + u"/home/user/data"_s;
     SetUserFolders(home, data);
 
@@ -345,18 +345,18 @@ void TestSettingsStore::defaultsByPlace()
     if (place == Layout::Copy) {
         program = root + u"/Tarvello 1.14"_s;
         QVERIFY(QDir().mkpath(program));
-        QVERIFY(tarvello::test::writeFile(program + u"/Tarvello.txt"_s, "description"));
+        QVERIFY(tarvello::test::WriteFile(program + u"/Tarvello.txt"_s, "description"));
     } else if (place == Layout::Prefix) {
         program = root + u"/usr/bin"_s;
         QVERIFY(QDir().mkpath(root + u"/usr/share/tarvello"_s));
     } else if (place == Layout::ReadOnly) {
         program = root + u"/opt/tarvello"_s;
         QVERIFY(QDir().mkpath(program));
-        if (tarvello::test::runningAsRoot()) {
+        if (tarvello::test::RunningAsRoot()) {
             // Root writes every folder whatever its mode; a read-only volume stops it too.
             volume = std::make_unique<tarvello::test::SmallVolume>(program, 64);
-            if (!volume->mounted() || !volume->remountReadOnly())
-                QSKIP(qPrintable(u"no read-only volume: "_s + volume->why()));
+            if (!volume->Mounted() || !volume->RemountReadOnly())
+                QSKIP(qPrintable(u"no read-only volume: "_s + volume->Why()));
         } else {
             QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
         }
@@ -377,7 +377,7 @@ void TestSettingsStore::defaultsByPlace()
 
 void TestSettingsStore::userDataFolderFollowsTheEnvironment()
 {
-    const QString root = m_place->path();
+    const QString root = m_place->Path();
     SetUserFolders(root + u"/home"_s, root + u"/xdg data"_s);
     QCOMPARE(UserDataFolder(), root + u"/xdg data/tarvello"_s);
     QCOMPARE(HomeFolder(), root + u"/home"_s);
@@ -387,7 +387,7 @@ void TestSettingsStore::userDataFolderFollowsTheEnvironment()
 
 void TestSettingsStore::userDataFolderMadeAtFirstUse()
 {
-    const QString root = m_place->path();
+    const QString root = m_place->Path();
     const QString installed = root + u"/usr/bin"_s, copy = root + u"/copy"_s;
     QVERIFY(QDir().mkpath(installed));
     QVERIFY(QDir().mkpath(root + u"/usr/share/tarvello"_s));
@@ -408,7 +408,7 @@ void TestSettingsStore::userDataFolderMadeAtFirstUse()
     QVERIFY(MakeUserDataFolderIfNamed(own, installed).ok()); // already there
 
     // One that cannot be made says why.
-    QVERIFY(tarvello::test::writeFile(root + u"/a file"_s, "x"));
+    QVERIFY(tarvello::test::WriteFile(root + u"/a file"_s, "x"));
     SetUserFolders(root + u"/home"_s, root + u"/a file/share"_s);
     const platform::Outcome failed = MakeUserDataFolderIfNamed(UserDataFolder(), installed);
     QVERIFY(!failed.ok());
@@ -435,14 +435,14 @@ void TestSettingsStore::descriptionLookup()
     QFETCH(bool, shared);
     QFETCH(bool, inShared);
     QFETCH(QString, found);
-    const QString root = m_place->path();
+    const QString root = m_place->Path();
     QVERIFY(QDir().mkpath(root + u"/bin"_s));
     if (beside)
-        QVERIFY(tarvello::test::writeFile(root + u"/bin/Tarvello.txt"_s, "beside"));
+        QVERIFY(tarvello::test::WriteFile(root + u"/bin/Tarvello.txt"_s, "beside"));
     if (shared)
         QVERIFY(QDir().mkpath(root + u"/share/tarvello"_s));
     if (inShared)
-        QVERIFY(tarvello::test::writeFile(root + u"/share/tarvello/Tarvello.txt"_s, "installed"));
+        QVERIFY(tarvello::test::WriteFile(root + u"/share/tarvello/Tarvello.txt"_s, "installed"));
     QCOMPARE(ProgramDescriptionPath(root + u"/bin"_s), root + u'/' + found);
 }
 #endif

@@ -281,9 +281,9 @@ void TestStart::cartridgeOnTheCommandLine()
     QFETCH(QByteArray, twin);
     using namespace tarvello;
     const tarvello::test::TestPlace root;
-    QVERIFY(root.isValid());
-    const QString home = root.path() + u"/home"_s;
-    const QString data = root.path() + u"/data"_s;
+    QVERIFY(root.IsValid());
+    const QString home = root.Path() + u"/home"_s;
+    const QString data = root.Path() + u"/data"_s;
     // Named by their exact bytes, as the system gives them to the program.
     const QByteArray homeBytes = QFile::encodeName(home);
     const QByteArray romBytes = homeBytes + '/' + cartridge.first(cartridge.indexOf('/'));
@@ -301,10 +301,10 @@ void TestStart::cartridgeOnTheCommandLine()
     QVERIFY(WriteSetting(Keys::FirstTime, u"0"_s));
 
     QString program = QStringLiteral(TARVELLO_PROGRAM);
-    QString emulator = root.path() + u"/VGB"_s;
+    QString emulator = root.Path() + u"/VGB"_s;
     if (installed) {
         // Installed, with no emulator folder stored, it uses the user's own Tarvello folder.
-        const QString prefix = root.path() + u"/prefix"_s;
+        const QString prefix = root.Path() + u"/prefix"_s;
         QProcess install;
         install.start(QStringLiteral(TARVELLO_CMAKE),
                       {u"--install"_s, QStringLiteral(TARVELLO_BUILD_DIR), u"--prefix"_s, prefix});
@@ -322,17 +322,17 @@ void TestStart::cartridgeOnTheCommandLine()
     environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     environment.insert(u"HOME"_s, home);
     environment.insert(u"XDG_DATA_HOME"_s, data);
-    environment.insert(u"XDG_CONFIG_HOME"_s, root.settings().configFolder());
+    environment.insert(u"XDG_CONFIG_HOME"_s, root.Settings().ConfigFolder());
     // A path as a shell gives it, relative to the folder the program was started in, with every
     // byte: QProcess would pass the folder and the argument on in the locale's encoding.
-    const QString script = root.path() + u"/start.sh"_s;
-    QVERIFY(tarvello::test::writeFile(script, "cd '" + romBytes + "' && exec '" + QFile::encodeName(program) +
+    const QString script = root.Path() + u"/start.sh"_s;
+    QVERIFY(tarvello::test::WriteFile(script, "cd '" + romBytes + "' && exec '" + QFile::encodeName(program) +
                                                   "' '" + name + "'\n"));
     QProcess tarvello;
     tarvello.setProcessEnvironment(environment);
     tarvello.start(u"/bin/sh"_s, {script});
     QVERIFY(tarvello.waitForStarted());
-    const tarvello::test::StartRecord started = vgb.waitForStart();
+    const tarvello::test::StartRecord started = vgb.WaitForStart();
     tarvello.kill();
     QVERIFY(tarvello.waitForFinished(30000));
     QCOMPARE(started.argumentBytes, QList<QByteArray>{romBytes + '/' + name});

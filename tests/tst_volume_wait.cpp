@@ -129,15 +129,15 @@ int RunChild(int argc, char **argv)
 {
     QApplication application(argc, argv);
     TestPlace place;
-    const auto form = OpenMainWindow(place.canonicalPath());
-    if (!place.isValid() || !form)
+    const auto form = OpenMainWindow(place.CanonicalPath());
+    if (!place.IsValid() || !form)
         return 2;
     const Act act = qEnvironmentVariable(kChildAct) == u"close"_s ? Act::Close : Act::Esc;
     auto never = std::make_shared<std::promise<void>>();
     std::shared_future<void> released = never->get_future().share();
     QWidget *window = form.get();
     QWidget *about = form->Command3;
-    (void)platform::runOnVolume(place.canonicalPath(), [act, window, about, released] {
+    (void)platform::runOnVolume(place.CanonicalPath(), [act, window, about, released] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         PostActFromCall(act, window, about);
         released.wait();
@@ -178,7 +178,7 @@ void TestVolumeWait::initTestCase()
 void TestVolumeWait::init()
 {
     m_place.emplace();
-    QVERIFY(m_place->isValid());
+    QVERIFY(m_place->IsValid());
 }
 
 void TestVolumeWait::cleanup()
@@ -199,7 +199,7 @@ void TestVolumeWait::inputWaitsNeverReachAHandler()
     // The user clicks About while the call takes its time: the click is dropped, the window is
     // painted meanwhile under the busy cursor, and a timer due meanwhile fires after the wait.
     QFETCH(bool, waiting);
-    const auto form = OpenMainWindow(m_place->canonicalPath());
+    const auto form = OpenMainWindow(m_place->CanonicalPath());
     QVERIFY(form);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     bool aboutOpened = false;
@@ -226,7 +226,7 @@ void TestVolumeWait::inputWaitsNeverReachAHandler()
     std::optional<Qt::CursorShape> cursor;
     QWidget *window = form.get();
     QWidget *about = form->Command3;
-    const bool answered = platform::runOnVolume(m_place->canonicalPath(), [&, window, about] {
+    const bool answered = platform::runOnVolume(m_place->CanonicalPath(), [&, window, about] {
         std::this_thread::sleep_for(platform::VolumeGlance * 4);
         QMetaObject::invokeMethod(window, [&, window] {
             if (const QCursor *shown = QGuiApplication::overrideCursor())
@@ -263,9 +263,9 @@ void TestVolumeWait::laterCallsWaitForTheEnd()
     // command line's, the end of a call on a volume) are handlers too: none runs inside the
     // wait, each runs after it in the order it came, and none once its receiver is gone.
     QFETCH(QString, how);
-    const auto form = OpenMainWindow(m_place->canonicalPath());
+    const auto form = OpenMainWindow(m_place->CanonicalPath());
     QVERIFY(form);
-    const QString folder = m_place->canonicalPath();
+    const QString folder = m_place->CanonicalPath();
     std::atomic<bool> inWait{false};
     QStringList ran;
     bool ranInWait = false;
@@ -322,9 +322,9 @@ void TestVolumeWait::laterCallsWaitForTheEnd()
 
 void TestVolumeWait::escGivesTheWaitUp()
 {
-    const auto form = OpenMainWindow(m_place->canonicalPath());
+    const auto form = OpenMainWindow(m_place->CanonicalPath());
     QVERIFY(form);
-    const QString folder = m_place->canonicalPath();
+    const QString folder = m_place->CanonicalPath();
     HeldCall held;
     QWidget *window = form.get();
     QElapsedTimer clock;
@@ -373,9 +373,9 @@ void TestVolumeWait::closingTheMainWindowEndsTheProgram()
     environment.insert(QString::fromLatin1(kChildAct), act);
     environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     // The child ends without removing its folders, so they are made inside this test's own.
-    environment.insert(u"TMPDIR"_s, m_place->path());
+    environment.insert(u"TMPDIR"_s, m_place->Path());
     child.setProcessEnvironment(environment);
-    child.setWorkingDirectory(m_place->canonicalPath());
+    child.setWorkingDirectory(m_place->CanonicalPath());
     child.start(QCoreApplication::applicationFilePath(), {});
     QVERIFY(child.waitForStarted());
     const bool finished = child.waitForFinished(int(platform::VolumeSilenceLimit.count()) + 1000);

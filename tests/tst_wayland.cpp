@@ -62,7 +62,7 @@ void TestWayland::initTestCase()
     QCOMPARE(QGuiApplication::platformName(), u"wayland"_s);
     ApplyProgramLook();
     m_place.emplace();
-    QVERIFY(m_place->isValid());
+    QVERIFY(m_place->IsValid());
     QVERIFY(WriteSetting(Keys::FirstTime, u"0"_s).ok());
 }
 

@@ -73,7 +73,7 @@ QString native(const QString &path)
 }
 
 // What the stand-in program at the path was started with, once it has run (or after 20 s).
-test::StartRecord waitForStart(const QString &program)
+test::StartRecord WaitForStart(const QString &program)
 {
     // A record holds at least the working folder. Read until it does: a record that has just
     // been renamed into place can still refuse a reader for a moment, while the renaming
@@ -82,7 +82,7 @@ test::StartRecord waitForStart(const QString &program)
     QDeadlineTimer deadline(20000);
     QByteArray bytes;
     while (!deadline.hasExpired()) {
-        if (QFileInfo::exists(record) && !(bytes = test::readFile(record)).isEmpty())
+        if (QFileInfo::exists(record) && !(bytes = test::ReadFile(record)).isEmpty())
             break;
         QThread::msleep(10);
     }
@@ -141,14 +141,14 @@ void TestWindows::init()
     // Six letters and digits are their own DOS name, so no DOS name under this folder depends on
     // what else lies in the temporary folder (a leftover of an earlier run, say).
     m_place.emplace(QDir::tempPath() + u"/XXXXXX"_s);
-    QVERIFY(m_place->isValid());
+    QVERIFY(m_place->IsValid());
 }
 
 void TestWindows::cleanup()
 {
     // A file made read-only must be writable again for the folder to go.
-    for (const QString &name : QDir(m_place->path()).entryList(QDir::Files))
-        QFile::setPermissions(m_place->filePath(name), QFile::ReadOwner | QFile::WriteOwner);
+    for (const QString &name : QDir(m_place->Path()).entryList(QDir::Files))
+        QFile::setPermissions(m_place->FilePath(name), QFile::ReadOwner | QFile::WriteOwner);
     m_place.reset();
     m_otherDrive.reset();
 }
@@ -161,7 +161,7 @@ bool TestWindows::placeStandIn(const QString &path) const
 
 QString TestWindows::otherDriveFolder() const
 {
-    const QString tempDrive = QStorageInfo(m_place->path()).rootPath();
+    const QString tempDrive = QStorageInfo(m_place->Path()).rootPath();
     for (const QFileInfo &drive : QDir::drives()) {
         const QString tmp = drive.absoluteFilePath() + u"tmp"_s;
         if (drive.absoluteFilePath().compare(tempDrive, Qt::CaseInsensitive) != 0 && QFileInfo(tmp).isDir() &&
@@ -205,25 +205,25 @@ void TestWindows::refusedWriteGivesItsNumber()
     QFETCH(WriteFault, fault);
     QFETCH(QString, message);
     const QByteArray old = "OLD CONTENT\r\n";
-    QString path = m_place->filePath(u"VGB-DOS.CFG"_s);
+    QString path = m_place->FilePath(u"VGB-DOS.CFG"_s);
     if (fault == WriteFault::ReadOnlyFile) {
-        QVERIFY(test::writeFile(path, old));
+        QVERIFY(test::WriteFile(path, old));
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser));
         QVERIFY(!QFileInfo(path).isWritable());
     } else if (fault == WriteFault::MissingFolder) {
-        path = m_place->filePath(u"gone/VGB-DOS.CFG"_s);
+        path = m_place->FilePath(u"gone/VGB-DOS.CFG"_s);
     } else {
         QVERIFY(QDir().mkpath(path));
     }
-    const QStringList before = QDir(m_place->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QStringList before = QDir(m_place->Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     const platform::Outcome written = platform::writeTextFile(native(path), {u"A=1"_s, u"B=2"_s});
     QVERIFY(!written);
     QCOMPARE(written.error().message(), message);
     // The old file stays as it was, and nothing is left beside it.
     if (fault == WriteFault::ReadOnlyFile)
-        QCOMPARE(test::readFile(path), old);
-    QCOMPARE(QDir(m_place->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        QCOMPARE(test::ReadFile(path), old);
+    QCOMPARE(QDir(m_place->Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
 void TestWindows::dosProgramStartsInDosBox_data()
@@ -262,31 +262,31 @@ void TestWindows::dosProgramStartsInDosBox()
     m_otherDrive = std::make_unique<QTemporaryDir>(otherTmp + u"/XXXXXX"_s);
     QVERIFY(m_otherDrive->isValid());
 
-    const QString vgbFolder = m_place->filePath(u"VGB"_s);
+    const QString vgbFolder = m_place->FilePath(u"VGB"_s);
     QVERIFY(QDir().mkpath(vgbFolder));
     const QString vgb = vgbFolder + u"/vgb.exe"_s;
-    QVERIFY(test::writeFile(vgb, dosProgram()));
+    QVERIFY(test::WriteFile(vgb, dosProgram()));
     const QString games = m_otherDrive->filePath(u"Games Folder"_s);
     QVERIFY(QDir().mkpath(games));
     const QString cartridge = games + u"/Mario Land.gb"_s;
-    QVERIFY(test::writeFile(cartridge, QByteArray(32768, '\0')));
+    QVERIFY(test::WriteFile(cartridge, QByteArray(32768, '\0')));
     if (twoMarios)
-        QVERIFY(test::writeFile(games + u"/Mario Land 2.gb"_s, QByteArray(32768, '\0')));
+        QVERIFY(test::WriteFile(games + u"/Mario Land 2.gb"_s, QByteArray(32768, '\0')));
 
     const QString dosBox = where == DosBoxAt::SearchPath
-                               ? m_place->filePath(u"bin/dosbox.exe"_s)
-                               : m_place->filePath(u"Program Files (x86)/DOSBox-0.74-3/DOSBox.exe"_s);
+                               ? m_place->FilePath(u"bin/dosbox.exe"_s)
+                               : m_place->FilePath(u"Program Files (x86)/DOSBox-0.74-3/DOSBox.exe"_s);
     QVERIFY(placeStandIn(dosBox));
-    QVERIFY(test::writeFile(dosBox + u".version"_s, versionText));
-    const QString emptyFolder = m_place->filePath(u"empty"_s);
+    QVERIFY(test::WriteFile(dosBox + u".version"_s, versionText));
+    const QString emptyFolder = m_place->FilePath(u"empty"_s);
     QVERIFY(QDir().mkpath(emptyFolder));
     const QString systemFolder = qEnvironmentVariable("SystemRoot") + u"\\system32"_s;
     ScopedVariable path("PATH", where == DosBoxAt::SearchPath
-                                    ? native(m_place->filePath(u"bin"_s)) + u';' + systemFolder
+                                    ? native(m_place->FilePath(u"bin"_s)) + u';' + systemFolder
                                     : systemFolder);
     ScopedVariable programFiles86(
         "ProgramFiles(x86)",
-        native(where == DosBoxAt::SearchPath ? emptyFolder : m_place->filePath(u"Program Files (x86)"_s)));
+        native(where == DosBoxAt::SearchPath ? emptyFolder : m_place->FilePath(u"Program Files (x86)"_s)));
     ScopedVariable programFiles("ProgramFiles", native(emptyFolder));
 
     QCOMPARE(platform::programKind(native(vgb)), platform::ProgramKind::Dos);
@@ -318,7 +318,7 @@ void TestWindows::dosProgramStartsInDosBox()
     }
     QVERIFY2(started, started ? "" : qPrintable(started.error().message()));
 
-    const test::StartRecord record = waitForStart(dosBox);
+    const test::StartRecord record = WaitForStart(dosBox);
     QStringList arguments;
     for (const QString &argument : record.arguments)
         arguments << argument.trimmed();
@@ -333,7 +333,7 @@ void TestWindows::dosProgramStartsInDosBox()
     // DOSBox splits its command line as SDL 1.2 does, which takes every \" as a quote inside an
     // argument: the line holds none but the quotes around a mounted folder, where SDL's quote
     // is the one meant, and no backslash stands before them.
-    QString line = QString::fromLocal8Bit(test::readFile(dosBox + u".line"_s));
+    QString line = QString::fromLocal8Bit(test::ReadFile(dosBox + u".line"_s));
     QVERIFY2(line.count(u"\\\""_s + gamesFolder + u"\\\""_s) == 1, qPrintable(line));
     line.remove(u"\\\""_s + gamesFolder + u"\\\""_s);
     QVERIFY2(!line.contains(u"\\\""_s), qPrintable(line));
@@ -341,13 +341,13 @@ void TestWindows::dosProgramStartsInDosBox()
 
 void TestWindows::dosProgramWithoutDosBoxNamesIt()
 {
-    const QString vgbFolder = m_place->filePath(u"VGB"_s);
+    const QString vgbFolder = m_place->FilePath(u"VGB"_s);
     QVERIFY(QDir().mkpath(vgbFolder));
     const QString vgb = vgbFolder + u"/vgb.exe"_s;
-    QVERIFY(test::writeFile(vgb, dosProgram()));
-    const QString cartridge = m_place->filePath(u"GAME.GB"_s);
-    QVERIFY(test::writeFile(cartridge, QByteArray(32768, '\0')));
-    const QString emptyFolder = m_place->filePath(u"empty"_s);
+    QVERIFY(test::WriteFile(vgb, dosProgram()));
+    const QString cartridge = m_place->FilePath(u"GAME.GB"_s);
+    QVERIFY(test::WriteFile(cartridge, QByteArray(32768, '\0')));
+    const QString emptyFolder = m_place->FilePath(u"empty"_s);
     QVERIFY(QDir().mkpath(emptyFolder));
     ScopedVariable path("PATH", qEnvironmentVariable("SystemRoot") + u"\\system32"_s);
     ScopedVariable programFiles86("ProgramFiles(x86)", native(emptyFolder));
@@ -364,11 +364,11 @@ void TestWindows::dosProgramWithoutDosBoxNamesIt()
 
 void TestWindows::windowsProgramStartsDirectly()
 {
-    const QString vgbFolder = m_place->filePath(u"VGB"_s);
+    const QString vgbFolder = m_place->FilePath(u"VGB"_s);
     const QString vgb = vgbFolder + u"/vgb.exe"_s;
     QVERIFY(placeStandIn(vgb));
-    const QString cartridge = m_place->filePath(u"Mario Land.gb"_s);
-    QVERIFY(test::writeFile(cartridge, QByteArray(32768, '\0')));
+    const QString cartridge = m_place->FilePath(u"Mario Land.gb"_s);
+    QVERIFY(test::WriteFile(cartridge, QByteArray(32768, '\0')));
 
     QCOMPARE(platform::programKind(native(vgb)), platform::ProgramKind::Native);
     const QString shortName = platform::shortPath(native(cartridge));
@@ -376,7 +376,7 @@ void TestWindows::windowsProgramStartsDirectly()
     QVERIFY(platform::changeDirectory(native(vgbFolder)));
     QVERIFY(platform::startProgram({native(vgb), {u"-cheat 00A-17B-C49"_s, shortName}}));
 
-    const test::StartRecord record = waitForStart(vgb);
+    const test::StartRecord record = WaitForStart(vgb);
     QCOMPARE(QDir::cleanPath(record.workingFolder).toLower(), QDir::cleanPath(native(vgbFolder)).toLower());
     QCOMPARE(record.arguments, QStringList({u"-cheat"_s, u"00A-17B-C49"_s, shortName}));
 }

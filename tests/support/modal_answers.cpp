@@ -24,15 +24,15 @@ struct Answers
     bool polling = false;
 };
 
-Answers &answers()
+Answers &PendingAnswers()
 {
     static Answers instance;
     return instance;
 }
 
-bool alreadyAnswered(QWidget *window)
+bool AlreadyAnswered(QWidget *window)
 {
-    for (const QPointer<QWidget> &seen : answers().answered) {
+    for (const QPointer<QWidget> &seen : PendingAnswers().answered) {
         if (seen == window)
             return true;
     }
@@ -41,16 +41,16 @@ bool alreadyAnswered(QWidget *window)
 
 // Each poll is a timer of its own: an action that opens a nested modal window keeps running
 // while the next poll answers that window.
-void poll()
+void Poll()
 {
-    Answers &state = answers();
+    Answers &state = PendingAnswers();
     if (state.pending.empty()) {
         state.polling = false;
         return;
     }
-    QTimer::singleShot(5, qApp, poll);
+    QTimer::singleShot(5, qApp, Poll);
     QWidget *window = QApplication::activeModalWidget();
-    if (!window || !window->isVisible() || alreadyAnswered(window))
+    if (!window || !window->isVisible() || AlreadyAnswered(window))
         return;
     auto action = std::move(state.pending.front());
     state.pending.pop_front();
@@ -62,22 +62,22 @@ void poll()
 
 void OnNextModal(std::function<void(QWidget *)> action)
 {
-    Answers &state = answers();
+    Answers &state = PendingAnswers();
     state.pending.push_back(std::move(action));
     if (!state.polling) {
         state.polling = true;
-        QTimer::singleShot(5, qApp, poll);
+        QTimer::singleShot(5, qApp, Poll);
     }
 }
 
 bool AllModalsAnswered()
 {
-    return answers().pending.empty();
+    return PendingAnswers().pending.empty();
 }
 
 void ForgetModalAnswers()
 {
-    answers().pending.clear();
+    PendingAnswers().pending.clear();
 }
 
 void AnswerNextMessage(QList<SeenMessage> &seen, QMessageBox::StandardButton press)

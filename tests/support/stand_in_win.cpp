@@ -21,7 +21,7 @@
 
 namespace {
 
-std::string toCodePage(const std::wstring &text)
+std::string ToCodePage(const std::wstring &text)
 {
     if (text.empty())
         return {};
@@ -32,7 +32,7 @@ std::string toCodePage(const std::wstring &text)
     return result;
 }
 
-bool writeWhole(const std::wstring &path, const std::string &bytes)
+bool WriteWhole(const std::wstring &path, const std::string &bytes)
 {
     const std::wstring part = path + L".part";
     const HANDLE file =
@@ -47,7 +47,7 @@ bool writeWhole(const std::wstring &path, const std::string &bytes)
 }
 
 // The first 4 KiB of the file, or nothing when there is no such file.
-bool readSmall(const std::wstring &path, std::string &bytes)
+bool ReadSmall(const std::wstring &path, std::string &bytes)
 {
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -61,7 +61,7 @@ bool readSmall(const std::wstring &path, std::string &bytes)
     return read;
 }
 
-bool writeTo(HANDLE file, const std::string &bytes)
+bool WriteTo(HANDLE file, const std::string &bytes)
 {
     DWORD written = 0;
     return WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr) && written == bytes.size();
@@ -69,28 +69,28 @@ bool writeTo(HANDLE file, const std::string &bytes)
 
 // Answers --version with the text of <self>.version, on the output or in a stdout.txt; false
 // when there is no such text.
-bool answerVersion(const std::wstring &self)
+bool AnswerVersion(const std::wstring &self)
 {
     std::string text;
-    if (!readSmall(self + L".version", text))
+    if (!ReadSmall(self + L".version", text))
         return false;
     const HANDLE asked = CreateFileW((self + L".asked").c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_ALWAYS,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
     if (asked != INVALID_HANDLE_VALUE) {
-        writeTo(asked, "asked\n");
+        WriteTo(asked, "asked\n");
         CloseHandle(asked);
     }
     std::string where;
-    if (!readSmall(self + L".stdout-txt", where))
-        return writeTo(GetStdHandle(STD_OUTPUT_HANDLE), text);
+    if (!ReadSmall(self + L".stdout-txt", where))
+        return WriteTo(GetStdHandle(STD_OUTPUT_HANDLE), text);
     if (where.rfind("elsewhere", 0) != 0)
-        return writeWhole(self.substr(0, self.find_last_of(L'\\') + 1) + L"stdout.txt", text);
+        return WriteWhole(self.substr(0, self.find_last_of(L'\\') + 1) + L"stdout.txt", text);
     std::wstring localData(32768, L'\0');
     localData.resize(GetEnvironmentVariableW(L"LOCALAPPDATA", localData.data(), DWORD(localData.size())));
     if (localData.empty())
         return false;
     CreateDirectoryW((localData + L"\\DOSBox").c_str(), nullptr);
-    return writeWhole(localData + L"\\DOSBox\\stdout.txt", text);
+    return WriteWhole(localData + L"\\DOSBox\\stdout.txt", text);
 }
 
 } // namespace
@@ -111,17 +111,17 @@ int main()
     const wchar_t *line = GetCommandLineW();
     int count = 0;
     wchar_t **words = CommandLineToArgvW(line, &count);
-    if (words != nullptr && count == 2 && std::wstring(words[1]) == L"--version" && answerVersion(self)) {
+    if (words != nullptr && count == 2 && std::wstring(words[1]) == L"--version" && AnswerVersion(self)) {
         LocalFree(words);
         return 0;
     }
-    std::string record = toCodePage(folder) + '\0';
+    std::string record = ToCodePage(folder) + '\0';
     for (int i = 1; words != nullptr && i < count; ++i)
-        record += toCodePage(words[i]) + '\0';
+        record += ToCodePage(words[i]) + '\0';
     LocalFree(words);
 
     // The raw line first: a test that sees the record finds the line already there.
-    if (!writeWhole(self + L".line", toCodePage(line)) || !writeWhole(self + L".record", record))
+    if (!WriteWhole(self + L".line", ToCodePage(line)) || !WriteWhole(self + L".record", record))
         return 1;
     return 0;
 }

@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace tarvello::test {
 
-StartRecord StandInProgram::waitForStart() const
+StartRecord StandInProgram::WaitForStart() const
 {
     // A record holds at least the working folder. Read until it does: on Windows a record that
     // has just been renamed into place can still refuse a reader for a moment, while the
@@ -22,7 +22,7 @@ StartRecord StandInProgram::waitForStart() const
     QDeadlineTimer deadline(20000);
     QByteArray bytes;
     while (!deadline.hasExpired()) {
-        if (hasStarted() && !(bytes = readFile(m_record)).isEmpty())
+        if (HasStarted() && !(bytes = ReadFile(m_record)).isEmpty())
             break;
         QThread::msleep(10);
     }
@@ -36,7 +36,7 @@ StartRecord StandInProgram::waitForStart() const
     record.workingFolder = QDir::fromNativeSeparators(QString::fromLocal8Bit(record.workingFolderBytes));
     for (const QByteArray &field : std::as_const(fields))
         record.arguments << QString::fromLocal8Bit(field);
-    record.commandLine = QString::fromLocal8Bit(readFile(m_path + u".line"_s));
+    record.commandLine = QString::fromLocal8Bit(ReadFile(m_path + u".line"_s));
     return record;
 }
 
@@ -52,15 +52,15 @@ TestPlace::~TestPlace()
     // A folder that is some process's current folder cannot be removed on Windows.
     QDir::setCurrent(m_oldCurrent);
     if (m_dir.isValid())
-        removeTree(m_dir.path());
+        RemoveTree(m_dir.path());
 }
 
-QString TestPlace::canonicalPath() const
+QString TestPlace::CanonicalPath() const
 {
     return QDir(m_dir.path()).canonicalPath();
 }
 
-QByteArray randomBytes(quint32 seed, int size)
+QByteArray RandomBytes(quint32 seed, int size)
 {
     QRandomGenerator generator(seed);
     QByteArray bytes(size, '\0');
@@ -88,12 +88,12 @@ ScopedTestVolume::~ScopedTestVolume()
     platform::removeTestVolume(m_root);
 }
 
-QString ScopedTestVolume::text() const
+QString ScopedTestVolume::Text() const
 {
     return platform::driveText({m_root, m_label});
 }
 
-QStringList hiddenEntries(const QString &folder)
+QStringList HiddenEntries(const QString &folder)
 {
     QStringList hidden;
     const QStringList names =

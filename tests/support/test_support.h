@@ -29,18 +29,18 @@ public:
 
 #ifndef Q_OS_WIN
     /// The folder that stands in for the user's configuration folder.
-    QString configFolder() const
+    QString ConfigFolder() const
     {
         return m_dir.path();
     }
 #endif
     /// The file the store writes on POSIX: <config folder>/Tarvello/Tarvello.ini
-    QString settingsFile() const;
+    QString SettingsFile() const;
     /// Where the program says that it keeps its values: that file, or the registry key.
-    QString location() const;
+    QString Location() const;
     /// The store opened directly, as another program that reads or edits it would (its
     /// sections not entered): the INI file, or the registry key.
-    std::unique_ptr<QSettings> openStore() const;
+    std::unique_ptr<QSettings> OpenStore() const;
 
 private:
 #ifdef Q_OS_WIN
@@ -69,13 +69,13 @@ public:
     TestPlace &operator=(const TestPlace &) = delete;
 
     /// Whether the folder was made and the current folder set to it.
-    bool isValid() const { return m_valid; }
+    bool IsValid() const { return m_valid; }
     /// The folder, as QTemporaryDir gives it.
-    QString path() const { return m_dir.path(); }
-    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+    QString Path() const { return m_dir.path(); }
+    QString FilePath(const QString &name) const { return m_dir.filePath(name); }
     /// The folder with every link followed, as the current folder and the lists give it.
-    QString canonicalPath() const;
-    const ScopedSettingsLocation &settings() const { return m_settings; }
+    QString CanonicalPath() const;
+    const ScopedSettingsLocation &Settings() const { return m_settings; }
 
 private:
     ScopedSettingsLocation m_settings;
@@ -108,12 +108,12 @@ public:
     /// (POSIX only: the Windows stand-in has none).
     StandInProgram(const QString &folder, const QString &name, const QByteArray &prelude = {});
 
-    QString path() const { return m_path; }
+    QString Path() const { return m_path; }
     /// Waits (up to a generous limit) for the program to have run, and returns what it got.
-    StartRecord waitForStart() const;
+    StartRecord WaitForStart() const;
     /// True when the program has run (it records as its very last step).
-    bool hasStarted() const;
-    void forgetStart() const;
+    bool HasStarted() const;
+    void ForgetStart() const;
 
 private:
     QString m_path;
@@ -121,12 +121,12 @@ private:
 };
 
 /// Writes a file with the given bytes; the test fails at the call site's QVERIFY when it cannot.
-bool writeFile(const QString &path, const QByteArray &bytes);
-QByteArray readFile(const QString &path);
+bool WriteFile(const QString &path, const QByteArray &bytes);
+QByteArray ReadFile(const QString &path);
 /// The same bytes for the same seed in every run, so that a failure can be repeated.
-QByteArray randomBytes(quint32 seed, int size);
+QByteArray RandomBytes(quint32 seed, int size);
 
-bool runningAsRoot();
+bool RunningAsRoot();
 
 /// Whether the tests run on Windows: a _data() table gives each row the expected value of the
 /// system it runs on, so that the test's body is the same on both.
@@ -142,20 +142,20 @@ bool SetFileMode(const QString &path, int mode);
 
 /// Removes the folder and everything in it by the exact bytes of each name, which QTemporaryDir's
 /// own removal cannot do for a name that is not UTF-8.
-bool removeTree(const QString &folder);
+bool RemoveTree(const QString &folder);
 
 /// A text of POSIX paths (such as a command line) in this system's own form: on Windows every
 /// path that begins with "/" at the start or after a blank gets the drive "C:", and every "/"
 /// becomes "\"; elsewhere the text itself. Lets one table row hold for both systems.
-QString systemPaths(const QString &posixText);
+QString SystemPaths(const QString &posixText);
 
 /// The system's own text for an error code (strerror, or FormatMessage with its inserts for a
 /// name given as the platform layer names them, such as "the program").
-QString systemErrorText(int code, const QString &insert = QString());
+QString SystemErrorText(int code, const QString &insert = QString());
 
 /// The system's own short form of an existing path: on Windows what GetShortPathNameW gives
 /// (8.3 names), elsewhere the path itself. Empty for a path that does not exist.
-QString systemShortPath(const QString &path);
+QString SystemShortPath(const QString &path);
 
 /// A volume of the drive list's own for the life of the object: a folder that stands in for a
 /// mounted drive, or, while the folder does not exist, a drive that is not ready.
@@ -167,9 +167,9 @@ public:
     ScopedTestVolume(const ScopedTestVolume &) = delete;
     ScopedTestVolume &operator=(const ScopedTestVolume &) = delete;
 
-    QString root() const { return m_root; }
+    QString Root() const { return m_root; }
     /// The text that the drive list shows for it.
-    QString text() const;
+    QString Text() const;
 
 private:
     QString m_root;
@@ -178,43 +178,43 @@ private:
 
 /// What is at the path, read without opening it, for a readable comparison: "missing", "file",
 /// "folder", "FIFO", "socket", "character device 1:3", and for a link "link to " what it points at.
-QString fileKind(const QString &path);
+QString FileKind(const QString &path);
 
 /// Makes at the path something that is not a regular file: "fifo", "socket", "device" (a
 /// character device with the numbers of /dev/null, made there: needs root), "link to fifo" or
 /// "link to device" (a link to one made in the scratch folder), "link loop" (a link to itself).
 /// Returns why it could not be made, empty when it was.
-QString makeNonRegularFile(const QString &kind, const QString &path, const QString &scratch);
+QString MakeNonRegularFile(const QString &kind, const QString &path, const QString &scratch);
 
 /// Files in the folder whose names begin with "." (temporary files that a writer left behind).
-QStringList hiddenEntries(const QString &folder);
+QStringList HiddenEntries(const QString &folder);
 
 #ifdef Q_OS_WIN
 /// The root ("Q:\\") of a drive letter that the machine does not have.
-QString missingDriveRoot();
+QString MissingDriveRoot();
 /// A writable "tmp" folder on another drive than the temporary folder's (Wine's Z:, the host's
 /// root), or the empty text when there is none.
-QString otherDriveTmp();
+QString OtherDriveTmp();
 
 /// Whether the registry key below HKEY_CURRENT_USER exists, and its removal with all it holds.
-bool registryKeyExists(const QString &key);
-void removeRegistryKey(const QString &key);
+bool RegistryKeyExists(const QString &key);
+void RemoveRegistryKey(const QString &key);
 #endif
 
 /// A small tmpfs mounted on a folder for the life of the object (needs root); lets a test make
 /// a full disk or a read-only folder that root's file modes cannot make. Never mounted on
-/// Windows, which has no such volume; why() says so.
+/// Windows, which has no such volume; Why() says so.
 class SmallVolume
 {
 public:
     explicit SmallVolume(const QString &mountPoint, int kilobytes);
     ~SmallVolume();
 
-    bool mounted() const { return m_mounted; }
-    QString why() const { return m_why; }
+    bool Mounted() const { return m_mounted; }
+    QString Why() const { return m_why; }
     /// Fills the volume until the next write fails for lack of space.
-    bool fill();
-    bool remountReadOnly();
+    bool Fill();
+    bool RemountReadOnly();
 
 private:
     QString m_mountPoint;
@@ -224,15 +224,15 @@ private:
 
 /// A file that nobody may write, root included, for the life of the object: the file is bound
 /// read-only onto itself (needs root), while its folder stays writable. Never made on Windows,
-/// where nobody passes over a read-only file; why() says so.
+/// where nobody passes over a read-only file; Why() says so.
 class ReadOnlyFile
 {
 public:
     explicit ReadOnlyFile(const QString &path);
     ~ReadOnlyFile();
 
-    bool made() const { return m_made; }
-    QString why() const { return m_why; }
+    bool Made() const { return m_made; }
+    QString Why() const { return m_why; }
 
 private:
     QString m_path;
@@ -253,8 +253,8 @@ public:
     FileModesObeyed(const FileModesObeyed &) = delete;
     FileModesObeyed &operator=(const FileModesObeyed &) = delete;
 
-    bool made() const { return m_made; }
-    QString why() const { return m_why; }
+    bool Made() const { return m_made; }
+    QString Why() const { return m_why; }
 
 private:
     bool m_made = false;
@@ -279,17 +279,17 @@ public:
     StandInVolume(const StandInVolume &) = delete;
     StandInVolume &operator=(const StandInVolume &) = delete;
 
-    bool mounted() const { return m_connection >= 0; }
-    QString why() const { return m_why; }
-    void setMode(const QString &mode);
+    bool Mounted() const { return m_connection >= 0; }
+    QString Why() const { return m_why; }
+    void SetMode(const QString &mode);
     /// The calls that wait for the volume's answer now, as the kernel counts them.
-    int waitingCalls() const;
+    int WaitingCalls() const;
     /// Whether a look at the volume's root comes back within the time; one that does not is
     /// left waiting until the connection is aborted.
-    bool answersWithin(int milliseconds);
+    bool AnswersWithin(int milliseconds);
 
 private:
-    void abort();
+    void Abort();
 
     QString m_mountPoint;
     QString m_control;

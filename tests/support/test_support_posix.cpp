@@ -53,19 +53,19 @@ ScopedSettingsLocation::~ScopedSettingsLocation()
         qunsetenv("XDG_CONFIG_HOME");
 }
 
-QString ScopedSettingsLocation::settingsFile() const
+QString ScopedSettingsLocation::SettingsFile() const
 {
     return m_dir.path() + u"/Tarvello/Tarvello.ini"_s;
 }
 
-QString ScopedSettingsLocation::location() const
+QString ScopedSettingsLocation::Location() const
 {
-    return settingsFile();
+    return SettingsFile();
 }
 
-std::unique_ptr<QSettings> ScopedSettingsLocation::openStore() const
+std::unique_ptr<QSettings> ScopedSettingsLocation::OpenStore() const
 {
-    return std::make_unique<QSettings>(settingsFile(), QSettings::IniFormat);
+    return std::make_unique<QSettings>(SettingsFile(), QSettings::IniFormat);
 }
 
 StandInProgram::StandInProgram(const QString &folder, const QString &name, const QByteArray &prelude)
@@ -82,11 +82,11 @@ StandInProgram::StandInProgram(const QString &folder, const QString &name, const
         "#!/bin/sh\n" + wait + prelude +
         "{ printf '%s\\0' \"$(pwd -P)\"; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } > '" + record +
         ".part' && mv '" + record + ".part' '" + record + "'\n";
-    writeFile(m_path, script);
+    WriteFile(m_path, script);
     ::chmod(platform::systemName(m_path).constData(), 0755);
 }
 
-bool StandInProgram::hasStarted() const
+bool StandInProgram::HasStarted() const
 {
     struct stat st
     {
@@ -94,12 +94,12 @@ bool StandInProgram::hasStarted() const
     return ::stat(platform::systemName(m_record).constData(), &st) == 0;
 }
 
-void StandInProgram::forgetStart() const
+void StandInProgram::ForgetStart() const
 {
     ::unlink(platform::systemName(m_record).constData());
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
+bool WriteFile(const QString &path, const QByteArray &bytes)
 {
     QFile file;
     const int fd =
@@ -113,7 +113,7 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return written;
 }
 
-QByteArray readFile(const QString &path)
+QByteArray ReadFile(const QString &path)
 {
     QFile file;
     const int fd = ::open(platform::systemName(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -126,7 +126,7 @@ QByteArray readFile(const QString &path)
     return file.readAll();
 }
 
-bool removeTree(const QString &folder)
+bool RemoveTree(const QString &folder)
 {
     const auto removeOne = [](const char *path, const struct stat *, int, struct FTW *) {
         return ::remove(path) == 0 ? 0 : -1;
@@ -134,34 +134,34 @@ bool removeTree(const QString &folder)
     return ::nftw(platform::systemName(folder).constData(), removeOne, 32, FTW_DEPTH | FTW_PHYS) == 0;
 }
 
-QString systemErrorText(int code, const QString &)
+QString SystemErrorText(int code, const QString &)
 {
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
-QString systemPaths(const QString &posixText)
+QString SystemPaths(const QString &posixText)
 {
     return posixText;
 }
 
-QString systemShortPath(const QString &path)
+QString SystemShortPath(const QString &path)
 {
     return QFileInfo::exists(path) ? path : QString();
 }
 
-bool runningAsRoot()
+bool RunningAsRoot()
 {
     return ::geteuid() == 0;
 }
 
 namespace {
 
-QString systemError()
+QString SystemError()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-QString fileKindAt(const QByteArray &path, int linksLeft)
+QString FileKindAt(const QByteArray &path, int linksLeft)
 {
     struct stat st
     {
@@ -178,7 +178,7 @@ QString fileKindAt(const QByteArray &path, int linksLeft)
         QByteArray to(target, length);
         if (!to.startsWith('/'))
             to = path.left(path.lastIndexOf('/') + 1) + to;
-        return u"link to "_s + fileKindAt(to, linksLeft - 1);
+        return u"link to "_s + FileKindAt(to, linksLeft - 1);
     }
     if (S_ISREG(st.st_mode))
         return u"file"_s;
@@ -193,7 +193,7 @@ QString fileKindAt(const QByteArray &path, int linksLeft)
     return u"block device"_s;
 }
 
-QString makeSocket(const QByteArray &path)
+QString MakeSocket(const QByteArray &path)
 {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -202,16 +202,16 @@ QString makeSocket(const QByteArray &path)
     std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return u"cannot make a socket: "_s + systemError();
+        return u"cannot make a socket: "_s + SystemError();
     const bool bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
-    const QString why = bound ? QString() : u"cannot bind a socket: "_s + systemError();
+    const QString why = bound ? QString() : u"cannot bind a socket: "_s + SystemError();
     ::close(fd); // the socket's file stays
     return why;
 }
 
-QString makeDevice(const QByteArray &path)
+QString MakeDevice(const QByteArray &path)
 {
-    if (!runningAsRoot())
+    if (!RunningAsRoot())
         return u"making a device needs root"_s;
     struct stat null
     {
@@ -219,43 +219,43 @@ QString makeDevice(const QByteArray &path)
     if (::stat("/dev/null", &null) != 0 || !S_ISCHR(null.st_mode))
         return u"there is no /dev/null to copy the numbers of"_s;
     if (::mknod(path.constData(), S_IFCHR | 0666, null.st_rdev) != 0)
-        return u"cannot make a device: "_s + systemError();
+        return u"cannot make a device: "_s + SystemError();
     return {};
 }
 
 } // namespace
 
-QString fileKind(const QString &path)
+QString FileKind(const QString &path)
 {
-    return fileKindAt(QFile::encodeName(path), 4);
+    return FileKindAt(QFile::encodeName(path), 4);
 }
 
-QString makeNonRegularFile(const QString &kind, const QString &path, const QString &scratch)
+QString MakeNonRegularFile(const QString &kind, const QString &path, const QString &scratch)
 {
     const QByteArray at = QFile::encodeName(path);
     if (kind.startsWith(u"link to "_s)) {
         const QString target = scratch + u"/target-"_s + kind.mid(8);
-        if (QString why = makeNonRegularFile(kind.mid(8), target, scratch); !why.isEmpty())
+        if (QString why = MakeNonRegularFile(kind.mid(8), target, scratch); !why.isEmpty())
             return why;
         return ::symlink(QFile::encodeName(target).constData(), at.constData()) == 0
                    ? QString()
-                   : u"cannot make a link: "_s + systemError();
+                   : u"cannot make a link: "_s + SystemError();
     }
     if (kind == u"link loop"_s)
         return ::symlink(at.constData(), at.constData()) == 0 ? QString()
-                                                              : u"cannot make a link: "_s + systemError();
+                                                              : u"cannot make a link: "_s + SystemError();
     if (kind == u"fifo"_s)
-        return ::mkfifo(at.constData(), 0600) == 0 ? QString() : u"cannot make a FIFO: "_s + systemError();
+        return ::mkfifo(at.constData(), 0600) == 0 ? QString() : u"cannot make a FIFO: "_s + SystemError();
     if (kind == u"socket"_s)
-        return makeSocket(at);
+        return MakeSocket(at);
     if (kind == u"device"_s)
-        return makeDevice(at);
+        return MakeDevice(at);
     return u"no such kind: "_s + kind;
 }
 
 SmallVolume::SmallVolume(const QString &mountPoint, int kilobytes) : m_mountPoint(mountPoint)
 {
-    if (!runningAsRoot()) {
+    if (!RunningAsRoot()) {
         m_why = u"mounting a small volume needs root"_s;
         return;
     }
@@ -274,7 +274,7 @@ SmallVolume::~SmallVolume()
         ::umount2(QFile::encodeName(m_mountPoint).constData(), MNT_DETACH);
 }
 
-bool SmallVolume::fill()
+bool SmallVolume::Fill()
 {
     const QByteArray filler = QFile::encodeName(m_mountPoint + u"/filler"_s);
     const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
@@ -291,7 +291,7 @@ bool SmallVolume::fill()
     return full;
 }
 
-bool SmallVolume::remountReadOnly()
+bool SmallVolume::RemountReadOnly()
 {
     return ::mount("tarvello-test", QFile::encodeName(m_mountPoint).constData(), "tmpfs",
                    MS_REMOUNT | MS_RDONLY, nullptr) == 0;
@@ -299,7 +299,7 @@ bool SmallVolume::remountReadOnly()
 
 ReadOnlyFile::ReadOnlyFile(const QString &path) : m_path(path)
 {
-    if (!runningAsRoot()) {
+    if (!RunningAsRoot()) {
         m_why = u"binding a file read-only needs root"_s;
         return;
     }
@@ -328,13 +328,13 @@ namespace {
 // The two powers that let root pass over file modes.
 constexpr quint32 FileModePowers = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
 
-bool effectivePowers(__user_cap_data_struct (&data)[2])
+bool EffectivePowers(__user_cap_data_struct (&data)[2])
 {
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
     return ::syscall(SYS_capget, &header, data) == 0;
 }
 
-bool setEffectivePowers(__user_cap_data_struct (&data)[2])
+bool SetEffectivePowers(__user_cap_data_struct (&data)[2])
 {
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
     return ::syscall(SYS_capset, &header, data) == 0;
@@ -344,17 +344,17 @@ bool setEffectivePowers(__user_cap_data_struct (&data)[2])
 
 FileModesObeyed::FileModesObeyed()
 {
-    if (!runningAsRoot()) {
+    if (!RunningAsRoot()) {
         m_made = true; // a user obeys file modes anyway
         return;
     }
     __user_cap_data_struct data[2]{};
-    if (!effectivePowers(data)) {
+    if (!EffectivePowers(data)) {
         m_why = u"cannot read this process's capabilities: "_s + QString::fromLocal8Bit(std::strerror(errno));
         return;
     }
     data[0].effective &= ~FileModePowers;
-    if (!setEffectivePowers(data)) {
+    if (!SetEffectivePowers(data)) {
         m_why =
             u"cannot set aside root's file-mode override: "_s + QString::fromLocal8Bit(std::strerror(errno));
         return;
@@ -367,16 +367,16 @@ FileModesObeyed::~FileModesObeyed()
     if (!m_setAside)
         return;
     __user_cap_data_struct data[2]{};
-    if (effectivePowers(data)) {
+    if (EffectivePowers(data)) {
         data[0].effective |= FileModePowers & data[0].permitted;
-        setEffectivePowers(data);
+        SetEffectivePowers(data);
     }
 }
 
 namespace {
 
 // The kernel's line for the mount on that folder, if there is one.
-QList<QByteArray> mountLine(const QString &mountPoint)
+QList<QByteArray> MountLine(const QString &mountPoint)
 {
     QFile file(u"/proc/self/mountinfo"_s);
     if (!file.open(QIODevice::ReadOnly))
@@ -406,13 +406,13 @@ QList<QByteArray> mountLine(const QString &mountPoint)
     return {};
 }
 
-bool hasMountOfType(const QByteArray &type)
+bool HasMountOfType(const QByteArray &type)
 {
     QFile file(u"/proc/self/mountinfo"_s);
     return file.open(QIODevice::ReadOnly) && file.readAll().contains(" - " + type + ' ');
 }
 
-bool writeSmallFile(const QByteArray &path, const QByteArray &text)
+bool WriteSmallFile(const QByteArray &path, const QByteArray &text)
 {
     const int fd = ::open(path.constData(), O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -428,22 +428,22 @@ const char *const kConnections = "/sys/fs/fuse/connections";
 
 QString MountsOfItsOwn()
 {
-    if (!runningAsRoot())
+    if (!RunningAsRoot())
         return u"mounting a volume needs root"_s;
     if (::unshare(CLONE_NEWNS) != 0)
-        return u"cannot make mounts of this process's own: "_s + systemError();
+        return u"cannot make mounts of this process's own: "_s + SystemError();
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return u"cannot keep this process's mounts to itself: "_s + systemError();
+        return u"cannot keep this process's mounts to itself: "_s + SystemError();
     // The connections of FUSE are aborted through their control file system.
-    if (!hasMountOfType("fusectl") && ::mount("fusectl", kConnections, "fusectl", 0, nullptr) != 0)
-        return u"cannot mount the FUSE control file system: "_s + systemError();
+    if (!HasMountOfType("fusectl") && ::mount("fusectl", kConnections, "fusectl", 0, nullptr) != 0)
+        return u"cannot mount the FUSE control file system: "_s + SystemError();
     return {};
 }
 
 StandInVolume::StandInVolume(const QString &script, const QString &mountPoint, const QString &mode)
     : m_mountPoint(mountPoint), m_control(mountPoint + u".mode"_s)
 {
-    if (!runningAsRoot()) {
+    if (!RunningAsRoot()) {
         m_why = u"mounting a FUSE volume needs root"_s;
         return;
     }
@@ -451,7 +451,7 @@ StandInVolume::StandInVolume(const QString &script, const QString &mountPoint, c
         m_why = u"there is no /dev/fuse here"_s;
         return;
     }
-    if (!QDir().mkpath(mountPoint) || !writeFile(m_control, mode.toUtf8() + '\n')) {
+    if (!QDir().mkpath(mountPoint) || !WriteFile(m_control, mode.toUtf8() + '\n')) {
         m_why = u"cannot make the mount point"_s;
         return;
     }
@@ -461,7 +461,7 @@ StandInVolume::StandInVolume(const QString &script, const QString &mountPoint, c
     m_process.start(u"/usr/bin/python3"_s, {script, mountPoint, m_control, u"60"_s});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
-        const QList<QByteArray> line = mountLine(mountPoint);
+        const QList<QByteArray> line = MountLine(mountPoint);
         if (line.size() > 2) {
             const QList<QByteArray> device = line[2].split(':');
             m_connection = (device.value(0).toInt() << 20) | device.value(1).toInt();
@@ -480,7 +480,7 @@ StandInVolume::StandInVolume(const QString &script, const QString &mountPoint, c
 
 StandInVolume::~StandInVolume()
 {
-    abort();
+    Abort();
     for (std::thread &look : m_looks)
         look.join();
     if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(10000)) {
@@ -490,31 +490,31 @@ StandInVolume::~StandInVolume()
     QFile::remove(m_control);
 }
 
-void StandInVolume::abort()
+void StandInVolume::Abort()
 {
     if (m_connection < 0)
         return;
     // Every call still waiting on the volume fails at once; then the volume goes.
-    writeSmallFile(kConnections + QByteArray("/") + QByteArray::number(m_connection) + "/abort", "1");
-    writeSmallFile(QFile::encodeName(m_control), "stop\n");
+    WriteSmallFile(kConnections + QByteArray("/") + QByteArray::number(m_connection) + "/abort", "1");
+    WriteSmallFile(QFile::encodeName(m_control), "stop\n");
     ::umount2(QFile::encodeName(m_mountPoint).constData(), MNT_DETACH);
     m_connection = -1;
 }
 
-void StandInVolume::setMode(const QString &mode)
+void StandInVolume::SetMode(const QString &mode)
 {
-    writeSmallFile(QFile::encodeName(m_control), mode.toUtf8() + '\n');
+    WriteSmallFile(QFile::encodeName(m_control), mode.toUtf8() + '\n');
 }
 
-int StandInVolume::waitingCalls() const
+int StandInVolume::WaitingCalls() const
 {
-    return QString::fromLatin1(readFile(QString::fromLatin1(kConnections) + u'/' +
+    return QString::fromLatin1(ReadFile(QString::fromLatin1(kConnections) + u'/' +
                                         QString::number(m_connection) + u"/waiting"_s))
         .trimmed()
         .toInt();
 }
 
-bool StandInVolume::answersWithin(int milliseconds)
+bool StandInVolume::AnswersWithin(int milliseconds)
 {
     auto answered = std::make_shared<std::atomic<bool>>(false);
     const QByteArray root = QFile::encodeName(m_mountPoint);

@@ -39,22 +39,22 @@ ScopedSettingsLocation::ScopedSettingsLocation()
 ScopedSettingsLocation::~ScopedSettingsLocation()
 {
     platform::redirectUserSettings(QString());
-    removeRegistryKey(m_key);
+    RemoveRegistryKey(m_key);
     // The common key goes with the last test's key; it stays while another test still uses it.
     RegDeleteKeyW(HKEY_CURRENT_USER, reinterpret_cast<const wchar_t *>(TestsKey.utf16()));
 }
 
-QString ScopedSettingsLocation::settingsFile() const
+QString ScopedSettingsLocation::SettingsFile() const
 {
     return {};
 }
 
-QString ScopedSettingsLocation::location() const
+QString ScopedSettingsLocation::Location() const
 {
     return u"\\HKEY_CURRENT_USER\\"_s + m_key + u"\\Tarvello"_s;
 }
 
-std::unique_ptr<QSettings> ScopedSettingsLocation::openStore() const
+std::unique_ptr<QSettings> ScopedSettingsLocation::OpenStore() const
 {
     return std::make_unique<QSettings>(u"HKEY_CURRENT_USER\\"_s + m_key + u"\\Tarvello"_s,
                                        QSettings::NativeFormat);
@@ -70,23 +70,23 @@ StandInProgram::StandInProgram(const QString &folder, const QString &name, const
     QFile::copy(standIn, m_path);
 }
 
-bool StandInProgram::hasStarted() const
+bool StandInProgram::HasStarted() const
 {
     return QFile::exists(m_record);
 }
 
-void StandInProgram::forgetStart() const
+void StandInProgram::ForgetStart() const
 {
     QFile::remove(m_record);
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
+bool WriteFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-QByteArray readFile(const QString &path)
+QByteArray ReadFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -94,12 +94,12 @@ QByteArray readFile(const QString &path)
     return file.readAll();
 }
 
-bool removeTree(const QString &folder)
+bool RemoveTree(const QString &folder)
 {
     return QDir(folder).removeRecursively();
 }
 
-bool registryKeyExists(const QString &key)
+bool RegistryKeyExists(const QString &key)
 {
     HKEY handle = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, reinterpret_cast<const wchar_t *>(key.utf16()), 0, KEY_READ,
@@ -109,13 +109,13 @@ bool registryKeyExists(const QString &key)
     return true;
 }
 
-void removeRegistryKey(const QString &key)
+void RemoveRegistryKey(const QString &key)
 {
     RegDeleteTreeW(HKEY_CURRENT_USER, reinterpret_cast<const wchar_t *>(key.utf16()));
     RegDeleteKeyW(HKEY_CURRENT_USER, reinterpret_cast<const wchar_t *>(key.utf16()));
 }
 
-QString systemErrorText(int code, const QString &insert)
+QString SystemErrorText(int code, const QString &insert)
 {
     const std::wstring name = insert.toStdWString();
     DWORD_PTR inserts[9];
@@ -130,7 +130,7 @@ QString systemErrorText(int code, const QString &insert)
     return said;
 }
 
-QString systemPaths(const QString &posixText)
+QString SystemPaths(const QString &posixText)
 {
     QString text;
     for (qsizetype i = 0; i < posixText.size(); ++i) {
@@ -141,7 +141,7 @@ QString systemPaths(const QString &posixText)
     return text;
 }
 
-QString systemShortPath(const QString &path)
+QString SystemShortPath(const QString &path)
 {
     const QString native = QDir::toNativeSeparators(path);
     const auto *wide = reinterpret_cast<const wchar_t *>(native.utf16());
@@ -152,7 +152,7 @@ QString systemShortPath(const QString &path)
     return QString::fromWCharArray(buffer.data(), qsizetype(length));
 }
 
-QString missingDriveRoot()
+QString MissingDriveRoot()
 {
     QString letters;
     for (const QFileInfo &drive : QDir::drives())
@@ -164,7 +164,7 @@ QString missingDriveRoot()
     return {};
 }
 
-QString otherDriveTmp()
+QString OtherDriveTmp()
 {
     const QString tempDrive = QDir::tempPath().left(2);
     for (const QFileInfo &drive : QDir::drives()) {
@@ -176,7 +176,7 @@ QString otherDriveTmp()
     return {};
 }
 
-bool runningAsRoot()
+bool RunningAsRoot()
 {
     return false;
 }
@@ -188,12 +188,12 @@ SmallVolume::SmallVolume(const QString &mountPoint, int) : m_mountPoint(mountPoi
 
 SmallVolume::~SmallVolume() = default;
 
-bool SmallVolume::fill()
+bool SmallVolume::Fill()
 {
     return false;
 }
 
-bool SmallVolume::remountReadOnly()
+bool SmallVolume::RemountReadOnly()
 {
     return false;
 }
