@@ -25,6 +25,7 @@
 #include <QHelpEvent>
 #include <QMimeData>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
@@ -577,10 +578,14 @@ void TestFaultsVolumes::slowFolderWithoutEntryTypes()
 void TestFaultsVolumes::launchBesideASilentVolume_data()
 {
     QTest::addColumn<Start>("start");
-    QTest::newRow("enter") << Start::Enter;
-    QTest::newRow("commandline") << Start::CommandLine;
-    QTest::newRow("drop") << Start::Drop;
-    QTest::newRow("emulatorthere") << Start::EmulatorThere;
+    QTest::addColumn<bool>("dos"); // vgb.exe is a DOS program, run by a stand-in DOSBox
+    QTest::newRow("enter") << Start::Enter << false;
+    QTest::newRow("commandline") << Start::CommandLine << false;
+    QTest::newRow("drop") << Start::Drop << false;
+    QTest::newRow("emulatorthere") << Start::EmulatorThere << false;
+    QTest::newRow("enterdos") << Start::Enter << true;
+    QTest::newRow("commandlinedos") << Start::CommandLine << true;
+    QTest::newRow("dropdos") << Start::Drop << true;
 }
 
 void TestFaultsVolumes::launchBesideASilentVolume()
@@ -589,10 +594,23 @@ void TestFaultsVolumes::launchBesideASilentVolume()
     // volume's error within the limit, the emulator is never started, not even once the volume
     // answers again, and the window answers meanwhile and after.
     QFETCH(Start, start);
+    QFETCH(bool, dos);
     MOUNT_OR_SKIP(volume, u"answer"_s);
     const QString emulator = m_place->CanonicalPath() + u"/emulator"_s;
     QVERIFY(QDir().mkpath(emulator));
-    const StandInProgram vgb(emulator, u"vgb.exe"_s);
+    // What the launch starts: vgb.exe itself, or DOSBox for a DOS vgb.exe, which first needs the
+    // DOS names of the cartridge's folder.
+    const QString tools = m_place->CanonicalPath() + u"/tools"_s;
+    QVERIFY(QDir().mkpath(tools));
+    const QByteArray versionAnswer =
+        "if [ \"$1\" = --version ]; then echo 'DOSBox version 0.74-3'; exit 0; fi\n";
+    const StandInProgram launched(dos ? tools : emulator, dos ? u"dosbox"_s : u"vgb.exe"_s,
+                                  dos ? versionAnswer : QByteArray());
+    if (dos)
+        QVERIFY(WriteFile(emulator + u"/vgb.exe"_s, QByteArray("MZ") + QByteArray(62, '\0')));
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(tools) + ':' + oldPath);
+    const auto restorePath = qScopeGuard([&oldPath] { qputenv("PATH", oldPath); });
     QVERIFY(WriteSetting(Keys::VgbFolder, start == Start::EmulatorThere ? m_mountPoint : emulator));
     const auto form = OpenWindow();
     if (start == Start::Enter) {
@@ -631,12 +649,20 @@ void TestFaultsVolumes::launchBesideASilentVolume()
     QVERIFY(clock.elapsed() < kAboutTheLimit);
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].text, kNotAnswering);
-    QVERIFY(!vgb.HasStarted());
+    QVERIFY(!launched.HasStarted());
     // The window answers at once; the server comes back: what was given up stays undone.
     WindowThenVolumeAnswer(*form, *volume);
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(!vgb.HasStarted());
+    QVERIFY(!launched.HasStarted());
+    if (dos) {
+        // The volume answers again: the same cartridge now goes to DOSBox, on its own drive.
+        form->OpenCartridge(cartridge);
+        const StartRecord started = launched.WaitForStart();
+        QVERIFY2(started.arguments.contains(u"mount d "_s + m_mountPoint),
+                 qPrintable(started.arguments.join(u' ')));
+        QCOMPARE(OpenWindows(form.get()).size(), 0);
+    }
     form->close();
 }
 
