@@ -25,7 +25,6 @@
 #include <QHelpEvent>
 #include <QMimeData>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
@@ -107,6 +106,8 @@ private Q_SLOTS:
     void slowVolumeStillWorks_data();
     void slowVolumeStillWorks();
     void slowFolderWithoutEntryTypes();
+    void launchOnASlowVolume_data();
+    void launchOnASlowVolume();
 
 private:
     /// The stand-in volume mounted in the test's folder, or the reason to skip.
@@ -117,8 +118,12 @@ private:
     /// The window answers at once (About opens and closes); then the volume answers again, and
     /// every call that waited for it has ended.
     void WindowThenVolumeAnswer(Form1 &form, StandInVolume &volume);
+    /// What a launch starts, recording its start: vgb.exe itself in the emulator's folder, or for
+    /// a DOS vgb.exe there, a DOSBox first on the search path. Returns the emulator's folder.
+    QString StandInEmulator(bool dos, std::optional<StandInProgram> &launched);
 
     std::optional<TestPlace> m_place;
+    QByteArray m_searchPath;
     QString m_start;
     QString m_mountPoint;
 };
@@ -135,6 +140,7 @@ void TestFaultsVolumes::init()
     const QString root = m_place->CanonicalPath();
     m_start = root + u"/start"_s;
     m_mountPoint = root + u"/remote"_s;
+    m_searchPath = qgetenv("PATH");
     QVERIFY(QDir().mkpath(m_start));
     QVERIFY(WriteFile(m_start + u"/mario.gb"_s, "cartridge"));
     QVERIFY(QDir::setCurrent(m_start));
@@ -144,6 +150,7 @@ void TestFaultsVolumes::init()
 
 void TestFaultsVolumes::cleanup()
 {
+    qputenv("PATH", m_searchPath);
     EndWindowTest();
     m_place.reset();
 }
@@ -187,6 +194,25 @@ void TestFaultsVolumes::WindowThenVolumeAnswer(Form1 &form, StandInVolume &volum
     volume.SetMode(u"answer"_s);
     QTRY_COMPARE_WITH_TIMEOUT(volume.WaitingCalls(), 0, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!platform::volumeBusy(m_mountPoint), 20000);
+}
+
+QString TestFaultsVolumes::StandInEmulator(bool dos, std::optional<StandInProgram> &launched)
+{
+    const QString emulator = m_place->CanonicalPath() + u"/emulator"_s;
+    const QString tools = m_place->CanonicalPath() + u"/tools"_s;
+    if (!QDir().mkpath(emulator) || !QDir().mkpath(tools))
+        return QString();
+    if (!dos) {
+        launched.emplace(emulator, u"vgb.exe"_s);
+        return emulator;
+    }
+    // A 64-byte MZ header with no PE header behind it: a DOS program, which DOSBox runs.
+    if (!WriteFile(emulator + u"/vgb.exe"_s, QByteArray("MZ") + QByteArray(62, '\0')))
+        return QString();
+    launched.emplace(tools, u"dosbox"_s,
+                     "if [ \"$1\" = --version ]; then echo 'DOSBox version 0.74-3'; exit 0; fi\n");
+    qputenv("PATH", QFile::encodeName(tools) + ':' + m_searchPath);
+    return emulator;
 }
 
 #define MOUNT_OR_SKIP(volume, mode)                                                                          \
@@ -575,6 +601,46 @@ void TestFaultsVolumes::slowFolderWithoutEntryTypes()
     form->close();
 }
 
+void TestFaultsVolumes::launchOnASlowVolume_data()
+{
+    QTest::addColumn<QString>("mode"); // the volume's pace once the cartridge is selected
+    QTest::addColumn<int>("leastMs");  // the least the launch then takes
+    QTest::addColumn<bool>("dos");
+    QTest::newRow("1.5 s a call") << u"slow 1.5"_s << 1500 << false;
+    QTest::newRow("1.5 s a call, DOS") << u"slow 1.5"_s << 1500 << true;
+    QTest::newRow("5 s for its first answer, DOS") << u"spinup 5"_s << 5000 << true;
+}
+
+void TestFaultsVolumes::launchOnASlowVolume()
+{
+    // The cartridge on a volume that answers every call late, or its first one only: the launch
+    // waits for it as long as it answers, and starts the emulator without a message.
+    QFETCH(QString, mode);
+    QFETCH(int, leastMs);
+    QFETCH(bool, dos);
+    MOUNT_OR_SKIP(volume, u"answer"_s);
+    std::optional<StandInProgram> launched;
+    const QString emulator = StandInEmulator(dos, launched);
+    QVERIFY(!emulator.isEmpty());
+    QVERIFY(WriteSetting(Keys::VgbFolder, emulator));
+    const auto form = OpenWindow();
+    PickDrive(*form, m_mountPoint);
+    QVERIFY(SelectFile(form->File1, u"zelda.gb"_s));
+    volume->SetMode(mode);
+    QElapsedTimer clock;
+    clock.start();
+    form->File1->setFocus();
+    QTest::keyClick(form->File1, Qt::Key_Return);
+    qInfo("started after %lld ms", clock.elapsed());
+    QVERIFY(clock.elapsed() >= leastMs);         // the fault is real: the volume takes its time
+    QCOMPARE(OpenWindows(form.get()).size(), 0); // no message on the way
+    const StartRecord started = launched->WaitForStart();
+    QCOMPARE(started.arguments.contains(u"mount d "_s + m_mountPoint), dos);
+    QCOMPARE(ReadSetting(Keys::LastFile), m_mountPoint + u"/zelda.gb"_s);
+    volume->SetMode(u"answer"_s);
+    form->close();
+}
+
 void TestFaultsVolumes::launchBesideASilentVolume_data()
 {
     QTest::addColumn<Start>("start");
@@ -596,21 +662,10 @@ void TestFaultsVolumes::launchBesideASilentVolume()
     QFETCH(Start, start);
     QFETCH(bool, dos);
     MOUNT_OR_SKIP(volume, u"answer"_s);
-    const QString emulator = m_place->CanonicalPath() + u"/emulator"_s;
-    QVERIFY(QDir().mkpath(emulator));
-    // What the launch starts: vgb.exe itself, or DOSBox for a DOS vgb.exe, which first needs the
-    // DOS names of the cartridge's folder.
-    const QString tools = m_place->CanonicalPath() + u"/tools"_s;
-    QVERIFY(QDir().mkpath(tools));
-    const QByteArray versionAnswer =
-        "if [ \"$1\" = --version ]; then echo 'DOSBox version 0.74-3'; exit 0; fi\n";
-    const StandInProgram launched(dos ? tools : emulator, dos ? u"dosbox"_s : u"vgb.exe"_s,
-                                  dos ? versionAnswer : QByteArray());
-    if (dos)
-        QVERIFY(WriteFile(emulator + u"/vgb.exe"_s, QByteArray("MZ") + QByteArray(62, '\0')));
-    const QByteArray oldPath = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(tools) + ':' + oldPath);
-    const auto restorePath = qScopeGuard([&oldPath] { qputenv("PATH", oldPath); });
+    // A DOS launch reads the DOS names of the cartridge's folder before DOSBox is started.
+    std::optional<StandInProgram> launched;
+    const QString emulator = StandInEmulator(dos, launched);
+    QVERIFY(!emulator.isEmpty());
     QVERIFY(WriteSetting(Keys::VgbFolder, start == Start::EmulatorThere ? m_mountPoint : emulator));
     const auto form = OpenWindow();
     if (start == Start::Enter) {
@@ -649,16 +704,16 @@ void TestFaultsVolumes::launchBesideASilentVolume()
     QVERIFY(clock.elapsed() < kAboutTheLimit);
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].text, kNotAnswering);
-    QVERIFY(!launched.HasStarted());
+    QVERIFY(!launched->HasStarted());
     // The window answers at once; the server comes back: what was given up stays undone.
     WindowThenVolumeAnswer(*form, *volume);
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(!launched.HasStarted());
+    QVERIFY(!launched->HasStarted());
     if (dos) {
         // The volume answers again: the same cartridge now goes to DOSBox, on its own drive.
         form->OpenCartridge(cartridge);
-        const StartRecord started = launched.WaitForStart();
+        const StartRecord started = launched->WaitForStart();
         QVERIFY2(started.arguments.contains(u"mount d "_s + m_mountPoint),
                  qPrintable(started.arguments.join(u' ')));
         QCOMPARE(OpenWindows(form.get()).size(), 0);
