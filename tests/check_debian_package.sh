@@ -32,6 +32,10 @@ fail() {
 
 rm -rf "$work"
 mkdir -p "$work"
+# The tools' own temporary files (lintian's databases, which it leaves) go into the folder too.
+TMPDIR="$work/tmp"
+export TMPDIR
+mkdir -p "$TMPDIR"
 
 # The tree as git knows it (tracked files, and new ones not ignored), else everything but the
 # build trees.
