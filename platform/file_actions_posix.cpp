@@ -4,7 +4,6 @@
 #include <optional>
 
 #include <QDateTime>
-#include <QStandardPaths>
 
 #include "platform/file_actions_system.h"
 #include "platform/file_system.h"
@@ -205,7 +204,7 @@ namespace {
 // The desktop's own opener shows a folder in its file manager.
 Outcome openWithDesktop(const QString &folder)
 {
-    const QString opener = QStandardPaths::findExecutable(u"xdg-open"_s);
+    const QString opener = findOnSearchPath(u"xdg-open"_s);
     if (opener.isEmpty())
         return RunTimeError{ErrorNumber::FileNotFound, u"File not found: no file manager (xdg-open)"_s};
     return startProgram({opener, {folder}});

@@ -2,12 +2,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/process.h"
 
+#include <QDir>
+#include <QStandardPaths>
+
 #include "platform/process_system.h"
 #include "platform/volume_calls.h"
 
 using namespace Qt::StringLiterals;
 
 namespace tarvello::platform {
+
+QString findOnSearchPath(const QString &name)
+{
+    // The search path may lead through a network volume (a home folder's own programs): a folder
+    // there that stopped answering must not hold the window, so each folder is its own call.
+    const QStringList folders = qEnvironmentVariable("PATH").split(QDir::listSeparator(), Qt::SkipEmptyParts);
+    for (const QString &folder : folders) {
+        const std::optional<QString> found = askVolume<QString>(
+            folder, [folder, name] { return QStandardPaths::findExecutable(name, {folder}); });
+        if (found && !found->isEmpty())
+            return *found;
+    }
+    return QString();
+}
 
 QString CommandLine::text() const
 {

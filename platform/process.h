@@ -37,6 +37,10 @@ QStringList splitCommandLineWords(const QString &text);
 /// 68 where the program's volume does not answer; nothing is started then, later neither.
 Outcome startProgram(const CommandLine &command);
 
+/// The program of that name in the first folder of the search path (PATH) that holds it, or the
+/// empty text. Each folder is asked through its volume: one that does not answer is passed over.
+QString findOnSearchPath(const QString &name);
+
 /// Opens a text file in the desktop's text viewer and returns at once. A viewer that ends later
 /// saying it found no program for the file is told to whenRefused (error 53), called on the
 /// application's thread.

@@ -129,7 +129,7 @@ Outcome system::startProgramNow(const CommandLine &command)
 // user, so the same error as for a missing viewer is told, once it has ended.
 Outcome openTextFile(const QString &path, std::function<void(const RunTimeError &)> whenRefused)
 {
-    const QString viewer = QStandardPaths::findExecutable(u"xdg-open"_s);
+    const QString viewer = findOnSearchPath(u"xdg-open"_s);
     if (viewer.isEmpty())
         return RunTimeError{ErrorNumber::FileNotFound, u"File not found: no text viewer (xdg-open)"_s};
     constexpr int kNoProgramForTheFile = 3;

@@ -98,6 +98,7 @@ private Q_SLOTS:
     void launchBesideASilentVolume();
     void settingsOkWithTheEmulatorThere();
     void helpWithTheEmulatorThere();
+    void searchPathThroughASilentVolume();
     void settingsStoreOnASilentVolume_data();
     void settingsStoreOnASilentVolume();
     void deleteGivenUp();
@@ -777,6 +778,41 @@ void TestFaultsVolumes::helpWithTheEmulatorThere()
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].text, kNotAnswering);
     QVERIFY(!viewer.HasStarted());
+}
+
+void TestFaultsVolumes::searchPathThroughASilentVolume()
+{
+    // A folder of the search path on a volume that stopped answering, before the viewer's own:
+    // Help waits for it no longer than the limit, passes over it, and starts the viewer; the
+    // window answers after.
+    MOUNT_OR_SKIP(volume, u"answer"_s);
+    const QString tools = m_place->CanonicalPath() + u"/tools"_s;
+    const QString emulator = m_place->CanonicalPath() + u"/emulator"_s;
+    QVERIFY(QDir().mkpath(tools));
+    QVERIFY(QDir().mkpath(emulator));
+    QVERIFY(WriteFile(emulator + u"/vgb.txt"_s, "VGB-DOS"));
+    // The stand-in viewer's own commands are not looked for through the silent folder.
+    const StandInProgram viewer(tools, u"xdg-open"_s, "PATH=/usr/bin:/bin\n");
+    qputenv("PATH", QFile::encodeName(m_mountPoint + u"/games:"_s + tools) + ":/usr/bin:/bin");
+    QVERIFY(WriteSetting(Keys::VgbFolder, emulator));
+    const auto form = OpenWindow();
+    volume->SetMode(u"silent"_s);
+    qint64 elapsed = 0;
+    windows::frmHelp help(nullptr);
+    const bool leftOpen = RunModal<windows::frmHelp>(help, [&](windows::frmHelp &shown) {
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(shown.cmdvgbtxt, Qt::LeftButton);
+        elapsed = clock.elapsed();
+    });
+    QVERIFY(leftOpen);
+    qInfo("the viewer was started after %lld ms", elapsed);
+    QVERIFY(elapsed >= platform::VolumeSilenceLimit.count()); // the fault is real: the folder was asked
+    QVERIFY(elapsed < kAboutTheLimit);
+    QCOMPARE(viewer.WaitForStart().arguments, QStringList{emulator + u"/vgb.txt"_s});
+    QCOMPARE(OpenWindows(form.get()).size(), 0); // no message
+    WindowThenVolumeAnswer(*form, *volume);
+    form->close();
 }
 
 void TestFaultsVolumes::settingsStoreOnASilentVolume_data()
