@@ -19,7 +19,12 @@ QString &redirectedPlace()
 
 std::optional<QString> UserSettings::read(const QString &section, const QString &key) const
 {
-    return store::read(m_application, redirectedPlace(), section, key);
+    return store::read(m_application, redirectedPlace(), section, {key}).front();
+}
+
+QList<std::optional<QString>> UserSettings::readMany(const QString &section, const QStringList &keys) const
+{
+    return store::read(m_application, redirectedPlace(), section, keys);
 }
 
 Outcome UserSettings::write(const QString &section, const QString &key, const QString &value) const

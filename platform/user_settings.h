@@ -4,7 +4,9 @@
 
 #include <optional>
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "platform/runtime_error.h"
 
@@ -19,6 +21,9 @@ public:
 
     /// The stored value, or nothing when the key does not exist. An empty value is a value.
     std::optional<QString> read(const QString &section, const QString &key) const;
+    /// The stored values of the keys, in their order, each as read gives it, from one look at the
+    /// store: where the store lies on a volume, every look is a call on it.
+    QList<std::optional<QString>> readMany(const QString &section, const QStringList &keys) const;
     Outcome write(const QString &section, const QString &key, const QString &value) const;
     Outcome remove(const QString &section, const QString &key) const;
 

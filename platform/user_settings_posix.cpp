@@ -388,19 +388,22 @@ Outcome change(const QByteArray &path, const Change &edit)
 // every look at it goes through the volume door, so a volume that stops answering is a store
 // that cannot be read, or the volume's own error for a write, and never a window that freezes.
 
-std::optional<QString> read(const QString &application, const QString &place, const QString &section,
-                            const QString &key)
+QList<std::optional<QString>> read(const QString &application, const QString &place, const QString &section,
+                                   const QStringList &keys)
 {
+    using Values = QList<std::optional<QString>>;
     const QString file = iniFile(application, place);
-    return askVolume<std::optional<QString>>(
-               file,
-               [path = systemName(file), section, key]() -> std::optional<QString> {
-                   const Loaded loaded = load(path);
-                   if (loaded.error)
-                       return std::nullopt;
-                   return loaded.document->value(section, key);
-               })
-        .value_or(std::nullopt);
+    return askVolume<Values>(file,
+                             [path = systemName(file), section, keys] {
+                                 Values values(keys.size());
+                                 const Loaded loaded = load(path);
+                                 if (!loaded.error) {
+                                     for (qsizetype i = 0; i < keys.size(); ++i)
+                                         values[i] = loaded.document->value(section, keys[i]);
+                                 }
+                                 return values;
+                             })
+        .value_or(Values(keys.size()));
 }
 
 Outcome write(const QString &application, const QString &place, const QString &section, const QString &key,

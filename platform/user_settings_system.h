@@ -4,7 +4,9 @@
 
 #include <optional>
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "platform/runtime_error.h"
 
@@ -13,9 +15,10 @@
 // has put the stores (empty for the user's own).
 namespace tarvello::platform::store {
 
-/// The stored value, or nothing when the key does not exist or the store cannot be read.
-std::optional<QString> read(const QString &application, const QString &place, const QString &section,
-                            const QString &key);
+/// The stored values of the keys in their order, each nothing when the key does not exist or the
+/// store cannot be read; one look at the store for all of them.
+QList<std::optional<QString>> read(const QString &application, const QString &place, const QString &section,
+                                   const QStringList &keys);
 
 /// Stores the value, on disk before it returns; a value already stored as it stands is left.
 Outcome write(const QString &application, const QString &place, const QString &section, const QString &key,

@@ -123,18 +123,24 @@ Outcome changePortable(const QString &file, const std::function<bool(ini::Docume
 
 } // namespace
 
-std::optional<QString> read(const QString &application, const QString &place, const QString &section,
-                            const QString &key)
+QList<std::optional<QString>> read(const QString &application, const QString &place, const QString &section,
+                                   const QStringList &keys)
 {
+    QList<std::optional<QString>> values(keys.size());
     if (const QString file = portableFile(application, place); !file.isEmpty()) {
-        const std::optional<ini::Document> document = readPortable(file);
-        return document ? document->value(section, key) : std::nullopt;
+        if (const std::optional<ini::Document> document = readPortable(file)) {
+            for (qsizetype i = 0; i < keys.size(); ++i)
+                values[i] = document->value(section, keys[i]);
+        }
+        return values;
     }
     const std::unique_ptr<QSettings> settings = open(application, place);
     settings->beginGroup(section);
-    if (!settings->contains(key))
-        return std::nullopt;
-    return textOf(settings->value(key));
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (settings->contains(keys[i]))
+            values[i] = textOf(settings->value(keys[i]));
+    }
+    return values;
 }
 
 Outcome write(const QString &application, const QString &place, const QString &section, const QString &key,
@@ -150,7 +156,7 @@ Outcome write(const QString &application, const QString &place, const QString &s
         });
     }
     // Every write goes to the registry at once; a value already stored as it stands is left.
-    if (read(application, place, section, key) == value)
+    if (read(application, place, section, {key}).front() == value)
         return {};
     return change(application, place, section, [&](QSettings &s) { s.setValue(key, value); });
 }

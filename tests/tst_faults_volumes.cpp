@@ -819,6 +819,7 @@ void TestFaultsVolumes::settingsStoreOnASilentVolume_data()
 {
     QTest::addColumn<QString>("call");
     QTest::newRow("read") << u"read"_s;
+    QTest::newRow("readmany") << u"readmany"_s;
     QTest::newRow("write") << u"write"_s;
     QTest::newRow("remove") << u"remove"_s;
 }
@@ -838,6 +839,9 @@ void TestFaultsVolumes::settingsStoreOnASilentVolume()
     clock.start();
     if (call == u"read"_s) {
         QCOMPARE(store.read(u"Options"_s, u"LastDir"_s), std::nullopt);
+    } else if (call == u"readmany"_s) {
+        QCOMPARE(store.readMany(u"Options"_s, {u"LastDir"_s, u"Start in"_s}),
+                 (QList<std::optional<QString>>{std::nullopt, std::nullopt}));
     } else {
         const platform::Outcome outcome = call == u"write"_s
                                               ? store.write(u"Options"_s, u"LastDir"_s, m_start)
