@@ -83,7 +83,9 @@ void LaunchGame(LaunchUi &ui, LaunchValues &values, const QString &folder, const
         ui.ShowMessage(Messages::PleaseSelectGame);
         return;
     }
-    values.ExeDir = ReadSetting(Keys::VgbFolder);
+    // The launch's settings in one look at the store, which may lie on a volume of its own.
+    const QStringList stored = ReadSettings({Keys::VgbFolder, Keys::Cheat, Keys::Background});
+    values.ExeDir = stored[0];
 
     // Every step from here on stops at its first failure and reports it.
     const platform::Result<platform::ProgramKind> kind =
@@ -93,16 +95,15 @@ void LaunchGame(LaunchUi &ui, LaunchValues &values, const QString &folder, const
     values.SelectedFile = JoinFolder(folder, fileName);
     // A cartridge on a volume that does not answer is that volume's error, not a missing file.
     // The background is the one VGB-DOS.CFG names, whose folder a DOS launch mounts too; a native
-    // emulator's path does not depend on it, so only a DOS launch reads it.
-    const QString background =
-        kind.value() == platform::ProgramKind::Dos ? ReadSetting(Keys::Background) : QString();
+    // emulator's path does not depend on it.
+    const QString background = kind.value() == platform::ProgramKind::Dos ? stored[2] : QString();
     platform::Result<QString> shortname =
         platform::findShortPath(values.SelectedFile, kind.value(), values.ExeDir, background);
     if (!shortname)
         return ReportLaunchError(ui, shortname.error());
     values.Shortname = std::move(shortname).value();
 
-    if (!ReadFlag(Keys::Cheat)) {
+    if (!FlagOf(Keys::Cheat, stored[1])) {
         if (const platform::Outcome started =
                 platform::startProgram(PlainLaunchCommand(values.ExeDir, values.Shortname));
             !started)
@@ -124,8 +125,9 @@ void LaunchGame(LaunchUi &ui, LaunchValues &values, const QString &folder, const
 void LaunchWithCheats(LaunchUi &ui, const QString &code1, const QString &code2, const QString &code3)
 {
     const QString options = CheatOptions(code1, code2, code3);
-    const QString folder = ReadSetting(Keys::VgbFolder);
-    const QString shortname = ReadSetting(Keys::Shortname);
+    const QStringList stored = ReadSettings({Keys::VgbFolder, Keys::Shortname});
+    const QString &folder = stored[0];
+    const QString &shortname = stored[1];
     if (shortname.isEmpty()) {
         ui.ShowMessage(Messages::NoFilenameGiven);
         return;

@@ -5,8 +5,6 @@
 #include <optional>
 #include <variant>
 
-#include "core/settings_store.h"
-
 using namespace Qt::StringLiterals;
 
 namespace tarvello {
@@ -78,9 +76,9 @@ QString TextOf(const SettingKey &key, const QString &stored)
     return QString::number(NumberOf(key, stored));
 }
 
-bool ReadFlag(const SettingKey &key)
+bool FlagOf(const SettingKey &key, const QString &stored)
 {
-    return NumberOf(key, ReadSetting(key)) == 1;
+    return NumberOf(key, stored) == 1;
 }
 
 DialogSettings StoredDialogSettings(const SettingReader &read)

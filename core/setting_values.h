@@ -21,8 +21,8 @@ int NumberOf(const SettingKey &key, const QString &stored);
 /// text as it stands.
 QString TextOf(const SettingKey &key, const QString &stored);
 
-/// Whether a flag of the settings store is on, under its key's rule.
-bool ReadFlag(const SettingKey &key);
+/// Whether a flag's stored text reads as on, under its key's rule.
+bool FlagOf(const SettingKey &key, const QString &stored);
 
 /// Everything the settings dialog shows and its OK stores: the emulator's options and, beside
 /// them, the GameGenie prompt and Tarvello's own folders. Check boxes and lists are numbers.

@@ -38,11 +38,23 @@ QString DefaultOf(const SettingKey &key)
 
 QString ReadSetting(const SettingKey &key)
 {
-    // The default is worked out only when the key is not stored: a folder's default looks at the
+    return ReadSettings({key}).front();
+}
+
+QStringList ReadSettings(const QList<SettingKey> &keys)
+{
+    QStringList names;
+    names.reserve(keys.size());
+    for (const SettingKey &key : keys)
+        names.append(QString(key.name));
+    QList<std::optional<QString>> stored = store().readMany(SettingsSection, names);
+    // A default is worked out only when its key is not stored: a folder's default looks at the
     // program's own folder, a call on its volume that a launch would otherwise pay for each time.
-    if (std::optional<QString> stored = store().read(SettingsSection, key.name))
-        return std::move(*stored);
-    return DefaultOf(key);
+    QStringList values;
+    values.reserve(keys.size());
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        values.append(stored[i] ? std::move(*stored[i]) : DefaultOf(keys[i]));
+    return values;
 }
 
 platform::Outcome WriteSetting(const SettingKey &key, const QString &value)

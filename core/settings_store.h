@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "core/program_files.h"
 #include "core/settings_keys.h"
@@ -23,6 +25,10 @@ QString DefaultOf(const SettingKey &key);
 /// The stored value, or the key's default when the key does not exist. An empty stored value
 /// reads as the empty text, not as the default.
 QString ReadSetting(const SettingKey &key);
+
+/// The values of the keys, in their order, each as ReadSetting gives it, from one look at the
+/// store for all of them.
+QStringList ReadSettings(const QList<SettingKey> &keys);
 
 /// Stores the value under the key, on disk before it returns.
 platform::Outcome WriteSetting(const SettingKey &key, const QString &value);

@@ -41,6 +41,7 @@ private Q_SLOTS:
     void defaults();
     void keysAreUnique();
     void missingAgainstEmpty();
+    void severalKeysInOneLook();
     void writeReachesTheFileAtOnce();
     void valuesSurviveANewStore_data();
     void valuesSurviveANewStore();
@@ -167,6 +168,31 @@ void TestSettingsStore::missingAgainstEmpty()
     QCOMPARE(ReadSetting(Keys::VgbFolder), QString());
     QVERIFY(WriteSetting(Keys::Sound, QString()));
     QCOMPARE(ReadSetting(Keys::Sound), QString());
+}
+
+void TestSettingsStore::severalKeysInOneLook()
+{
+    // Keys read together give each what a read of it alone gives, in the order asked: a stored
+    // value as it stands, an empty one as empty, a missing key as its default.
+    QVERIFY(WriteSetting(Keys::Cheat, u"1"_s));
+    QVERIFY(WriteSetting(Keys::Background, QString()));
+    QVERIFY(WriteSetting(Keys::Shortname, u"/roms/a, b.gb"_s));
+    const QString programFolder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+    QCOMPARE(ReadSettings({Keys::Shortname, Keys::VgbFolder, Keys::Background, Keys::Cheat, Keys::Volume}),
+             (QStringList{u"/roms/a, b.gb"_s, programFolder, QString(), u"1"_s, u"10"_s}));
+    QCOMPARE(ReadSettings({Keys::Volume, Keys::Cheat, Keys::Cheat}), (QStringList{u"10"_s, u"1"_s, u"1"_s}));
+
+    // The store itself tells a missing key from an empty value, and a change made since is seen.
+    const platform::UserSettings store(u"Tarvello"_s);
+    using Values = QList<std::optional<QString>>;
+    QCOMPARE(store.readMany(u"settings"_s, {u"Background"_s, u"Volume"_s, u"Cheat"_s}),
+             (Values{QString(), std::nullopt, u"1"_s}));
+    QVERIFY(WriteSetting(Keys::Volume, u"3"_s));
+    QVERIFY(RemoveSetting(Keys::Cheat));
+    QCOMPARE(store.readMany(u"settings"_s, {u"Background"_s, u"Volume"_s, u"Cheat"_s}),
+             (Values{QString(), u"3"_s, std::nullopt}));
+    QCOMPARE(store.readMany(u"other section"_s, {u"Volume"_s}), Values{std::nullopt});
+    QCOMPARE(store.readMany(u"settings"_s, {}), Values());
 }
 
 void TestSettingsStore::writeReachesTheFileAtOnce()
@@ -314,6 +340,8 @@ void TestSettingsStore::redirectedStoreKeepsItsChecks()
     if (const QString why = tarvello::test::MakeNonRegularFile(u"fifo"_s, file, place.path()); !why.isEmpty())
         QSKIP(qPrintable(why));
     QCOMPARE(ReadSetting(Keys::Cheat), DefaultOf(Keys::Cheat));
+    QCOMPARE(ReadSettings({Keys::Cheat, Keys::Sound}),
+             (QStringList{DefaultOf(Keys::Cheat), DefaultOf(Keys::Sound)}));
     const platform::Outcome outcome = WriteSetting(Keys::Cheat, u"1"_s);
     QVERIFY(!outcome.ok());
     QCOMPARE(outcome.error().message(), u"Run-Time Error 75 -Path/File access error"_s);
