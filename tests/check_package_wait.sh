@@ -44,19 +44,43 @@ stop_holder() {
 }
 trap stop_holder EXIT
 
-# Holds LOCK as apt and dpkg take it (a POSIX record lock) for SECONDS; writes "releasing" just
-# before it lets go, so that a command that got the lock must have waited for it.
+# Holds LOCK as apt and dpkg take it (a POSIX record lock) for SECONDS, or, given a file, only
+# until the command under test is seen (an apt-get of this test's package manager runs, or the
+# file that takes its output says it waits) and then five seconds more, which is longer than
+# apt-get takes to say it waits: a busy machine that starts apt-get late still finds the lock
+# held. Writes "releasing" just before it lets go, so that a command that got the lock must have
+# waited for it.
 hold() {
     rm -f "$work/held" "$work/releasing"
     python3 -c '
-import fcntl, os, sys, time
+import fcntl, glob, os, sys, time
 lock = os.open(sys.argv[1], os.O_RDWR | os.O_CREAT, 0o640)
 fcntl.lockf(lock, fcntl.LOCK_EX)
 open(sys.argv[2] + "/held", "w").close()
-time.sleep(float(sys.argv[3]))
+until = time.monotonic() + float(sys.argv[3])
+told = sys.argv[4] if len(sys.argv) > 4 else ""
+ours = ("APT_CONFIG=" + os.environ.get("APT_CONFIG", "")).encode()
+
+def seen():
+    if os.path.exists(told) and "Waiting up to" in open(told, errors="replace").read():
+        return True
+    for process in glob.glob("/proc/[0-9]*"):
+        try:
+            if open(process + "/cmdline", "rb").read().startswith(b"apt-get\0") and \
+                    ours in open(process + "/environ", "rb").read().split(b"\0"):
+                return True
+        except OSError:
+            pass
+    return False
+
+while time.monotonic() < until:
+    if told and seen():
+        until = min(until, time.monotonic() + 5)
+        told = ""
+    time.sleep(0.05)
 open(sys.argv[2] + "/releasing", "w").close()
 os.close(lock)
-' "$1" "$work" "$2" &
+' "$1" "$work" "$2" ${3:+"$3"} &
     holder=$!
     while [ ! -e "$work/held" ]; do
         if ! kill -0 "$holder" 2>/dev/null; then
@@ -81,10 +105,12 @@ as_root=""
 for case in "lists/lock:update" "dpkg/lock-frontend:install -y"; do
     lock=${case%%:*}
     arguments=${case#*:}
-    hold "$work/$lock" 3
+    rm -f "$work/told"
+    hold "$work/$lock" 45 "$work/told"
     status=0
     # shellcheck disable=SC2086
-    output=$(apt_waiting $arguments 2>&1) || status=$?
+    apt_waiting $arguments >"$work/told" 2>&1 || status=$?
+    output=$(cat "$work/told")
     stop_holder
     if [ "$status" -ne 0 ]; then
         fail "apt-get $arguments ended with $status while $lock was held for a while:"
