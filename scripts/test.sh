@@ -30,7 +30,9 @@ run_suite() {
     dir=$2
     cmake --preset "$preset"
     cmake --build "$dir" --parallel "$jobs"
-    ctest --test-dir "$dir" --output-on-failure --parallel "$jobs"
+    # Twice the cores: a test counts as two processors but for the volume tests, which mostly wait
+    # (tests/CMakeLists.txt), so no more work runs at a time than there are cores.
+    ctest --test-dir "$dir" --output-on-failure --parallel "$((jobs * 2))"
 }
 
 for part in $parts; do
