@@ -105,6 +105,10 @@ TEST_PACKAGES="$TEST_PACKAGES at-spi2-core dbus-daemon python3-pyatspi"
 # Debian's source package, Wine to run the tests, and a virtual X display with xdotool for the
 # package's tarvello.exe on the real Windows platform; NSIS makes the installer.
 WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix dpkg-dev ninja-build wine64 xvfb xdotool nsis"
+# Wine's preloader keeps the addresses Wine needs free before anything else is loaded: without
+# it, now and then a program under Wine fails to start ("failed to map the shared user data"),
+# more often the busier the machine.
+WINDOWS_PACKAGES="$WINDOWS_PACKAGES wine64-preloader"
 # With TARVELLO_SCREENSHOTS set, the package test keeps what the screen showed: xwd, and netpbm
 # to make PNG of it.
 WINDOWS_SCREENSHOT_PACKAGES="x11-apps netpbm"
