@@ -3,6 +3,7 @@
 #include "tests/support/modal_answers.h"
 
 #include <deque>
+#include <utility>
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -22,7 +23,16 @@ struct Answers
     std::deque<std::function<void(QWidget *)>> pending;
     QList<QPointer<QWidget>> answered;
     bool polling = false;
+    bool watching = false;
+    // A modal window that no answer is waiting for, and since when it has been seen.
+    QPointer<QWidget> stray;
+    QDeadlineTimer strayFor;
+    QStringList strays; // what the windows closed as strays showed
 };
+
+// How long a modal window nobody answers may stay before the test closes it and fails: far
+// longer than any answer takes, far shorter than the test's own time-out.
+constexpr int StrayModalLimit = 20000;
 
 Answers &PendingAnswers()
 {
@@ -58,11 +68,50 @@ void Poll()
     action(window);
 }
 
+QString WhatItShows(QWidget *window)
+{
+    QString shown =
+        QString::fromLatin1(window->metaObject()->className()) + u" \""_s + window->windowTitle() + u'"';
+    if (auto *box = qobject_cast<QMessageBox *>(window))
+        shown += u": "_s + box->text();
+    return shown;
+}
+
+// A modal window that opened where the test gave no answer would wait for good (an error the
+// test did not expect): it is closed after a while, and the test fails with what it showed.
+void WatchForStrays()
+{
+    Answers &state = PendingAnswers();
+    QWidget *window = QApplication::activeModalWidget();
+    if (!window || !window->isVisible() || !state.pending.empty() || AlreadyAnswered(window)) {
+        state.stray = nullptr;
+        return;
+    }
+    if (state.stray != window) {
+        state.stray = window;
+        state.strayFor = QDeadlineTimer(StrayModalLimit);
+        return;
+    }
+    if (!state.strayFor.hasExpired())
+        return;
+    const QString shown = WhatItShows(window);
+    qWarning("closing a modal window that no answer was given for: %s", qPrintable(shown));
+    state.strays.append(shown);
+    state.stray = nullptr;
+    window->close();
+}
+
 } // namespace
 
 void OnNextModal(std::function<void(QWidget *)> action)
 {
     Answers &state = PendingAnswers();
+    if (!state.watching) {
+        state.watching = true;
+        auto *watch = new QTimer(qApp);
+        QObject::connect(watch, &QTimer::timeout, qApp, WatchForStrays);
+        watch->start(500);
+    }
     state.pending.push_back(std::move(action));
     if (!state.polling) {
         state.polling = true;
@@ -104,7 +153,10 @@ void AnswerNextMessage(QList<SeenMessage> &seen, QMessageBox::StandardButton pre
 void EndWindowTest()
 {
     const bool answered = AllModalsAnswered();
+    const QStringList strays = std::exchange(PendingAnswers().strays, {});
     ForgetModalAnswers();
+    QVERIFY2(strays.isEmpty(),
+             qPrintable(u"a modal window opened that the test did not expect: "_s + strays.join(u"; "_s)));
     QVERIFY2(answered, "a modal answer the test gave was never taken");
     const QList<QWidget *> open = OpenWindows();
     QVERIFY2(open.isEmpty(), qPrintable(u"a window is left open: "_s +

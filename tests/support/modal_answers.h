@@ -35,8 +35,10 @@ template <typename Window> bool RunModal(Window &window, const std::function<voi
 bool AllModalsAnswered();
 /// Forgets answers that were never given (a test that failed before its window opened).
 void ForgetModalAnswers();
-/// What every window test checks at its end: each answer it gave was taken, and no window is
-/// left open, so a window a test leaves open fails it. The answers are forgotten either way.
+/// What every window test checks at its end: each answer it gave was taken, no modal window
+/// opened that it gave no answer for (such a window is closed after 20 s, and named here), and
+/// no window is left open, so a window a test leaves open fails it. The answers are forgotten
+/// either way.
 void EndWindowTest();
 
 /// The text and title of a message box, and the buttons it offers.
