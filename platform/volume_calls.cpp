@@ -7,7 +7,6 @@
 #include <deque>
 #include <map>
 #include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -25,10 +24,6 @@ namespace tarvello::platform {
 namespace {
 
 constexpr std::chrono::milliseconds LookInterval{20};
-
-// How long a call may be looked for with the thread awake (see waitWhileAnswered), and how long
-// a volume thread whose call ended looks for the next one before it goes to sleep.
-constexpr std::chrono::microseconds QuickCall{200};
 
 /// A call that runs on a thread of its own.
 struct PendingCall
@@ -106,12 +101,8 @@ void serveVolumeCalls(IdleThreads::Kept &kept, std::function<void()> job)
         job = nullptr;
         std::unique_lock hold(threads.lock);
         ++kept.idle;
-        // The calls of a launch or an OK come one after another: the next is looked for awake.
-        hold.unlock();
-        const auto ended = std::chrono::steady_clock::now();
-        while (kept.waiting.load() == 0 && std::chrono::steady_clock::now() - ended < QuickCall)
-            std::this_thread::yield();
-        hold.lock();
+        // The thread sleeps at once, as its caller does (see waitWhileAnswered); the next call
+        // of a launch wakes it.
         const bool handed = kept.work.wait_for(hold, IdleThreadLife, [&kept] { return !kept.jobs.empty(); });
         --kept.idle;
         if (!handed)
@@ -224,10 +215,10 @@ bool waitWhileAnswered(PendingCall &call, const QString &volume, QString &onVolu
     VolumeWaiting *const waiting = g_waiting.load();
     const bool shown = waiting != nullptr && waiting->shows();
     bool showing = false;
-    // Most calls end in microseconds: looking for the end a moment before going to sleep spares
-    // both threads a wake-up, which on a busy machine costs more than the call itself.
-    while (!call.ended_.load() && Clock::now() - begun < QuickCall)
-        std::this_thread::yield();
+    // Sleeping at once hands this processor to the call's thread, which the system mostly wakes
+    // on it. Looking for the end awake first holds the call up: a look that yields gives the
+    // processor to any other program waiting for it, for the rest of that one's time slice
+    // (milliseconds on a busy machine), and a look that does not yield keeps the call from running.
     std::unique_lock hold(call.lock);
     const auto over = [&](bool answered) {
         if (showing) {
