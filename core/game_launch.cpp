@@ -87,25 +87,35 @@ void LaunchGame(LaunchUi &ui, LaunchValues &values, const QString &folder, const
     const QStringList stored = ReadSettings({Keys::VgbFolder, Keys::Cheat, Keys::Background});
     values.ExeDir = stored[0];
 
-    // Every step from here on stops at its first failure and reports it.
-    const platform::Result<platform::ProgramKind> kind =
-        platform::changeDirectoryToProgram(values.ExeDir, JoinFolder(values.ExeDir, EmulatorProgramName));
-    if (!kind)
-        return ReportLaunchError(ui, kind.error());
-    values.SelectedFile = JoinFolder(folder, fileName);
+    // Every step from here on stops at its first failure and reports it. A native emulator is
+    // started in the same go as its folder is entered, unless the GameGenie window comes first.
+    const bool cheats = FlagOf(Keys::Cheat, stored[1]);
+    const QString exeDir = values.ExeDir;
+    const QString selected = JoinFolder(folder, fileName);
+    std::function<platform::CommandLine(const QString &)> command;
+    if (!cheats)
+        command = [exeDir](const QString &shortname) { return PlainLaunchCommand(exeDir, shortname); };
+    platform::FolderStart steps =
+        platform::startFromProgramFolder(exeDir, JoinFolder(exeDir, EmulatorProgramName), selected, command);
+    if (!steps.kind)
+        return ReportLaunchError(ui, steps.kind.error());
+    const platform::ProgramKind kind = steps.kind.value();
+    values.SelectedFile = selected;
     // A cartridge on a volume that does not answer is that volume's error, not a missing file.
     // The background is the one VGB-DOS.CFG names, whose folder a DOS launch mounts too; a native
     // emulator's path does not depend on it.
-    const QString background = kind.value() == platform::ProgramKind::Dos ? stored[2] : QString();
     platform::Result<QString> shortname =
-        platform::findShortPath(values.SelectedFile, kind.value(), values.ExeDir, background);
+        steps.shortPath ? std::move(*steps.shortPath)
+                        : platform::findShortPath(values.SelectedFile, kind, values.ExeDir,
+                                                  kind == platform::ProgramKind::Dos ? stored[2] : QString());
     if (!shortname)
         return ReportLaunchError(ui, shortname.error());
     values.Shortname = std::move(shortname).value();
 
-    if (!FlagOf(Keys::Cheat, stored[1])) {
+    if (!cheats) {
         if (const platform::Outcome started =
-                platform::startProgram(PlainLaunchCommand(values.ExeDir, values.Shortname));
+                steps.started ? std::move(*steps.started)
+                              : platform::startProgram(PlainLaunchCommand(values.ExeDir, values.Shortname));
             !started)
             ReportLaunchError(ui, started.error());
         else

@@ -26,14 +26,14 @@ template <typename Answer, typename Call> Result<Answer> askOrNotAnswering(const
     return std::move(*answer);
 }
 
-Result<ProgramKind> enterProgramFolderNow(const QString &folder, const QString &programFile)
-{
-    if (const Outcome changed = system::changeDirectoryNow(folder); !changed)
-        return changed.error();
-    return system::programKindNow(programFile);
-}
-
 } // namespace
+
+Result<ProgramKind> system::enterProgramFolderNow(const QString &folder, const QString &programFile)
+{
+    if (const Outcome changed = changeDirectoryNow(folder); !changed)
+        return changed.error();
+    return programKindNow(programFile);
+}
 
 namespace {
 
@@ -96,7 +96,8 @@ Result<ProgramKind> changeDirectoryToProgram(const QString &folder, const QStrin
 {
     // The program file's path leads through the folder, so the call is watched along both.
     return askVolume<Result<ProgramKind>>(
-               programFile, [folder, programFile] { return enterProgramFolderNow(folder, programFile); })
+               programFile,
+               [folder, programFile] { return system::enterProgramFolderNow(folder, programFile); })
         .value_or(notAnswering());
 }
 

@@ -17,6 +17,8 @@ PathKind pathKindNow(const QString &path);
 Outcome changeDirectoryNow(const QString &folder);
 ProgramKind programKindNow(const QString &programFile);
 QString shortPathNow(const QString &path); // for a native program
+// changeDirectoryNow to the folder, then programKindNow of the program file in it.
+Result<ProgramKind> enterProgramFolderNow(const QString &folder, const QString &programFile);
 Outcome writeTextFileNow(const QString &path, const QStringList &lines);
 
 } // namespace tarvello::platform::system

@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "platform/file_system_system.h"
 #include "platform/process_system.h"
 #include "platform/volume_calls.h"
+#include "platform/volume_calls_system.h"
 
 using namespace Qt::StringLiterals;
 
@@ -94,6 +96,55 @@ Outcome startProgram(const CommandLine &command)
 {
     return askVolume<Outcome>(command.program, [command] { return system::startProgramNow(command); })
         .value_or(runTimeError(ErrorNumber::DeviceUnavailable));
+}
+
+namespace {
+
+/// startFromProgramFolder's steps, each taken by the call given for it.
+template <typename Enter, typename Find, typename Start>
+FolderStart takeStartSteps(const Enter &enter, const Find &find, const Start &start, bool starts)
+{
+    FolderStart steps{enter(), std::nullopt, std::nullopt};
+    if (!steps.kind || steps.kind.value() != ProgramKind::Native)
+        return steps;
+    steps.shortPath = find();
+    if (*steps.shortPath && starts)
+        steps.started = start(steps.shortPath->value());
+    return steps;
+}
+
+} // namespace
+
+FolderStart startFromProgramFolder(const QString &folder, const QString &programFile, const QString &file,
+                                   const std::function<CommandLine(const QString &shortPath)> &command)
+{
+    const bool starts = static_cast<bool>(command);
+    // Each call through the door hands the work to a volume thread and back, which on a busy
+    // machine costs more than the work: steps on one volume, with nothing between them for the
+    // windows, go as one call.
+    if (system::volumeOf(file) != system::volumeOf(programFile)) {
+        return takeStartSteps([&] { return changeDirectoryToProgram(folder, programFile); },
+                              [&] { return findShortPath(file); },
+                              [&](const QString &shortPath) { return startProgram(command(shortPath)); },
+                              starts);
+    }
+    const std::optional<FolderStart> steps = askVolume<FolderStart>(programFile, [=] {
+        return takeStartSteps([&] { return system::enterProgramFolderNow(folder, programFile); },
+                              [&] {
+                                  if (file.isEmpty())
+                                      return Result<QString>(QString());
+                                  volumeCallFollows(file);
+                                  return Result<QString>(system::shortPathNow(file));
+                              },
+                              [&](const QString &shortPath) {
+                                  // A start that hangs waits for the program's volume, wherever the file led.
+                                  volumeCallFollows(programFile);
+                                  return system::startProgramNow(command(shortPath));
+                              },
+                              starts);
+    });
+    return steps.value_or(
+        FolderStart{runTimeError(ErrorNumber::DeviceUnavailable), std::nullopt, std::nullopt});
 }
 
 } // namespace tarvello::platform

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QString>
 #include <QStringList>
 
+#include "platform/file_system.h"
 #include "platform/runtime_error.h"
 
 namespace tarvello::platform {
@@ -36,6 +38,21 @@ QStringList splitCommandLineWords(const QString &text);
 /// cannot run a DOS program itself, DOSBox runs it; the last field is then already a DOS path.
 /// 68 where the program's volume does not answer; nothing is started then, later neither.
 Outcome startProgram(const CommandLine &command);
+
+/// What startFromProgramFolder did: each step is taken only once the one before went well.
+struct FolderStart
+{
+    Result<ProgramKind> kind;                 // changeDirectoryToProgram's
+    std::optional<Result<QString>> shortPath; // findShortPath's of the file, for a native program
+    std::optional<Outcome> started;           // startProgram's, where a command was given
+};
+
+/// changeDirectoryToProgram, then, for a native program, findShortPath of the file, then, where
+/// `command` is given, startProgram of the command it makes of the short path: a native launch.
+/// Where the file lies on the program's volume the three are one call there, with the errors of
+/// the three calls, 68 where the volume does not answer.
+FolderStart startFromProgramFolder(const QString &folder, const QString &programFile, const QString &file,
+                                   const std::function<CommandLine(const QString &shortPath)> &command);
 
 /// The program of that name in the first folder of the search path (PATH) that holds it, or the
 /// empty text. Each folder is asked through its volume: one that does not answer is passed over.

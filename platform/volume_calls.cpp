@@ -286,6 +286,16 @@ void finish(PendingCall &call)
     call.ended.notify_all();
 }
 
+/// Tells the call's wait each place on the path where the volume can change, as the call goes.
+void follow(PendingCall &call, const QString &path)
+{
+    system::followPath(path, [&call](const QString &place) {
+        const std::lock_guard hold(call.lock);
+        call.place = place;
+        call.placeChanged = true;
+    });
+}
+
 /// True while the latest call on the volume has not ended.
 bool callPending(const QString &volume)
 {
@@ -319,6 +329,12 @@ void volumeAnswered()
         ++runningCall->answers;
 }
 
+void volumeCallFollows(const QString &path)
+{
+    if (runningCall != nullptr)
+        follow(*runningCall, path);
+}
+
 bool volumeCallGivenUp()
 {
     return runningCall != nullptr && runningCall->givenUp.load();
@@ -348,11 +364,7 @@ bool runOnVolume(const QString &path, std::function<void()> call)
         pending->thread.store(system::currentThread());
         pending->started.store(true);
         runningCall = pending.get();
-        system::followPath(path, [&pending](const QString &place) {
-            const std::lock_guard hold(pending->lock);
-            pending->place = place;
-            pending->placeChanged = true;
-        });
+        follow(*pending, path);
         (*work)();
         runningCall = nullptr;
         finish(*pending);

@@ -80,6 +80,11 @@ void volumeAnswered();
 /// the user was told did not happen does not happen later either.
 bool volumeCallGivenUp();
 
+/// Called by a call that runOnVolume runs before it goes along another path on the same volume
+/// (a launch's cartridge beside its program): that path is watched as the call's own is, so that
+/// a link on it into another volume makes the call one on the other, as runOnVolume would.
+void volumeCallFollows(const QString &path);
+
 /// runOnVolume for a call with a result: the result, or nothing when the volume did not answer.
 template <typename Answer, typename Call> std::optional<Answer> askVolume(const QString &path, Call call)
 {

@@ -68,10 +68,11 @@ constexpr const char *kWaitEnded = "the wait ended";
 
 /// How the user starts the launch.
 enum class Start {
-    Enter,        // Enter on the cartridge in the file list
-    CommandLine,  // the cartridge given on the command line
-    Drop,         // the cartridge dropped on the window
-    EmulatorThere // Enter on a cartridge elsewhere, with the emulator's folder on the volume
+    Enter,         // Enter on the cartridge in the file list
+    CommandLine,   // the cartridge given on the command line
+    Drop,          // the cartridge dropped on the window
+    EmulatorThere, // Enter on a cartridge elsewhere, with the emulator's folder on the volume
+    Linked         // Enter on a cartridge reached through a link beside the emulator's folder
 };
 
 } // namespace
@@ -650,6 +651,7 @@ void TestFaultsVolumes::launchBesideASilentVolume_data()
     QTest::newRow("commandline") << Start::CommandLine << false;
     QTest::newRow("drop") << Start::Drop << false;
     QTest::newRow("emulatorthere") << Start::EmulatorThere << false;
+    QTest::newRow("linked") << Start::Linked << false;
     QTest::newRow("enterdos") << Start::Enter << true;
     QTest::newRow("commandlinedos") << Start::CommandLine << true;
     QTest::newRow("dropdos") << Start::Drop << true;
@@ -673,7 +675,16 @@ void TestFaultsVolumes::launchBesideASilentVolume()
         PickDrive(*form, m_mountPoint);
         QCOMPARE(Listed(*form->File1), QStringList{u"zelda.gb"_s});
     }
-    QVERIFY(SelectFile(form->File1, start == Start::Enter ? u"zelda.gb"_s : u"mario.gb"_s));
+    // The cartridge's path lies on the emulator's volume up to the link, which leads into this one.
+    const QString link = m_place->CanonicalPath() + u"/network"_s;
+    if (start == Start::Linked) {
+        QVERIFY(QFile::link(m_mountPoint, link));
+        QVERIFY(form->Dir1->SetPath(link));
+        QCOMPARE(form->File1->Path(), link);
+        QCOMPARE(Listed(*form->File1), QStringList{u"zelda.gb"_s});
+    }
+    const bool onVolume = start == Start::Enter || start == Start::Linked;
+    QVERIFY(SelectFile(form->File1, onVolume ? u"zelda.gb"_s : u"mario.gb"_s));
     volume->SetMode(u"silent"_s);
 
     QList<SeenMessage> seen;
@@ -688,6 +699,7 @@ void TestFaultsVolumes::launchBesideASilentVolume()
     switch (start) {
     case Start::Enter:
     case Start::EmulatorThere:
+    case Start::Linked:
         form->File1->setFocus();
         QTest::keyClick(form->File1, Qt::Key_Return);
         break;
@@ -706,6 +718,11 @@ void TestFaultsVolumes::launchBesideASilentVolume()
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].text, kNotAnswering);
     QVERIFY(!launched->HasStarted());
+    // The call that hangs is one on the volume the link leads into, not on the emulator's.
+    if (start == Start::Linked) {
+        QVERIFY(platform::volumeBusy(m_mountPoint));
+        QVERIFY(!platform::volumeBusy(emulator));
+    }
     // The window answers at once; the server comes back: what was given up stays undone.
     WindowThenVolumeAnswer(*form, *volume);
     if (QTest::currentTestFailed())
