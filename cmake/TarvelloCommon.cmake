@@ -24,3 +24,9 @@ if(TARVELLO_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Through a compiler cache (the test command's ccache), one clone's objects serve the builds of
+# clones in other folders: their debug info names the clone's root ".", not the folder it was in.
+if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    add_compile_options(-fdebug-prefix-map=${PROJECT_SOURCE_DIR}=.)
+endif()

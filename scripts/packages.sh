@@ -100,6 +100,10 @@ TEST_PACKAGES="$TEST_PACKAGES desktop-file-utils appstream dpkg-dev build-essent
 # A test reads the main window through AT-SPI, on a session bus and an accessibility bus of its own.
 TEST_PACKAGES="$TEST_PACKAGES at-spi2-core dbus-daemon python3-pyatspi"
 
+# The test command's builds, plain, sanitize and Windows, go through a compiler cache kept outside
+# the clone (scripts/cache.sh).
+CACHE_PACKAGES="ccache"
+
 # What the Windows build and its tests need besides (scripts/test-windows.sh): the MinGW-w64
 # compilers with the posix thread model, dpkg-dev and ninja to build Qt for Windows from
 # Debian's source package, Wine to run the tests, and a virtual X display with xdotool for the

@@ -11,7 +11,8 @@ cd "$(dirname "$0")/.."
 . scripts/windows_qt.sh
 [ -z "${TARVELLO_SCREENSHOTS:-}" ] || WINDOWS_PACKAGES="$WINDOWS_PACKAGES $WINDOWS_SCREENSHOT_PACKAGES"
 # shellcheck disable=SC2086
-ensure_packages $BUILD_PACKAGES $WINDOWS_PACKAGES
+ensure_packages $BUILD_PACKAGES $WINDOWS_PACKAGES $CACHE_PACKAGES
+use_compiler_cache
 
 jobs=$(nproc 2>/dev/null || echo 2)
 build=${1:-build-windows}
@@ -22,7 +23,8 @@ qt=$(windows_qt)
 echo "Qt for Windows: $qt"
 
 # The windows preset of CMakePresets.json, in the build folder given.
-TARVELLO_WINDOWS_QT=$qt cmake --preset windows -B "$build"
+# shellcheck disable=SC2086
+TARVELLO_WINDOWS_QT=$qt cmake --preset windows -B "$build" $compiler_cache
 cmake --build "$build" --parallel "$jobs"
 
 # The tests share one Wine prefix in the build tree; its wineserver is ended however ctest ends.

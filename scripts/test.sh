@@ -19,8 +19,10 @@ for part in $parts; do
     esac
 done
 . scripts/packages.sh
+. scripts/cache.sh
 # shellcheck disable=SC2086
-ensure_packages $BUILD_PACKAGES $RUN_PACKAGES $TEST_PACKAGES
+ensure_packages $BUILD_PACKAGES $RUN_PACKAGES $TEST_PACKAGES $CACHE_PACKAGES
+use_compiler_cache
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
@@ -28,7 +30,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 run_suite() {
     preset=$1
     dir=$2
-    cmake --preset "$preset"
+    # shellcheck disable=SC2086
+    cmake --preset "$preset" $compiler_cache
     cmake --build "$dir" --parallel "$jobs"
     # Twice the cores: a test counts as two processors but for the volume tests, which mostly wait
     # (tests/CMakeLists.txt), so no more work runs at a time than there are cores.

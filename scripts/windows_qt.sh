@@ -4,6 +4,7 @@
 # sourced by scripts/test-windows.sh. Built once into a cache outside the clone, in a folder
 # named after the Qt version and a hash of everything that shapes the build, so that a change
 # of any of them builds it anew; only the installed Qt is kept there.
+. scripts/cache.sh
 
 # The modules Tarvello needs (Core, Gui, Widgets, Test) with the Windows and offscreen platform
 # plug-ins, and Qt's bundled copies of the libraries a MinGW system does not have. Debian's
@@ -19,18 +20,6 @@ WINDOWS_QT_OPTIONS="-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
  -DFEATURE_freetype=ON -DFEATURE_system_freetype=OFF -DFEATURE_system_zlib=OFF
  -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF -DFEATURE_system_harfbuzz=OFF
  -DFEATURE_system_doubleconversion=OFF"
-
-# The cache's root: $TARVELLO_CACHE_DIR, else /var/cache/tarvello for root, else the user's
-# cache folder.
-windows_cache_root() {
-    if [ -n "${TARVELLO_CACHE_DIR:-}" ]; then
-        echo "$TARVELLO_CACHE_DIR"
-    elif [ "$(id -u)" -eq 0 ]; then
-        echo /var/cache/tarvello
-    else
-        echo "${XDG_CACHE_HOME:-$HOME/.cache}/tarvello"
-    fi
-}
 
 # Runs a command as root: directly when root, else through sudo.
 as_root() {
@@ -87,7 +76,7 @@ windows_qt() {
     compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion)
     key=$(printf '%s\n' "$qt_version" "$compiler" "$WINDOWS_QT_OPTIONS" "$(cat "$toolchain")" |
         sha256sum | cut -c1-12)
-    root=$(windows_cache_root)
+    root=$(cache_root)
     prefix=$root/qt-${qt_version%%+*}-mingw-$key
     if [ -f "$prefix/.complete" ]; then
         echo "$prefix"
