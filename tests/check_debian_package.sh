@@ -51,12 +51,27 @@ copy_tree() {
     fi
 }
 
-# Builds the copy in FOLDER with the umask, time zone and locale given; the packages land in
-# FOLDER's parent.
+# The build of FOLDER goes through the test command's compiler cache (CCACHE_DIR,
+# scripts/cache.sh) with "cached" where there is one, else ccache is off, even where it stands in
+# for the compilers on the PATH. Without a base folder ccache runs the very command the other
+# build runs, absolute paths and all, so what it keeps is what the compiler gives without it; it
+# then hits only for a tree in the same folder as before, as a CI clone's.
+use_cache() {
+    unset CCACHE_BASEDIR
+    if [ "$1" = cached ] && [ -n "${CCACHE_DIR:-}" ] && command -v ccache >/dev/null 2>&1; then
+        export CMAKE_CXX_COMPILER_LAUNCHER=ccache
+    else
+        unset CMAKE_CXX_COMPILER_LAUNCHER
+        export CCACHE_DISABLE=1
+    fi
+}
+
+# Builds the copy in FOLDER with the umask, time zone and locale given, "cached" or not
+# (use_cache); the packages land in FOLDER's parent.
 build() {
     folder=$1
-    if ! (cd "$folder" && umask "$2" && TZ=$3 LC_ALL=$4 DEB_BUILD_OPTIONS="parallel=$jobs noddebs" \
-        dpkg-buildpackage -us -uc >"$folder.log" 2>&1); then
+    if ! (cd "$folder" && umask "$2" && use_cache "$5" "$folder" && TZ=$3 LC_ALL=$4 \
+        DEB_BUILD_OPTIONS="parallel=$jobs noddebs" dpkg-buildpackage -us -uc >"$folder.log" 2>&1); then
         tail -n 60 "$folder.log"
         fail "dpkg-buildpackage failed in $folder"
     fi
@@ -65,8 +80,11 @@ build() {
 copy_tree "$work/one/tarvello"
 mkdir -p "$work/second-place"
 cp -a "$work/one/tarvello" "$work/second-place/tarvello-1.14"
-build "$work/one/tarvello" 022 UTC C.UTF-8
-build "$work/second-place/tarvello-1.14" 002 Pacific/Kiritimati C
+# Only the first may take its objects from the cache: the second is compiled from nothing, so the
+# two are still two compilations to compare, and an object the cache got wrong shows as a
+# difference.
+build "$work/one/tarvello" 022 UTC C.UTF-8 cached
+build "$work/second-place/tarvello-1.14" 002 Pacific/Kiritimati C uncached
 
 # Debian's hardening flags reached the compiler and the linker.
 for flag in -fstack-protector-strong -D_FORTIFY_SOURCE=2 -Wformat -Werror=format-security "-z,relro" "-z,now"; do
