@@ -77,7 +77,6 @@ struct IdleThreads
         std::condition_variable work;
         std::deque<std::function<void()>> jobs; // handed out, not taken yet
         std::size_t idle = 0;                   // threads waiting for a job
-        std::atomic<std::size_t> waiting{0};    // jobs.size(), to be looked at without the lock
     };
     std::mutex lock;
     std::map<QByteArray, std::unique_ptr<Kept>> byPowers; // never removed: there are few
@@ -109,7 +108,6 @@ void serveVolumeCalls(IdleThreads::Kept &kept, std::function<void()> job)
             return;
         job = std::move(kept.jobs.front());
         kept.jobs.pop_front();
-        kept.waiting.store(kept.jobs.size());
     }
 }
 
@@ -128,7 +126,6 @@ bool startVolumeThread(std::function<void()> job)
         // Every idle thread that has not taken a job yet takes one before it may end.
         if (kept->idle > kept->jobs.size()) {
             kept->jobs.push_back(std::move(job));
-            kept->waiting.store(kept->jobs.size());
             kept->work.notify_one();
             return true;
         }
